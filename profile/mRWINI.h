@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// The profile store: single values of the tally file, addressed by section and key.
+// Every call is one complete access to the file; nothing is cached between calls.
+namespace mRWINI {
+
+// Base name of the tally file. Empty at start; set once before the first ReadIni/WriteIni.
+inline QString IniName;
+
+// The stored value of Key in Section, read whole. When the file, the section or the key is
+// missing, the value is empty or the file cannot be read, Default is written in its place
+// (see WriteIni) and returned.
+QString ReadIni(QString Section, QString Key, QString Default);
+
+// Stores Value under Key in Section, creating the file, the section or the key as needed.
+// The file is replaced atomically (a new file beside it, flushed to disk, renamed over the
+// old one); where the folder refuses new files but the file itself is writable, it is
+// written in place. Raises nothing: a failure is kept for TakeWriteFailure. A write is
+// refused, and fails, when the file exists but cannot be read (its content would be lost)
+// or when Section, Key or Value holds a CR or LF (it would break the file's lines).
+void WriteIni(QString Section, QString Key, QString Value);
+
+// The full path of the profile file with base name Name: the program's directory, "/",
+// Name and ".ini".
+QString IniPath(QString Name);
+
+// Makes IniPath use directory in place of the program's directory; an empty directory
+// restores the program's own. For tests, which must not touch the build tree's file.
+void SetProgramDirectory(const QString &directory);
+
+struct WriteFailure {
+    QString path;
+    QString reason;
+};
+
+// The first write that failed since the last call, if any; taking it clears it.
+std::optional<WriteFailure> TakeWriteFailure();
+
+} // namespace mRWINI

@@ -1,0 +1,187 @@
+#include "mRWINI.h"
+#include "temporary_tally.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+// Each test works on a tally file in a fresh temporary folder.
+class MrwiniTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void iniPathJoinsDirectoryNameAndExtension();
+    void firstRunCreatesTheDefaults();
+    void emptyValueIsReplacedByTheDefault();
+    void emptyDefaultIsWrittenAgain();
+    void existingValueIsReturnedAndFileUntouched();
+    void longValueReadsBackWhole();
+    void writeReplacesInPlaceAndKeepsOrder();
+    void writeKeepsForeignLines_data();
+    void writeKeepsForeignLines();
+    void writeLeavesNoTemporaryFile();
+    void writeToMissingFolderIsReported();
+    void unreadableFileIsNeverReplaced();
+    void lineBreakIsRefused();
+    void failureIsReportedOnce();
+
+private:
+    QString path() const { return tally->path(); }
+    QByteArray fileContent() const { return tally->content(); }
+    void setFileContent(const QByteArray &content) const { tally->setContent(content); }
+
+    std::unique_ptr<TemporaryTally> tally;
+};
+
+void MrwiniTest::init()
+{
+    tally = std::make_unique<TemporaryTally>();
+}
+
+void MrwiniTest::cleanup()
+{
+    tally.reset();
+}
+
+void MrwiniTest::iniPathJoinsDirectoryNameAndExtension()
+{
+    QCOMPARE(mRWINI::IniPath(QStringLiteral("Sum")), tally->folder() + QStringLiteral("/Sum.ini"));
+    mRWINI::SetProgramDirectory(QString());
+    QCOMPARE(mRWINI::IniPath(QStringLiteral("X")),
+             QCoreApplication::applicationDirPath() + QStringLiteral("/X.ini"));
+}
+
+void MrwiniTest::firstRunCreatesTheDefaults()
+{
+    QVERIFY(!QFile::exists(path()));
+    for (const char *letter : {"A", "B", "C", "D"})
+        QCOMPARE(mRWINI::ReadIni("Statistics", letter, "0"), QStringLiteral("0"));
+    QCOMPARE(mRWINI::ReadIni("Memory", "LastChoices", ""), QString());
+    QCOMPARE(mRWINI::ReadIni("Note", "Note", ""), QString());
+
+    QCOMPARE(fileContent(), QByteArray("[Statistics]\nA=0\nB=0\nC=0\nD=0\n"
+                                       "[Memory]\nLastChoices=\n[Note]\nNote=\n"));
+    QVERIFY(!mRWINI::TakeWriteFailure());
+}
+
+void MrwiniTest::emptyValueIsReplacedByTheDefault()
+{
+    setFileContent("[Statistics]\nA=\nB=3\n");
+    QCOMPARE(mRWINI::ReadIni("Statistics", "A", "0"), QStringLiteral("0"));
+    QCOMPARE(fileContent(), QByteArray("[Statistics]\nA=0\nB=3\n"));
+}
+
+void MrwiniTest::emptyDefaultIsWrittenAgain()
+{
+    setFileContent("[Memory]\nLastChoices=\"\"\n");
+    QCOMPARE(mRWINI::ReadIni("Memory", "LastChoices", ""), QString());
+    QCOMPARE(fileContent(), QByteArray("[Memory]\nLastChoices=\n"));
+}
+
+void MrwiniTest::existingValueIsReturnedAndFileUntouched()
+{
+    setFileContent("[statistics]\r\n a = zz \r\n");
+    QCOMPARE(mRWINI::ReadIni("Statistics", "A", "0"), QStringLiteral("zz"));
+    QCOMPARE(fileContent(), QByteArray("[statistics]\r\n a = zz \r\n"));
+}
+
+void MrwiniTest::longValueReadsBackWhole()
+{
+    const QString note = QString(300, u'x') + QStringLiteral("尾");
+    mRWINI::WriteIni("Note", "Note", note);
+    QCOMPARE(mRWINI::ReadIni("Note", "Note", ""), note);
+}
+
+void MrwiniTest::writeReplacesInPlaceAndKeepsOrder()
+{
+    setFileContent("[Statistics]\nA=1\nB=2\nC=3\n[Memory]\nLastChoices=A\n");
+    mRWINI::WriteIni("Statistics", "B", "Z");
+    mRWINI::WriteIni("Statistics", "E", "1");
+    mRWINI::WriteIni("Statistics", "[", "1");
+    QCOMPARE(fileContent(), QByteArray("[Statistics]\nA=1\nB=Z\nC=3\nE=1\n[=1\n"
+                                       "[Memory]\nLastChoices=A\n"));
+    QCOMPARE(mRWINI::ReadIni("Statistics", "[", "0"), QStringLiteral("1"));
+    QCOMPARE(mRWINI::ReadIni("Memory", "LastChoices", ""), QStringLiteral("A"));
+}
+
+void MrwiniTest::writeKeepsForeignLines_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QByteArray>("after");
+
+    QTest::newRow("CR LF, comment, blank and unknown lines")
+        << QStringLiteral("crlf_comments.ini")
+        << QByteArray("; Tally of room 3\r\n[Statistics]\r\nA=6\r\nB=0\r\n\r\nnot a key line\r\n"
+                      "[Memory]\r\nLastChoices=AABA\r\n");
+    QTest::newRow("byte-order mark")
+        << QStringLiteral("bom.ini")
+        << QByteArray("\xEF\xBB\xBF[Statistics]\nA=6\n[Memory]\nLastChoices=A\n");
+    QTest::newRow("section line without its bracket")
+        << QStringLiteral("missing_bracket.ini")
+        << QByteArray("[Statistics\nA=9\n[Memory]\nLastChoices=AA\n[Statistics]\nA=6\n");
+}
+
+void MrwiniTest::writeKeepsForeignLines()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QByteArray, after);
+
+    QFile source(QStringLiteral(PROFILE_TESTDATA "/") + fixture);
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    setFileContent(source.readAll());
+
+    mRWINI::WriteIni("Statistics", "A", "6");
+    const QString memory = mRWINI::ReadIni("Memory", "LastChoices", "");
+    mRWINI::WriteIni("Memory", "LastChoices", memory + u'A');
+    QCOMPARE(fileContent(), after);
+}
+
+void MrwiniTest::writeLeavesNoTemporaryFile()
+{
+    mRWINI::WriteIni("Statistics", "A", "1");
+    mRWINI::WriteIni("Statistics", "A", "2");
+    QCOMPARE(QDir(tally->folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"Sum.ini"});
+}
+
+void MrwiniTest::writeToMissingFolderIsReported()
+{
+    mRWINI::SetProgramDirectory(tally->folder() + QStringLiteral("/gone"));
+    QCOMPARE(mRWINI::ReadIni("Statistics", "A", "0"), QStringLiteral("0"));
+    const std::optional<mRWINI::WriteFailure> failure = mRWINI::TakeWriteFailure();
+    QVERIFY(failure);
+    QCOMPARE(failure->path, tally->folder() + QStringLiteral("/gone/Sum.ini"));
+    QVERIFY(!failure->reason.isEmpty());
+}
+
+void MrwiniTest::unreadableFileIsNeverReplaced()
+{
+    // A folder in the file's place cannot be read as a file, whatever the user's rights.
+    QVERIFY(QDir(tally->folder()).mkdir(QStringLiteral("Sum.ini")));
+    QCOMPARE(mRWINI::ReadIni("Statistics", "A", "0"), QStringLiteral("0"));
+    QVERIFY(mRWINI::TakeWriteFailure());
+    QVERIFY(QFileInfo(path()).isDir());
+}
+
+void MrwiniTest::lineBreakIsRefused()
+{
+    setFileContent("[Note]\nNote=old\n");
+    mRWINI::WriteIni("Note", "Note", "one\r\ntwo");
+    mRWINI::WriteIni("Note", "No\nte", "x");
+    QVERIFY(mRWINI::TakeWriteFailure());
+    QCOMPARE(fileContent(), QByteArray("[Note]\nNote=old\n"));
+}
+
+void MrwiniTest::failureIsReportedOnce()
+{
+    mRWINI::SetProgramDirectory(tally->folder() + QStringLiteral("/gone"));
+    mRWINI::WriteIni("Statistics", "A", "1");
+    mRWINI::WriteIni("Statistics", "B", "1");
+    QVERIFY(mRWINI::TakeWriteFailure());
+    QVERIFY(!mRWINI::TakeWriteFailure());
+}
+
+QTEST_GUILESS_MAIN(MrwiniTest)
+#include "mrwini_test.moc"

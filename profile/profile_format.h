@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <optional>
+
+// The profile-file format: sections opened by a "[name]" line, each holding "key=value"
+// lines. Works on the file's bytes, so every line that is not looked up or written keeps
+// its bytes, its line ending and its place.
+//
+// Reading, as hand-edited files are commonly read:
+// - lines end in LF, CR LF or a lone CR; a leading UTF-8 byte-order mark is ignored;
+// - section and key names match regardless of ASCII letter case, and blanks around names
+//   and values are ignored; one pair of double quotes around a value is taken off;
+// - a line is a section line when it starts with "[" and holds a "]" before any "=", so a
+//   key such as "[" ("[=0") is a key line; lines starting with ";" or "#" are comments;
+// - the first matching section and the first matching key in it win.
+namespace profile {
+
+// The value of key in section, or nothing when the section or the key is missing.
+std::optional<QByteArray> findValue(QByteArrayView content, QByteArrayView section,
+                                    QByteArrayView key);
+
+// content with key in section set to value. An existing key line is replaced where it
+// stands; a new key goes after the last key line of its section; a new section goes after
+// all others. New lines take the file's first line ending (LF for a file without one).
+// The value is quoted when blanks or quotes at its ends would otherwise be lost, so
+// findValue gives it back exactly. section, key and value must hold no CR or LF.
+QByteArray withValue(QByteArrayView content, QByteArrayView section, QByteArrayView key,
+                     QByteArrayView value);
+
+} // namespace profile

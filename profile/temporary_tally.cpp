@@ -1,0 +1,37 @@
+#include "temporary_tally.h"
+
+#include "mRWINI.h"
+
+#include <QFile>
+
+TemporaryTally::TemporaryTally()
+{
+    mRWINI::SetProgramDirectory(dir_.path());
+    mRWINI::IniName = QStringLiteral("Sum");
+    mRWINI::TakeWriteFailure();
+}
+
+TemporaryTally::~TemporaryTally()
+{
+    mRWINI::SetProgramDirectory(QString());
+}
+
+QString TemporaryTally::path() const
+{
+    return dir_.filePath(QStringLiteral("Sum.ini"));
+}
+
+QByteArray TemporaryTally::content() const
+{
+    QFile file(path());
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<missing>");
+    return file.readAll();
+}
+
+void TemporaryTally::setContent(const QByteArray &content) const
+{
+    QFile file(path());
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        qFatal("cannot write the test tally file %s", qPrintable(path()));
+}
