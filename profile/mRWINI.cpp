@@ -18,20 +18,17 @@ namespace {
 QString programDirectoryOverride;
 std::optional<WriteFailure> firstFailure;
 
-void recordFailure(const QString &path, const QString &reason)
-{
+void recordFailure(const QString &path, const QString &reason) {
     if (!firstFailure)
         firstFailure = WriteFailure{path, reason};
 }
 
-bool holdsLineBreak(const QString &text)
-{
+bool holdsLineBreak(const QString &text) {
     return text.contains(u'\r') || text.contains(u'\n');
 }
 
 // The rename of an atomic replace is durable only once its directory is flushed too.
-void syncDirectory(const QString &path)
-{
+void syncDirectory(const QString &path) {
 #ifdef Q_OS_UNIX
     const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -46,26 +43,22 @@ void syncDirectory(const QString &path)
 
 } // namespace
 
-QString IniPath(QString Name)
-{
+QString IniPath(QString Name) {
     const QString directory = programDirectoryOverride.isEmpty()
                                   ? QCoreApplication::applicationDirPath()
                                   : programDirectoryOverride;
     return directory + u'/' + Name + QStringLiteral(".ini");
 }
 
-void SetProgramDirectory(const QString &directory)
-{
+void SetProgramDirectory(const QString &directory) {
     programDirectoryOverride = directory;
 }
 
-std::optional<WriteFailure> TakeWriteFailure()
-{
+std::optional<WriteFailure> TakeWriteFailure() {
     return std::exchange(firstFailure, std::nullopt);
 }
 
-QString ReadIni(QString Section, QString Key, QString Default)
-{
+QString ReadIni(QString Section, QString Key, QString Default) {
     QFile file(IniPath(IniName));
     QByteArray value;
     if (file.open(QIODevice::ReadOnly)) {
@@ -82,8 +75,7 @@ QString ReadIni(QString Section, QString Key, QString Default)
     return QString::fromLocal8Bit(value);
 }
 
-void WriteIni(QString Section, QString Key, QString Value)
-{
+void WriteIni(QString Section, QString Key, QString Value) {
     const QString path = IniPath(IniName);
     if (holdsLineBreak(Section) || holdsLineBreak(Key) || holdsLineBreak(Value)) {
         recordFailure(path, QStringLiteral("要写入的内容含有换行符"));

@@ -36,26 +36,22 @@ private:
     std::unique_ptr<TemporaryTally> tally;
 };
 
-void MrwiniTest::init()
-{
+void MrwiniTest::init() {
     tally = std::make_unique<TemporaryTally>();
 }
 
-void MrwiniTest::cleanup()
-{
+void MrwiniTest::cleanup() {
     tally.reset();
 }
 
-void MrwiniTest::iniPathJoinsDirectoryNameAndExtension()
-{
+void MrwiniTest::iniPathJoinsDirectoryNameAndExtension() {
     QCOMPARE(mRWINI::IniPath(QStringLiteral("Sum")), tally->folder() + QStringLiteral("/Sum.ini"));
     mRWINI::SetProgramDirectory(QString());
     QCOMPARE(mRWINI::IniPath(QStringLiteral("X")),
              QCoreApplication::applicationDirPath() + QStringLiteral("/X.ini"));
 }
 
-void MrwiniTest::firstRunCreatesTheDefaults()
-{
+void MrwiniTest::firstRunCreatesTheDefaults() {
     QVERIFY(!QFile::exists(path()));
     for (const char *letter : {"A", "B", "C", "D"})
         QCOMPARE(mRWINI::ReadIni("Statistics", letter, "0"), QStringLiteral("0"));
@@ -67,36 +63,31 @@ void MrwiniTest::firstRunCreatesTheDefaults()
     QVERIFY(!mRWINI::TakeWriteFailure());
 }
 
-void MrwiniTest::emptyValueIsReplacedByTheDefault()
-{
+void MrwiniTest::emptyValueIsReplacedByTheDefault() {
     setFileContent("[Statistics]\nA=\nB=3\n");
     QCOMPARE(mRWINI::ReadIni("Statistics", "A", "0"), QStringLiteral("0"));
     QCOMPARE(fileContent(), QByteArray("[Statistics]\nA=0\nB=3\n"));
 }
 
-void MrwiniTest::emptyDefaultIsWrittenAgain()
-{
+void MrwiniTest::emptyDefaultIsWrittenAgain() {
     setFileContent("[Memory]\nLastChoices=\"\"\n");
     QCOMPARE(mRWINI::ReadIni("Memory", "LastChoices", ""), QString());
     QCOMPARE(fileContent(), QByteArray("[Memory]\nLastChoices=\n"));
 }
 
-void MrwiniTest::existingValueIsReturnedAndFileUntouched()
-{
+void MrwiniTest::existingValueIsReturnedAndFileUntouched() {
     setFileContent("[statistics]\r\n a = zz \r\n");
     QCOMPARE(mRWINI::ReadIni("Statistics", "A", "0"), QStringLiteral("zz"));
     QCOMPARE(fileContent(), QByteArray("[statistics]\r\n a = zz \r\n"));
 }
 
-void MrwiniTest::longValueReadsBackWhole()
-{
+void MrwiniTest::longValueReadsBackWhole() {
     const QString note = QString(300, u'x') + QStringLiteral("尾");
     mRWINI::WriteIni("Note", "Note", note);
     QCOMPARE(mRWINI::ReadIni("Note", "Note", ""), note);
 }
 
-void MrwiniTest::writeReplacesInPlaceAndKeepsOrder()
-{
+void MrwiniTest::writeReplacesInPlaceAndKeepsOrder() {
     setFileContent("[Statistics]\nA=1\nB=2\nC=3\n[Memory]\nLastChoices=A\n");
     mRWINI::WriteIni("Statistics", "B", "Z");
     mRWINI::WriteIni("Statistics", "E", "1");
@@ -107,8 +98,7 @@ void MrwiniTest::writeReplacesInPlaceAndKeepsOrder()
     QCOMPARE(mRWINI::ReadIni("Memory", "LastChoices", ""), QStringLiteral("A"));
 }
 
-void MrwiniTest::writeKeepsForeignLines_data()
-{
+void MrwiniTest::writeKeepsForeignLines_data() {
     QTest::addColumn<QString>("fixture");
     QTest::addColumn<QByteArray>("after");
 
@@ -124,8 +114,7 @@ void MrwiniTest::writeKeepsForeignLines_data()
         << QByteArray("[Statistics\nA=9\n[Memory]\nLastChoices=AA\n[Statistics]\nA=6\n");
 }
 
-void MrwiniTest::writeKeepsForeignLines()
-{
+void MrwiniTest::writeKeepsForeignLines() {
     QFETCH(QString, fixture);
     QFETCH(QByteArray, after);
 
@@ -139,15 +128,13 @@ void MrwiniTest::writeKeepsForeignLines()
     QCOMPARE(fileContent(), after);
 }
 
-void MrwiniTest::writeLeavesNoTemporaryFile()
-{
+void MrwiniTest::writeLeavesNoTemporaryFile() {
     mRWINI::WriteIni("Statistics", "A", "1");
     mRWINI::WriteIni("Statistics", "A", "2");
     QCOMPARE(QDir(tally->folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"Sum.ini"});
 }
 
-void MrwiniTest::writeToMissingFolderIsReported()
-{
+void MrwiniTest::writeToMissingFolderIsReported() {
     mRWINI::SetProgramDirectory(tally->folder() + QStringLiteral("/gone"));
     QCOMPARE(mRWINI::ReadIni("Statistics", "A", "0"), QStringLiteral("0"));
     const std::optional<mRWINI::WriteFailure> failure = mRWINI::TakeWriteFailure();
@@ -156,8 +143,7 @@ void MrwiniTest::writeToMissingFolderIsReported()
     QVERIFY(!failure->reason.isEmpty());
 }
 
-void MrwiniTest::unreadableFileIsNeverReplaced()
-{
+void MrwiniTest::unreadableFileIsNeverReplaced() {
     // A folder in the file's place cannot be read as a file, whatever the user's rights.
     QVERIFY(QDir(tally->folder()).mkdir(QStringLiteral("Sum.ini")));
     QCOMPARE(mRWINI::ReadIni("Statistics", "A", "0"), QStringLiteral("0"));
@@ -165,8 +151,7 @@ void MrwiniTest::unreadableFileIsNeverReplaced()
     QVERIFY(QFileInfo(path()).isDir());
 }
 
-void MrwiniTest::lineBreakIsRefused()
-{
+void MrwiniTest::lineBreakIsRefused() {
     setFileContent("[Note]\nNote=old\n");
     mRWINI::WriteIni("Note", "Note", "one\r\ntwo");
     mRWINI::WriteIni("Note", "No\nte", "x");
@@ -174,8 +159,7 @@ void MrwiniTest::lineBreakIsRefused()
     QCOMPARE(fileContent(), QByteArray("[Note]\nNote=old\n"));
 }
 
-void MrwiniTest::failureIsReportedOnce()
-{
+void MrwiniTest::failureIsReportedOnce() {
     mRWINI::SetProgramDirectory(tally->folder() + QStringLiteral("/gone"));
     mRWINI::WriteIni("Statistics", "A", "1");
     mRWINI::WriteIni("Statistics", "B", "1");

@@ -1,7 +1,6 @@
 #include "note_encoding.h"
 
-QString EncodeNote(const QString &text)
-{
+QString EncodeNote(const QString &text) {
     QString encoded;
     encoded.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -16,8 +15,7 @@ QString EncodeNote(const QString &text)
     return encoded;
 }
 
-QString DecodeNote(const QString &stored, QStringView lineBreak)
-{
+QString DecodeNote(const QString &stored, QStringView lineBreak) {
     QString decoded = stored;
     return decoded.replace(QStringLiteral("\\n"), lineBreak.toString());
 }

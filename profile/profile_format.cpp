@@ -19,8 +19,7 @@ struct Line {
     QByteArrayView value;
 };
 
-bool equalsIgnoringAsciiCase(QByteArrayView a, QByteArrayView b)
-{
+bool equalsIgnoringAsciiCase(QByteArrayView a, QByteArrayView b) {
     if (a.size() != b.size())
         return false;
     for (qsizetype i = 0; i < a.size(); ++i) {
@@ -36,15 +35,13 @@ bool equalsIgnoringAsciiCase(QByteArrayView a, QByteArrayView b)
     return true;
 }
 
-QByteArrayView unquoted(QByteArrayView value)
-{
+QByteArrayView unquoted(QByteArrayView value) {
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
         return value.sliced(1, value.size() - 2);
     return value;
 }
 
-void classify(QByteArrayView content, Line &line)
-{
+void classify(QByteArrayView content, Line &line) {
     const QByteArrayView text = content.sliced(line.begin, line.end - line.begin).trimmed();
     if (text.isEmpty() || text.front() == ';' || text.front() == '#')
         return;
@@ -64,8 +61,7 @@ void classify(QByteArrayView content, Line &line)
     }
 }
 
-std::vector<Line> splitLines(QByteArrayView content)
-{
+std::vector<Line> splitLines(QByteArrayView content) {
     std::vector<Line> lines;
     qsizetype pos = content.startsWith(byteOrderMark) ? byteOrderMark.size() : 0;
     while (pos < content.size()) {
@@ -76,7 +72,8 @@ std::vector<Line> splitLines(QByteArrayView content)
         line.end = pos;
         if (pos < content.size() && content[pos] == '\r')
             ++pos;
-        if (pos < content.size() && content[pos] == '\n' && (pos == line.end || pos == line.end + 1))
+        if (pos < content.size() && content[pos] == '\n' &&
+            (pos == line.end || pos == line.end + 1))
             ++pos;
         line.next = pos;
         classify(content, line);
@@ -85,8 +82,7 @@ std::vector<Line> splitLines(QByteArrayView content)
     return lines;
 }
 
-QByteArrayView lineEnding(const std::vector<Line> &lines, QByteArrayView content)
-{
+QByteArrayView lineEnding(const std::vector<Line> &lines, QByteArrayView content) {
     for (const Line &line : lines) {
         if (line.next > line.end)
             return content.sliced(line.end, line.next - line.end);
@@ -94,10 +90,9 @@ QByteArrayView lineEnding(const std::vector<Line> &lines, QByteArrayView content
     return "\n";
 }
 
-QByteArray keyLine(QByteArrayView key, QByteArrayView value)
-{
-    const bool needsQuotes = value.trimmed().size() != value.size()
-                             || (value.size() >= 2 && value.front() == '"' && value.back() == '"');
+QByteArray keyLine(QByteArrayView key, QByteArrayView value) {
+    const bool needsQuotes = value.trimmed().size() != value.size() ||
+                             (value.size() >= 2 && value.front() == '"' && value.back() == '"');
     QByteArray text = key.toByteArray() + '=';
     if (needsQuotes)
         return text + '"' + value.toByteArray() + '"';
@@ -105,8 +100,7 @@ QByteArray keyLine(QByteArrayView key, QByteArrayView value)
 }
 
 // Index of the first section line named section, or -1.
-qsizetype findSection(const std::vector<Line> &lines, QByteArrayView section)
-{
+qsizetype findSection(const std::vector<Line> &lines, QByteArrayView section) {
     for (size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].kind == LineKind::Section && equalsIgnoringAsciiCase(lines[i].name, section))
             return qsizetype(i);
@@ -117,8 +111,7 @@ qsizetype findSection(const std::vector<Line> &lines, QByteArrayView section)
 } // namespace
 
 std::optional<QByteArray> findValue(QByteArrayView content, QByteArrayView section,
-                                    QByteArrayView key)
-{
+                                    QByteArrayView key) {
     const std::vector<Line> lines = splitLines(content);
     const qsizetype start = findSection(lines, section);
     if (start < 0)
@@ -132,8 +125,7 @@ std::optional<QByteArray> findValue(QByteArrayView content, QByteArrayView secti
 }
 
 QByteArray withValue(QByteArrayView content, QByteArrayView section, QByteArrayView key,
-                     QByteArrayView value)
-{
+                     QByteArrayView value) {
     const std::vector<Line> lines = splitLines(content);
     const QByteArrayView eol = lineEnding(lines, content);
     QByteArray result = content.toByteArray();
@@ -142,8 +134,8 @@ QByteArray withValue(QByteArrayView content, QByteArrayView section, QByteArrayV
     if (start < 0) {
         if (!lines.empty() && lines.back().next == lines.back().end)
             result += eol.toByteArray();
-        return result + '[' + section.toByteArray() + ']' + eol.toByteArray() + keyLine(key, value)
-               + eol.toByteArray();
+        return result + '[' + section.toByteArray() + ']' + eol.toByteArray() +
+               keyLine(key, value) + eol.toByteArray();
     }
 
     size_t last = size_t(start);

@@ -14,8 +14,7 @@ private slots:
     void writtenValueReadsBack();
 };
 
-void ProfileFormatTest::findValue_data()
-{
+void ProfileFormatTest::findValue_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QByteArray>("section");
     QTest::addColumn<QByteArray>("key");
@@ -26,22 +25,21 @@ void ProfileFormatTest::findValue_data()
                                 << QByteArray();
     QTest::newRow("plain key") << QByteArray("[S]\nA=5\n") << QByteArray("S") << QByteArray("A")
                                << true << QByteArray("5");
-    QTest::newRow("missing key") << QByteArray("[S]\nA=5\n") << QByteArray("S")
-                                 << QByteArray("B") << false << QByteArray();
-    QTest::newRow("key of another section") << QByteArray("[T]\nA=5\n[S]\nB=1\n")
-                                            << QByteArray("S") << QByteArray("A") << false
-                                            << QByteArray();
-    QTest::newRow("key before any section") << QByteArray("A=5\n[S]\n") << QByteArray("S")
+    QTest::newRow("missing key") << QByteArray("[S]\nA=5\n") << QByteArray("S") << QByteArray("B")
+                                 << false << QByteArray();
+    QTest::newRow("key of another section") << QByteArray("[T]\nA=5\n[S]\nB=1\n") << QByteArray("S")
                                             << QByteArray("A") << false << QByteArray();
-    QTest::newRow("names ignore ASCII case") << QByteArray("[statistics]\na=7\n")
-                                             << QByteArray("Statistics") << QByteArray("A")
-                                             << true << QByteArray("7");
+    QTest::newRow("key before any section")
+        << QByteArray("A=5\n[S]\n") << QByteArray("S") << QByteArray("A") << false << QByteArray();
+    QTest::newRow("names ignore ASCII case")
+        << QByteArray("[statistics]\na=7\n") << QByteArray("Statistics") << QByteArray("A") << true
+        << QByteArray("7");
     QTest::newRow("blanks around names and value")
-        << QByteArray("  [ S ]  \n\t A \t=  x y  \n") << QByteArray("S") << QByteArray("A")
-        << true << QByteArray("x y");
-    QTest::newRow("one pair of quotes taken off") << QByteArray("[S]\nA=\"\"x\"\"\n")
-                                                  << QByteArray("S") << QByteArray("A") << true
-                                                  << QByteArray("\"x\"");
+        << QByteArray("  [ S ]  \n\t A \t=  x y  \n") << QByteArray("S") << QByteArray("A") << true
+        << QByteArray("x y");
+    QTest::newRow("one pair of quotes taken off")
+        << QByteArray("[S]\nA=\"\"x\"\"\n") << QByteArray("S") << QByteArray("A") << true
+        << QByteArray("\"x\"");
     QTest::newRow("lone quote kept") << QByteArray("[S]\nA=\"x\n") << QByteArray("S")
                                      << QByteArray("A") << true << QByteArray("\"x");
     QTest::newRow("empty value") << QByteArray("[S]\nA=\n") << QByteArray("S") << QByteArray("A")
@@ -52,29 +50,25 @@ void ProfileFormatTest::findValue_data()
                                      << QByteArray("B") << true << QByteArray("2");
     QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF[S]\nA=1\n") << QByteArray("S")
                                      << QByteArray("A") << true << QByteArray("1");
-    QTest::newRow("no final line break") << QByteArray("[S]\nA=1") << QByteArray("S")
-                                         << QByteArray("A") << true << QByteArray("1");
-    QTest::newRow("comment lines skipped") << QByteArray("[S]\n;A=1\n#A=2\nA=3\n")
-                                           << QByteArray("S") << QByteArray("A") << true
-                                           << QByteArray("3");
+    QTest::newRow("no final line break")
+        << QByteArray("[S]\nA=1") << QByteArray("S") << QByteArray("A") << true << QByteArray("1");
+    QTest::newRow("comment lines skipped")
+        << QByteArray("[S]\n;A=1\n#A=2\nA=3\n") << QByteArray("S") << QByteArray("A") << true
+        << QByteArray("3");
     QTest::newRow("bracket key is a key line") << QByteArray("[S]\n[=4\n]=5\n") << QByteArray("S")
                                                << QByteArray("[") << true << QByteArray("4");
-    QTest::newRow("bracket key with bracket value") << QByteArray("[S]\n[=]\n")
-                                                    << QByteArray("S") << QByteArray("[") << true
-                                                    << QByteArray("]");
+    QTest::newRow("bracket key with bracket value") << QByteArray("[S]\n[=]\n") << QByteArray("S")
+                                                    << QByteArray("[") << true << QByteArray("]");
     QTest::newRow("section without closing bracket is no section")
-        << QByteArray("[S\nA=1\n") << QByteArray("S") << QByteArray("A") << false
-        << QByteArray();
+        << QByteArray("[S\nA=1\n") << QByteArray("S") << QByteArray("A") << false << QByteArray();
     QTest::newRow("first of duplicated sections and keys")
         << QByteArray("[S]\nA=1\nA=2\n[S]\nA=3\n") << QByteArray("S") << QByteArray("A") << true
         << QByteArray("1");
-    QTest::newRow("value keeps later equals signs") << QByteArray("[S]\nA=b=c\n")
-                                                    << QByteArray("S") << QByteArray("A") << true
-                                                    << QByteArray("b=c");
+    QTest::newRow("value keeps later equals signs") << QByteArray("[S]\nA=b=c\n") << QByteArray("S")
+                                                    << QByteArray("A") << true << QByteArray("b=c");
 }
 
-void ProfileFormatTest::findValue()
-{
+void ProfileFormatTest::findValue() {
     QFETCH(QByteArray, content);
     QFETCH(QByteArray, section);
     QFETCH(QByteArray, key);
@@ -87,8 +81,7 @@ void ProfileFormatTest::findValue()
         QCOMPARE(*result, value);
 }
 
-void ProfileFormatTest::withValue_data()
-{
+void ProfileFormatTest::withValue_data() {
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QByteArray>("section");
     QTest::addColumn<QByteArray>("key");
@@ -103,51 +96,48 @@ void ProfileFormatTest::withValue_data()
     QTest::newRow("new key before trailing blank line and comment")
         << QByteArray("[S]\nA=0\n\n; end of S\n[T]\n") << QByteArray("S") << QByteArray("[")
         << QByteArray("0") << QByteArray("[S]\nA=0\n[=0\n\n; end of S\n[T]\n");
-    QTest::newRow("new key in empty section") << QByteArray("[S]\n[T]\n") << QByteArray("S")
-                                              << QByteArray("A") << QByteArray("0")
-                                              << QByteArray("[S]\nA=0\n[T]\n");
+    QTest::newRow("new key in empty section")
+        << QByteArray("[S]\n[T]\n") << QByteArray("S") << QByteArray("A") << QByteArray("0")
+        << QByteArray("[S]\nA=0\n[T]\n");
     QTest::newRow("existing key replaced in place")
         << QByteArray("[S]\nA=0\nB=7\nC=0\n") << QByteArray("S") << QByteArray("B")
         << QByteArray("8") << QByteArray("[S]\nA=0\nB=8\nC=0\n");
     QTest::newRow("key matched regardless of case")
         << QByteArray("[s]\n b = 7 \n") << QByteArray("S") << QByteArray("B") << QByteArray("8")
         << QByteArray("[s]\nB=8\n");
-    QTest::newRow("new section after all others") << QByteArray("[S]\nA=0\n") << QByteArray("T")
-                                                  << QByteArray("X") << QByteArray("")
-                                                  << QByteArray("[S]\nA=0\n[T]\nX=\n");
+    QTest::newRow("new section after all others")
+        << QByteArray("[S]\nA=0\n") << QByteArray("T") << QByteArray("X") << QByteArray("")
+        << QByteArray("[S]\nA=0\n[T]\nX=\n");
     QTest::newRow("CR LF endings kept and used")
-        << QByteArray("; tally\r\n[S]\r\nA=0\r\nodd line\r\n") << QByteArray("S")
-        << QByteArray("B") << QByteArray("1")
-        << QByteArray("; tally\r\n[S]\r\nA=0\r\nB=1\r\nodd line\r\n");
-    QTest::newRow("CR-only endings kept and used") << QByteArray("[S]\rA=0\r") << QByteArray("S")
-                                                   << QByteArray("A") << QByteArray("1")
-                                                   << QByteArray("[S]\rA=1\r");
+        << QByteArray("; tally\r\n[S]\r\nA=0\r\nodd line\r\n") << QByteArray("S") << QByteArray("B")
+        << QByteArray("1") << QByteArray("; tally\r\n[S]\r\nA=0\r\nB=1\r\nodd line\r\n");
+    QTest::newRow("CR-only endings kept and used")
+        << QByteArray("[S]\rA=0\r") << QByteArray("S") << QByteArray("A") << QByteArray("1")
+        << QByteArray("[S]\rA=1\r");
     QTest::newRow("no final line break, new key")
         << QByteArray("[S]\nA=0") << QByteArray("S") << QByteArray("B") << QByteArray("1")
         << QByteArray("[S]\nA=0\nB=1");
     QTest::newRow("no final line break, new section")
         << QByteArray("[S]\nA=0") << QByteArray("T") << QByteArray("X") << QByteArray("1")
         << QByteArray("[S]\nA=0\n[T]\nX=1\n");
-    QTest::newRow("byte-order mark kept") << QByteArray("\xEF\xBB\xBF[S]\nA=0\n")
-                                          << QByteArray("S") << QByteArray("A")
-                                          << QByteArray("1")
-                                          << QByteArray("\xEF\xBB\xBF[S]\nA=1\n");
+    QTest::newRow("byte-order mark kept")
+        << QByteArray("\xEF\xBB\xBF[S]\nA=0\n") << QByteArray("S") << QByteArray("A")
+        << QByteArray("1") << QByteArray("\xEF\xBB\xBF[S]\nA=1\n");
     QTest::newRow("only the first duplicate changes")
         << QByteArray("[S]\nA=1\nA=2\n[S]\nA=3\n") << QByteArray("S") << QByteArray("A")
         << QByteArray("9") << QByteArray("[S]\nA=9\nA=2\n[S]\nA=3\n");
     QTest::newRow("unclosed section line is left alone")
         << QByteArray("[Statistics\nA=4\n") << QByteArray("Statistics") << QByteArray("A")
         << QByteArray("0") << QByteArray("[Statistics\nA=4\n[Statistics]\nA=0\n");
-    QTest::newRow("blanks at the ends are quoted") << QByteArray("[N]\n") << QByteArray("N")
-                                                   << QByteArray("Note") << QByteArray(" hi ")
-                                                   << QByteArray("[N]\nNote=\" hi \"\n");
+    QTest::newRow("blanks at the ends are quoted")
+        << QByteArray("[N]\n") << QByteArray("N") << QByteArray("Note") << QByteArray(" hi ")
+        << QByteArray("[N]\nNote=\" hi \"\n");
     QTest::newRow("quotes at the ends are quoted")
         << QByteArray("[N]\n") << QByteArray("N") << QByteArray("Note") << QByteArray("\"hi\"")
         << QByteArray("[N]\nNote=\"\"hi\"\"\n");
 }
 
-void ProfileFormatTest::withValue()
-{
+void ProfileFormatTest::withValue() {
     QFETCH(QByteArray, before);
     QFETCH(QByteArray, section);
     QFETCH(QByteArray, key);
@@ -157,8 +147,7 @@ void ProfileFormatTest::withValue()
     QCOMPARE(profile::withValue(before, section, key, value), after);
 }
 
-void ProfileFormatTest::writtenValueReadsBack_data()
-{
+void ProfileFormatTest::writtenValueReadsBack_data() {
     QTest::addColumn<QByteArray>("value");
 
     QTest::newRow("plain") << QByteArray("abc");
@@ -173,8 +162,7 @@ void ProfileFormatTest::writtenValueReadsBack_data()
     QTest::newRow("UTF-8 text") << QByteArray("备注：中文");
 }
 
-void ProfileFormatTest::writtenValueReadsBack()
-{
+void ProfileFormatTest::writtenValueReadsBack() {
     QFETCH(QByteArray, value);
 
     const QByteArray content = profile::withValue("[S]\nA=1\n", "S", "B", value);

@@ -4,33 +4,28 @@
 
 #include <QFile>
 
-TemporaryTally::TemporaryTally()
-{
+TemporaryTally::TemporaryTally() {
     mRWINI::SetProgramDirectory(dir_.path());
     mRWINI::IniName = QStringLiteral("Sum");
     mRWINI::TakeWriteFailure();
 }
 
-TemporaryTally::~TemporaryTally()
-{
+TemporaryTally::~TemporaryTally() {
     mRWINI::SetProgramDirectory(QString());
 }
 
-QString TemporaryTally::path() const
-{
+QString TemporaryTally::path() const {
     return dir_.filePath(QStringLiteral("Sum.ini"));
 }
 
-QByteArray TemporaryTally::content() const
-{
+QByteArray TemporaryTally::content() const {
     QFile file(path());
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray("<missing>");
     return file.readAll();
 }
 
-void TemporaryTally::setContent(const QByteArray &content) const
-{
+void TemporaryTally::setContent(const QByteArray &content) const {
     QFile file(path());
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
         qFatal("cannot write the test tally file %s", qPrintable(path()));

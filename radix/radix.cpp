@@ -8,8 +8,7 @@ namespace {
 // Positions in the text are 16-bit: a text this long (in narrow bytes) overflows them.
 constexpr qsizetype maxTextBytes = std::numeric_limits<qint16>::max();
 
-QString narrowed(const QString &text)
-{
+QString narrowed(const QString &text) {
     QString result = text;
     for (QChar &c : result) {
         const char16_t code = c.unicode();
@@ -21,30 +20,26 @@ QString narrowed(const QString &text)
     return result;
 }
 
-double checked(double value)
-{
+double checked(double value) {
     if (!std::isfinite(value))
         throw RadixOverflow("进制转换：数值超出浮点数范围");
     return value;
 }
 
-qint32 toInt32(double value)
-{
+qint32 toInt32(double value) {
     if (value > std::numeric_limits<qint32>::max())
         throw RadixOverflow("进制转换：数值超出 2147483647");
     return qint32(value);
 }
 
-QString invalidNumberMessage(const QString &text, qint16 base)
-{
-    return QStringLiteral("参数错误-") + text + QStringLiteral("不是一个有效的 ")
-           + QString::number(base) + QStringLiteral("进制数！");
+QString invalidNumberMessage(const QString &text, qint16 base) {
+    return QStringLiteral("参数错误-") + text + QStringLiteral("不是一个有效的 ") +
+           QString::number(base) + QStringLiteral("进制数！");
 }
 
 } // namespace
 
-QString 进制转换(const QString &被转换文本, qint16 被转换进制, qint16 转换的进制)
-{
+QString 进制转换(const QString &被转换文本, qint16 被转换进制, qint16 转换的进制) {
     if (被转换进制 < 2 || 转换的进制 < 2 || 被转换进制 > 36 || 转换的进制 > 36)
         return QStringLiteral("参数错误-进制只能在2-36之间");
 

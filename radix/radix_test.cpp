@@ -5,8 +5,7 @@
 namespace {
 const QString baseRangeMessage = QStringLiteral("参数错误-进制只能在2-36之间");
 
-QString invalid(const QString &text, int base)
-{
+QString invalid(const QString &text, int base) {
     return QStringLiteral("参数错误-%1不是一个有效的 %2进制数！").arg(text).arg(base);
 }
 } // namespace
@@ -22,8 +21,7 @@ private slots:
     void leavesCallersTextAlone();
 };
 
-void RadixTest::converts_data()
-{
+void RadixTest::converts_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("from");
     QTest::addColumn<int>("to");
@@ -73,8 +71,7 @@ void RadixTest::converts_data()
     QTest::newRow("bad base, invalid text") << "xyz!" << 10 << 0 << baseRangeMessage;
 }
 
-void RadixTest::converts()
-{
+void RadixTest::converts() {
     QFETCH(QString, text);
     QFETCH(int, from);
     QFETCH(int, to);
@@ -82,8 +79,7 @@ void RadixTest::converts()
     QCOMPARE(进制转换(text, qint16(from), qint16(to)), result);
 }
 
-void RadixTest::overflows_data()
-{
+void RadixTest::overflows_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("from");
     QTest::addColumn<int>("to");
@@ -99,16 +95,14 @@ void RadixTest::overflows_data()
     QTest::newRow("32,767 bytes of two-byte letters") << QString(16384, u'é') << 10 << 10;
 }
 
-void RadixTest::overflows()
-{
+void RadixTest::overflows() {
     QFETCH(QString, text);
     QFETCH(int, from);
     QFETCH(int, to);
     QVERIFY_THROWS_EXCEPTION(RadixOverflow, 进制转换(text, qint16(from), qint16(to)));
 }
 
-void RadixTest::leavesCallersTextAlone()
-{
+void RadixTest::leavesCallersTextAlone() {
     const QString text = QStringLiteral("abc");
     QCOMPARE(进制转换(text, 36, 36), QStringLiteral("ABC"));
     QCOMPARE(text, QStringLiteral("abc"));

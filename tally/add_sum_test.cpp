@@ -26,8 +26,7 @@ private slots:
     void failureLeavesTheFileAsItWas();
 };
 
-void AddSumTest::raisesTheCount_data()
-{
+void AddSumTest::raisesTheCount_data() {
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QByteArray>("after");
 
@@ -40,8 +39,7 @@ void AddSumTest::raisesTheCount_data()
     QTest::newRow("ZIK0ZI to the largest count") << QByteArray("ZIK0ZI") << QByteArray("ZIK0ZJ");
 }
 
-void AddSumTest::raisesTheCount()
-{
+void AddSumTest::raisesTheCount() {
     QFETCH(QByteArray, before);
     QFETCH(QByteArray, after);
 
@@ -51,20 +49,18 @@ void AddSumTest::raisesTheCount()
     QCOMPARE(tally.content(), "[Statistics]\nA=" + after + "\nB=7\n[Memory]\nLastChoices=A\n");
 }
 
-void AddSumTest::keepsTheLastFive_data()
-{
+void AddSumTest::keepsTheLastFive_data() {
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<quint8>("choice");
     QTest::addColumn<QByteArray>("after");
 
     QTest::newRow("ABC + D") << QByteArray("ABC") << quint8(4) << QByteArray("ABCD");
     QTest::newRow("ABCDA + B") << QByteArray("ABCDA") << quint8(2) << QByteArray("BCDAB");
-    QTest::newRow("edited memory cut to five") << QByteArray("AAAAAAAAB") << quint8(3)
-                                               << QByteArray("AAABC");
+    QTest::newRow("edited memory cut to five")
+        << QByteArray("AAAAAAAAB") << quint8(3) << QByteArray("AAABC");
 }
 
-void AddSumTest::keepsTheLastFive()
-{
+void AddSumTest::keepsTheLastFive() {
     QFETCH(QByteArray, before);
     QFETCH(quint8, choice);
     QFETCH(QByteArray, after);
@@ -75,8 +71,7 @@ void AddSumTest::keepsTheLastFive()
     QVERIFY(tally.content().endsWith("[Memory]\nLastChoices=" + after + "\n"));
 }
 
-void AddSumTest::firstAnswerOfAFreshFile()
-{
+void AddSumTest::firstAnswerOfAFreshFile() {
     TemporaryTally tally;
     tally.setContent(freshFile);
     AddSum(1);
@@ -84,15 +79,13 @@ void AddSumTest::firstAnswerOfAFreshFile()
                                          "LastChoices=A\n[Note]\nNote=\n"));
 }
 
-void AddSumTest::missingKeyIsWrittenAsZeroFirst()
-{
+void AddSumTest::missingKeyIsWrittenAsZeroFirst() {
     TemporaryTally tally;
     AddSum(1);
     QCOMPARE(tally.content(), QByteArray("[Statistics]\nA=1\n[Memory]\nLastChoices=A\n"));
 }
 
-void AddSumTest::sixAnswersInARow()
-{
+void AddSumTest::sixAnswersInARow() {
     TemporaryTally tally;
     tally.setContent(freshFile);
     for (const quint8 choice : {1, 2, 3, 4, 1, 2})
@@ -101,8 +94,7 @@ void AddSumTest::sixAnswersInARow()
                                          "LastChoices=BCDAB\n[Note]\nNote=\n"));
 }
 
-void AddSumTest::otherChoiceNumbersGetTheirOwnKey_data()
-{
+void AddSumTest::otherChoiceNumbersGetTheirOwnKey_data() {
     QTest::addColumn<quint8>("choice");
     QTest::addColumn<QByteArray>("key");
 
@@ -111,8 +103,7 @@ void AddSumTest::otherChoiceNumbersGetTheirOwnKey_data()
     QTest::newRow("0 is @") << quint8(0) << QByteArray("@");
 }
 
-void AddSumTest::otherChoiceNumbersGetTheirOwnKey()
-{
+void AddSumTest::otherChoiceNumbersGetTheirOwnKey() {
     QFETCH(quint8, choice);
     QFETCH(QByteArray, key);
 
@@ -120,12 +111,13 @@ void AddSumTest::otherChoiceNumbersGetTheirOwnKey()
     tally.setContent(freshFile);
     AddSum(choice);
     AddSum(choice);
-    QCOMPARE(tally.content(), "[Statistics]\nA=0\nB=0\nC=0\nD=0\n" + key + "=2\n[Memory]\n"
-                                  "LastChoices=" + key + key + "\n[Note]\nNote=\n");
+    QCOMPARE(tally.content(), "[Statistics]\nA=0\nB=0\nC=0\nD=0\n" + key +
+                                  "=2\n[Memory]\n"
+                                  "LastChoices=" +
+                                  key + key + "\n[Note]\nNote=\n");
 }
 
-void AddSumTest::failureLeavesTheFileAsItWas_data()
-{
+void AddSumTest::failureLeavesTheFileAsItWas_data() {
     QTest::addColumn<QByteArray>("count");
 
     QTest::newRow("blank between the digits") << QByteArray("1 2");
@@ -135,8 +127,7 @@ void AddSumTest::failureLeavesTheFileAsItWas_data()
     QTest::newRow("above the largest count") << QByteArray("ZIK0ZK");
 }
 
-void AddSumTest::failureLeavesTheFileAsItWas()
-{
+void AddSumTest::failureLeavesTheFileAsItWas() {
     QFETCH(QByteArray, count);
 
     TemporaryTally tally;
