@@ -1,0 +1,63 @@
+#include "report.h"
+
+#include "mRWINI.h"
+#include "radix.h"
+
+#include <QStringList>
+
+#include <array>
+
+namespace {
+
+qint64 storedCount(const QString &letter) {
+    const QString text = mRWINI::ReadIni(QStringLiteral("Statistics"), letter, QStringLiteral("0"));
+    try {
+        bool ok = false;
+        const qint64 count = 进制转换(text, 36, 10).toLongLong(&ok);
+        return ok ? count : 0;
+    } catch (const RadixOverflow &) {
+        return 0;
+    }
+}
+
+// hundredths as "<whole>.<two digits>", the whole part padded to minWholeDigits.
+QString formatHundredths(qint64 hundredths, int minWholeDigits) {
+    return QStringLiteral("%1.%2")
+        .arg(hundredths / 100, minWholeDigits, 10, QChar(u'0'))
+        .arg(hundredths % 100, 2, 10, QChar(u'0'));
+}
+
+} // namespace
+
+QString FormatShare(qint64 count, qint64 total) {
+    // count * 10000 / total hundredths of a percent, halves rounded up, in integers.
+    const qint64 hundredths = (count * 20000 + total) / (2 * total);
+    return formatHundredths(hundredths, 2) + u'%';
+}
+
+QString FormatMean(qint64 total) {
+    return formatHundredths(total * 25, 1);
+}
+
+ReportTexts RefreshReport(const QString &pending) {
+    std::array<qint64, 4> counts{};
+    qint64 total = 0;
+    for (size_t n = 0; n < counts.size(); ++n) {
+        counts[n] = storedCount(QString(QChar(char16_t(u'A' + n))));
+        total += counts[n];
+    }
+
+    QStringList report{QStringLiteral("统计结果：")};
+    if (total != 0) {
+        for (size_t n = 0; n < counts.size(); ++n) {
+            report << QString(QChar(char16_t(u'A' + n))) + u'=' + QString::number(counts[n]) +
+                          QStringLiteral(", ") + FormatShare(counts[n], total);
+        }
+    }
+    report << QStringLiteral("总计：") + QString::number(total);
+    report << QStringLiteral("平均：") + FormatMean(total);
+
+    const QString memory =
+        mRWINI::ReadIni(QStringLiteral("Memory"), QStringLiteral("LastChoices"), QString());
+    return {report.join(QStringLiteral("\r\n")), QStringLiteral("最后输入：") + memory + pending};
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+// The two texts through which the window shows the tally.
+struct ReportTexts {
+    // "统计结果：", one line per letter A to D with its count and share (left out when
+    // the total is 0), then the total and the mean per letter; lines joined by CR LF.
+    QString report;
+    // "最后输入：", the last five recorded letters, then pending as given.
+    QString lastInput;
+};
+
+// Builds both texts from the tally file as it is now: reads the counts of "A" to "D" and
+// then "LastChoices", each with ReadIni (so missing keys get their defaults written). A
+// count that is not a base-36 numeral, or exceeds 2,147,483,647, counts as 0. Raises
+// nothing.
+ReportTexts RefreshReport(const QString &pending);
+
+// A share as the pattern "#00.00%" writes it: count / total in percent, rounded to two
+// decimals with halves away from zero, decided on the exact decimal value. total > 0.
+QString FormatShare(qint64 count, qint64 total);
+
+// The mean per letter, total / 4, as the pattern "#0.00" writes it.
+QString FormatMean(qint64 total);
