@@ -5,6 +5,17 @@
 #include <QFile>
 
 TemporaryTally::TemporaryTally() {
+    usingFolder();
+}
+
+TemporaryTally::TemporaryTally(const QString &parent)
+    : dir_(parent + QStringLiteral("/zelvora-XXXXXX")) {
+    usingFolder();
+}
+
+void TemporaryTally::usingFolder() {
+    if (!dir_.isValid())
+        qFatal("cannot make a temporary folder: %s", qPrintable(dir_.errorString()));
     mRWINI::SetProgramDirectory(dir_.path());
     mRWINI::IniName = QStringLiteral("Sum");
     mRWINI::TakeWriteFailure();

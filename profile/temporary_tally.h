@@ -9,6 +9,8 @@
 class TemporaryTally {
 public:
     TemporaryTally();
+    // The temporary folder is made inside parent rather than the system's temporary folder.
+    explicit TemporaryTally(const QString &parent);
     ~TemporaryTally();
     TemporaryTally(const TemporaryTally &) = delete;
     TemporaryTally &operator=(const TemporaryTally &) = delete;
@@ -21,5 +23,7 @@ public:
     void setContent(const QByteArray &content) const;
 
 private:
+    void usingFolder();
+
     QTemporaryDir dir_;
 };

@@ -1,0 +1,132 @@
+#include "input_controller.h"
+
+#include "add_sum.h"
+#include "mRWINI.h"
+#include "note_encoding.h"
+#include "report.h"
+
+#include <optional>
+
+namespace {
+
+constexpr qsizetype maxPending = 4;
+constexpr int enterKey = 13;
+
+// The choice number of a mapped character, when it fits one byte of the narrow encoding.
+std::optional<quint8> choiceNumber(QChar c) {
+    if (c.unicode() < 64 || c.unicode() > 127)
+        return std::nullopt;
+    return quint8(c.unicode() - 64);
+}
+
+bool isRecordable(QChar typed) {
+    const QString mapped = InputController::mappedText(QString(typed));
+    return std::all_of(mapped.begin(), mapped.end(),
+                       [](QChar c) { return choiceNumber(c).has_value(); });
+}
+
+} // namespace
+
+// Collects the answers of one handled event that could not be recorded, and hands them to
+// the window once, when the handling ends.
+class InputController::FailureLog {
+public:
+    explicit FailureLog(InputWindow &window)
+        : window_(window) {}
+    ~FailureLog() {
+        if (!failures_.isEmpty())
+            window_.showRecordingFailures(failures_);
+    }
+    FailureLog(const FailureLog &) = delete;
+    FailureLog &operator=(const FailureLog &) = delete;
+
+    void add(const RecordError &error) {
+        for (RecordingFailure &failure : failures_) {
+            if (failure.letter == error.letter() && failure.reason == error.reason()) {
+                ++failure.answers;
+                return;
+            }
+        }
+        failures_.append({error.letter(), error.reason(), 1});
+    }
+
+private:
+    InputWindow &window_;
+    QList<RecordingFailure> failures_;
+};
+
+InputController::InputController(InputWindow &window)
+    : window_(window) {}
+
+int InputController::filterKeyPress(int code) {
+    const bool passes = code == 8 || (code >= '1' && code <= '4') || (code >= 'A' && code <= 'D') ||
+                        (code >= 'a' && code <= 'd');
+    return passes ? code : 0;
+}
+
+QString InputController::mappedText(const QString &pending) {
+    QString mapped = pending.toUpper();
+    for (QChar &c : mapped) {
+        if (c >= u'1' && c <= u'4')
+            c = QChar(char16_t(c.unicode() - u'1' + u'A'));
+    }
+    return mapped;
+}
+
+void InputController::keyDown(int keyCode) {
+    if (keyCode == enterKey)
+        CommitInput();
+}
+
+void InputController::text1Changed() {
+    const QString pending = window_.text1();
+    QString recordable;
+    std::copy_if(pending.begin(), pending.end(), std::back_inserter(recordable), isRecordable);
+    if (recordable.size() != pending.size()) {
+        window_.setText1(recordable);
+        window_.setText1Caret(window_.text1().size());
+        return;
+    }
+
+    FailureLog failures(window_);
+    const QString mapped = mappedText(pending);
+    if (mapped.size() > maxPending) {
+        // The excess is recorded in a loop rather than one nested change per character, so
+        // a long paste costs no stack depth.
+        for (qsizetype i = 0; i < mapped.size() - maxPending; ++i)
+            record(mapped[i], failures);
+        window_.setText1(mapped.right(maxPending));
+        window_.setText1Caret(window_.text1().size());
+    }
+    refresh();
+}
+
+void InputController::CommitInput() {
+    FailureLog failures(window_);
+    for (const QChar c : mappedText(window_.text1()))
+        record(c, failures);
+    refresh();
+    window_.setText1(QString());
+    mRWINI::WriteIni(QStringLiteral("Note"), QStringLiteral("Note"), EncodeNote(window_.text2()));
+}
+
+void InputController::clear() {
+    window_.setText1(QString());
+}
+
+void InputController::record(QChar letter, FailureLog &failures) {
+    const std::optional<quint8> choice = choiceNumber(letter);
+    if (!choice)
+        return;
+    try {
+        AddSum(*choice);
+    } catch (const RecordError &error) {
+        failures.add(error);
+    }
+}
+
+void InputController::refresh() {
+    const ReportTexts texts = RefreshReport(window_.text1());
+    window_.setLabel1Caption(texts.report);
+    window_.setLabel2Caption(texts.lastInput);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "input_window.h"
+
+#include <QString>
+
+// The event logic that turns typed answers into recorded ones. The input box holds at most
+// four pending answers; a fifth records the leftmost, a commit records all of them, a clear
+// discards them. After every change the report and last-input labels are rebuilt.
+class InputController {
+public:
+    explicit InputController(InputWindow &window);
+
+    // The character code that a keystroke into the input box may pass on: Backspace (8),
+    // 1-4, A-D and a-d pass unchanged; every other code becomes 0, which discards it.
+    static int filterKeyPress(int code);
+
+    // The pending text upper-cased, then 1-4 replaced by A-D.
+    static QString mappedText(const QString &pending);
+
+    // KeyDown of the input box: key code 13 (Enter), whatever the shift state, commits.
+    void keyDown(int keyCode);
+
+    // Change of the input box. Characters that cannot be recorded (a code below 64 or
+    // beyond one byte once mapped) are dropped from the box. Beyond four characters, the
+    // leftmost are recorded left to right until four remain, which stay in mapped form
+    // with the caret at the end. Then the labels are refreshed.
+    void text1Changed();
+
+    // Records every pending answer left to right, refreshes, empties the box and saves the
+    // note in its stored encoding. Run by Enter, the OK button and closing the window.
+    void CommitInput();
+
+    // Empties the box without recording anything or saving the note.
+    void clear();
+
+private:
+    class FailureLog;
+
+    void record(QChar letter, FailureLog &failures);
+    void refresh();
+
+    InputWindow &window_;
+};

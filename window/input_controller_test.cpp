@@ -1,0 +1,386 @@
+#include "input_controller.h"
+
+#include "temporary_tally.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTest>
+
+namespace {
+
+// A text box and two labels that behave as the window's: setting a different text runs the
+// change handling at once, nested; typing goes through the key filter at the caret.
+class FakeWindow : public InputWindow {
+public:
+    FakeWindow()
+        : controller(*this) {}
+
+    QString text1() const override { return text1_; }
+    void setText1(const QString &text) override {
+        if (text == text1_)
+            return;
+        text1_ = text;
+        caret = text.size();
+        controller.text1Changed();
+    }
+    void setText1Caret(qsizetype position) override { caret = position; }
+    QString text2() const override { return note; }
+    void setLabel1Caption(const QString &caption) override {
+        label1 = caption;
+        captionLog << QStringLiteral("Label1");
+    }
+    void setLabel2Caption(const QString &caption) override {
+        label2 = caption;
+        captionLog << QStringLiteral("Label2:") + caption;
+    }
+    void showRecordingFailures(const QList<RecordingFailure> &failures) override {
+        shownFailures << failures;
+    }
+
+    void type(const QString &keys) {
+        for (const QChar key : keys) {
+            const int code = InputController::filterKeyPress(key.unicode());
+            if (code == 0)
+                continue;
+            QString text = text1_;
+            if (code == 8) {
+                if (caret == 0)
+                    continue;
+                text.remove(--caret, 1);
+            } else {
+                text.insert(caret++, QChar(char16_t(code)));
+            }
+            const qsizetype newCaret = caret;
+            setText1(text);
+            if (text1_ == text)
+                caret = newCaret;
+        }
+    }
+    void paste(const QString &text) { setText1(text1_.left(caret) + text + text1_.mid(caret)); }
+
+    InputController controller;
+    QString text1_;
+    qsizetype caret = 0;
+    QString note;
+    QString label1;
+    QString label2;
+    QStringList captionLog;
+    QList<QList<RecordingFailure>> shownFailures;
+};
+
+const QByteArray freshFile = "[Statistics]\nA=0\nB=0\nC=0\nD=0\n[Memory]\nLastChoices=\n"
+                             "[Note]\nNote=\n";
+
+QByteArray tallyFile(const QByteArray &counts, const QByteArray &memory, const QByteArray &note) {
+    QByteArray content = "[Statistics]\n";
+    for (int i = 0; i < 4; ++i)
+        content += char('A' + i) + QByteArray("=") + counts.mid(i, 1) + '\n';
+    return content + "[Memory]\nLastChoices=" + memory + "\n[Note]\nNote=" + note + '\n';
+}
+
+} // namespace
+
+class InputControllerTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void keyFilter_data();
+    void keyFilter();
+    void mappedText_data();
+    void mappedText();
+
+    void fourTypedAnswersStayPending();
+    void fifthAnswerRecordsTheLeftmost();
+    void fifthAnswerTypedInTheMiddle();
+    void backspaceRemovesAPendingAnswer();
+    void enterCommitsInOrderAndSavesTheNote();
+    void enterWithAnEmptyBoxSavesTheNote();
+    void otherKeysDoNotCommit();
+    void commitRefreshesLastWithNothingPending();
+    void clearRecordsNothingAndKeepsTheNote();
+    void closingWithPendingAnswers();
+    void pasteRecordsAllButTheLastFour();
+    void unrecordableCharactersAreDropped_data();
+    void unrecordableCharactersAreDropped();
+    void pastedLettersBeyondDAreRecorded();
+    void failureInTheMiddleOfACommit();
+    void failuresOfAPasteAreShownOnce();
+    void noteLineBreaksAreEncoded_data();
+    void noteLineBreaksAreEncoded();
+    void longPasteIsConsumedInLinearTime();
+
+private:
+    std::unique_ptr<TemporaryTally> tally;
+    std::unique_ptr<FakeWindow> window;
+};
+
+void InputControllerTest::init() {
+    tally = std::make_unique<TemporaryTally>();
+    tally->setContent(freshFile);
+    window = std::make_unique<FakeWindow>();
+    window->note = QStringLiteral("note");
+}
+
+void InputControllerTest::cleanup() {
+    window.reset();
+    tally.reset();
+}
+
+void InputControllerTest::keyFilter_data() {
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("passed");
+
+    QTest::newRow("Backspace") << 8 << 8;
+    for (const char c : QByteArray("1234ABCDabcd"))
+        QTest::addRow("%c", c) << int(c) << int(c);
+    for (const char c : QByteArray("05Eez@[` "))
+        QTest::addRow("%c discarded", c) << int(c) << 0;
+    QTest::newRow("Enter") << 13 << 0;
+    QTest::newRow("Escape") << 27 << 0;
+    QTest::newRow("Ctrl+V") << 22 << 0;
+    QTest::newRow("Delete") << 127 << 0;
+    QTest::newRow("negative") << -65 << 0;
+    QTest::newRow("full-width A") << 0xFF21 << 0;
+}
+
+void InputControllerTest::keyFilter() {
+    QFETCH(int, code);
+    QFETCH(int, passed);
+    QCOMPARE(InputController::filterKeyPress(code), passed);
+}
+
+void InputControllerTest::mappedText_data() {
+    QTest::addColumn<QString>("pending");
+    QTest::addColumn<QString>("mapped");
+
+    QTest::newRow("digits to letters") << "1234"
+                                       << "ABCD";
+    QTest::newRow("small letters upper-cased") << "ab12"
+                                               << "ABAB";
+    QTest::newRow("mixed") << "1b2D"
+                           << "ABBD";
+    QTest::newRow("other digits stay") << "5"
+                                       << "5";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void InputControllerTest::mappedText() {
+    QFETCH(QString, pending);
+    QFETCH(QString, mapped);
+    QCOMPARE(InputController::mappedText(pending), mapped);
+}
+
+void InputControllerTest::fourTypedAnswersStayPending() {
+    window->type(QStringLiteral("ab12"));
+    QCOMPARE(window->text1_, QStringLiteral("ab12"));
+    QCOMPARE(window->label2, QStringLiteral("最后输入：ab12"));
+    QCOMPARE(tally->content(), freshFile);
+}
+
+void InputControllerTest::fifthAnswerRecordsTheLeftmost() {
+    window->type(QStringLiteral("ab12c"));
+    QCOMPARE(window->text1_, QStringLiteral("BABC"));
+    QCOMPARE(window->caret, 4);
+    QCOMPARE(tally->content(), tallyFile("1000", "A", ""));
+    QCOMPARE(window->label2, QStringLiteral("最后输入：ABABC"));
+    QVERIFY(window->label1.contains(QStringLiteral("A=1, 100.00%")));
+}
+
+void InputControllerTest::fifthAnswerTypedInTheMiddle() {
+    window->type(QStringLiteral("cdab"));
+    window->caret = 2;
+    window->type(QStringLiteral("1"));
+    QCOMPARE(window->text1_, QStringLiteral("DAAB"));
+    QCOMPARE(window->caret, 4);
+    QCOMPARE(tally->content(), tallyFile("0010", "C", ""));
+}
+
+void InputControllerTest::backspaceRemovesAPendingAnswer() {
+    window->type(QStringLiteral("abc\bd"));
+    QCOMPARE(window->text1_, QStringLiteral("abd"));
+    QCOMPARE(tally->content(), freshFile);
+}
+
+void InputControllerTest::enterCommitsInOrderAndSavesTheNote() {
+    window->type(QStringLiteral("1b2D"));
+    window->note = QStringLiteral("first\r\nsecond");
+    window->controller.keyDown(13);
+    QCOMPARE(window->text1_, QString());
+    QCOMPARE(tally->content(), tallyFile("1201", "ABBD", "first\\nsecond"));
+    QCOMPARE(window->label2, QStringLiteral("最后输入：ABBD"));
+}
+
+void InputControllerTest::enterWithAnEmptyBoxSavesTheNote() {
+    window->controller.keyDown(13);
+    QCOMPARE(tally->content(), tallyFile("0000", "", "note"));
+    QCOMPARE(window->label2, QStringLiteral("最后输入："));
+    QCOMPARE(window->label1, QStringLiteral("统计结果：\r\n总计：0\r\n平均：0.00"));
+}
+
+void InputControllerTest::otherKeysDoNotCommit() {
+    window->type(QStringLiteral("ab"));
+    for (const int key : {10, 27, 32, 65})
+        window->controller.keyDown(key);
+    QCOMPARE(window->text1_, QStringLiteral("ab"));
+    QCOMPARE(tally->content(), freshFile);
+}
+
+void InputControllerTest::commitRefreshesLastWithNothingPending() {
+    window->type(QStringLiteral("ab"));
+    window->captionLog.clear();
+    window->controller.CommitInput();
+    QCOMPARE(window->captionLog,
+             (QStringList{"Label1", "Label2:最后输入：ABab", "Label1", "Label2:最后输入：AB"}));
+}
+
+void InputControllerTest::clearRecordsNothingAndKeepsTheNote() {
+    window->type(QStringLiteral("abc"));
+    window->controller.clear();
+    QCOMPARE(window->text1_, QString());
+    QCOMPARE(window->label2, QStringLiteral("最后输入："));
+    QCOMPARE(tally->content(), freshFile);
+}
+
+void InputControllerTest::closingWithPendingAnswers() {
+    window->type(QStringLiteral("cc"));
+    window->controller.CommitInput();
+    QCOMPARE(tally->content(), tallyFile("0020", "CC", "note"));
+}
+
+void InputControllerTest::pasteRecordsAllButTheLastFour() {
+    window->paste(QStringLiteral("ABCDAB"));
+    QCOMPARE(window->text1_, QStringLiteral("CDAB"));
+    QCOMPARE(window->caret, 4);
+    QCOMPARE(tally->content(), tallyFile("1100", "AB", ""));
+}
+
+void InputControllerTest::unrecordableCharactersAreDropped_data() {
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("memory");
+    QTest::addColumn<QByteArray>("file");
+
+    QTest::newRow("digits 0 and 5 to 9") << "a0b5c9"
+                                         << "abc"
+                                         << "" << freshFile;
+    QTest::newRow("blanks and punctuation") << " a;b= "
+                                            << "ab"
+                                            << "" << freshFile;
+    QTest::newRow("beyond one byte") << "aé中b"
+                                     << "ab"
+                                     << "" << freshFile;
+    QTest::newRow("excess counted after dropping") << "1.2.3.4.1"
+                                                   << "BCDA"
+                                                   << "A" << tallyFile("1000", "A", "");
+    QTest::newRow("nothing left") << "0 9"
+                                  << ""
+                                  << "" << freshFile;
+}
+
+void InputControllerTest::unrecordableCharactersAreDropped() {
+    QFETCH(QString, pasted);
+    QFETCH(QString, box);
+    QFETCH(QString, memory);
+    QFETCH(QByteArray, file);
+
+    window->paste(pasted);
+    QCOMPARE(window->text1_, box);
+    QCOMPARE(window->caret, box.size());
+    QCOMPARE(window->label2, QStringLiteral("最后输入：") + memory + box);
+    QCOMPARE(tally->content(), file);
+}
+
+void InputControllerTest::pastedLettersBeyondDAreRecorded() {
+    window->paste(QStringLiteral("ezABCD"));
+    QCOMPARE(window->text1_, QStringLiteral("ABCD"));
+    QCOMPARE(tally->content(), QByteArray("[Statistics]\nA=0\nB=0\nC=0\nD=0\nE=1\nZ=1\n"
+                                          "[Memory]\nLastChoices=EZ\n[Note]\nNote=\n"));
+    QVERIFY(!window->label1.contains(u'E'));
+}
+
+void InputControllerTest::failureInTheMiddleOfACommit() {
+    tally->setContent("[Statistics]\nA=0\nB=ZIK0ZJ\nC=0\nD=0\n[Memory]\nLastChoices=\n"
+                      "[Note]\nNote=\n");
+    window->type(QStringLiteral("abcb"));
+    window->controller.CommitInput();
+    QCOMPARE(tally->content(), QByteArray("[Statistics]\nA=1\nB=ZIK0ZJ\nC=1\nD=0\n[Memory]\n"
+                                          "LastChoices=AC\n[Note]\nNote=note\n"));
+    QCOMPARE(window->text1_, QString());
+    QCOMPARE(window->label2, QStringLiteral("最后输入：AC"));
+    QCOMPARE(window->shownFailures.size(), 1);
+    QCOMPARE(window->shownFailures[0].size(), 1);
+    QCOMPARE(window->shownFailures[0][0].letter, QStringLiteral("B"));
+    QCOMPARE(window->shownFailures[0][0].answers, 2);
+    QVERIFY(window->shownFailures[0][0].reason.contains(QStringLiteral("2147483647")));
+}
+
+void InputControllerTest::failuresOfAPasteAreShownOnce() {
+    tally->setContent("[Statistics]\nA=1 2\nB=0\nC=0\nD=0\n[Memory]\nLastChoices=\n");
+    window->paste(QStringLiteral("AAABAAAA"));
+    QCOMPARE(window->text1_, QStringLiteral("AAAA"));
+    QCOMPARE(window->shownFailures.size(), 1);
+    QCOMPARE(window->shownFailures[0], (QList<RecordingFailure>{
+                                           {"A", window->shownFailures[0][0].reason, 3},
+                                       }));
+    QVERIFY(window->shownFailures[0][0].reason.contains(QStringLiteral("1 2")));
+    QVERIFY(tally->content().contains("B=1\n"));
+}
+
+void InputControllerTest::noteLineBreaksAreEncoded_data() {
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QByteArray>("stored");
+
+    QTest::newRow("LF from the toolkit") << "one\ntwo" << QByteArray("one\\ntwo");
+    QTest::newRow("CR LF") << "one\r\ntwo" << QByteArray("one\\ntwo");
+    QTest::newRow("lone CR") << "one\rtwo" << QByteArray("one\\ntwo");
+    QTest::newRow("paragraph separator") << "one\u2029two" << QByteArray("one\\ntwo");
+    QTest::newRow("blanks and quotes at the ends")
+        << " \"quoted\" " << QByteArray("\" \"quoted\" \"");
+}
+
+void InputControllerTest::noteLineBreaksAreEncoded() {
+    QFETCH(QString, note);
+    QFETCH(QByteArray, stored);
+
+    window->note = note;
+    window->controller.CommitInput();
+    QCOMPARE(tally->content(), tallyFile("0000", "", stored));
+}
+
+void InputControllerTest::longPasteIsConsumedInLinearTime() {
+    // On a memory-backed folder where there is one, so the time measured is the program's.
+    const QString fastFolder = QStringLiteral("/dev/shm");
+    tally.reset();
+    tally = QDir(fastFolder).exists() ? std::make_unique<TemporaryTally>(fastFolder)
+                                      : std::make_unique<TemporaryTally>();
+    tally->setContent(freshFile);
+
+    const auto timePaste = [this](qsizetype length) {
+        window->controller.clear();
+        QElapsedTimer timer;
+        timer.start();
+        window->paste(QString(length, u'a'));
+        return timer.nsecsElapsed();
+    };
+    const qint64 shortPaste = timePaste(25'000);
+    const qint64 longPaste = timePaste(100'000);
+
+    QCOMPARE(window->text1_, QStringLiteral("AAAA"));
+    QCOMPARE(window->caret, 4);
+    const qint64 recorded = 25'000 - 4 + 100'000 - 4;
+    const QByteArray count = QByteArray::number(recorded, 36).toUpper();
+    QCOMPARE(tally->content(), tallyFile("0000", "AAAAA", "").replace("A=0", "A=" + count));
+    QVERIFY(window->label1.contains(QStringLiteral("A=%1, 100.00%").arg(recorded)));
+    QCOMPARE(window->label2, QStringLiteral("最后输入：AAAAAAAAA"));
+    // Four times the text takes about four times as long; quadratic work would take 16.
+    qInfo("25,000 pasted: %lld ms; 100,000 pasted: %lld ms", shortPaste / 1'000'000,
+          longPaste / 1'000'000);
+    QVERIFY2(longPaste < 8 * shortPaste, "the cost of a paste grows faster than its length");
+}
+
+QTEST_GUILESS_MAIN(InputControllerTest)
+#include "input_controller_test.moc"

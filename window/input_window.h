@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// Answers of one letter that could not be recorded for the same reason.
+struct RecordingFailure {
+    QString letter;
+    QString reason;
+    int answers = 0;
+
+    bool operator==(const RecordingFailure &) const = default;
+};
+
+// The window operations the pending input controller needs; the main window implements
+// them with widgets, tests with a fake.
+class InputWindow {
+public:
+    virtual ~InputWindow() = default;
+
+    virtual QString text1() const = 0;
+    // Sets the input box. A text different from the current one runs the controller's
+    // change handling at once, nested in this call, before it returns.
+    virtual void setText1(const QString &text) = 0;
+    // Places the caret of the input box; 0 is before the first character.
+    virtual void setText1Caret(qsizetype position) = 0;
+    virtual QString text2() const = 0;
+    virtual void setLabel1Caption(const QString &caption) = 0;
+    virtual void setLabel2Caption(const QString &caption) = 0;
+    // Called at most once per handled event, after the event's handling, when answers of
+    // it could not be recorded.
+    virtual void showRecordingFailures(const QList<RecordingFailure> &failures) = 0;
+};
