@@ -1,0 +1,275 @@
+#include "form1.h"
+
+#include "add_sum.h"
+#include "app_icon.h"
+#include "layout_scale.h"
+#include "mRWINI.h"
+#include "note_encoding.h"
+#include "radix.h"
+#include "version.h"
+
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+
+#include <limits>
+
+namespace {
+
+// Labels show a CR LF of their caption as a line break.
+QString displayed(const QString &caption) {
+    return QString(caption).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+QLabel *makeLabel(QWidget *parent, const QString &name) {
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+// A message box sizes itself to its text; a short text would cut its title off.
+void widenForTitle(QMessageBox &box) {
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid)
+        return;
+    const int titleWidth = box.fontMetrics().horizontalAdvance(box.windowTitle());
+    // Room beside the title for the title bar's icon and buttons.
+    const int width = titleWidth + 6 * box.fontMetrics().height();
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+bool isEnter(const QKeyEvent *event) {
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+} // namespace
+
+Form1::Form1(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    , controller_(*this) {
+    buildControls();
+    Form_Load();
+}
+
+Form1::~Form1() = default;
+
+void Form1::buildControls() {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Zelvora"));
+    setWindowIcon(AppIcon());
+
+    Frame2 = new QGroupBox(QStringLiteral("统计结果"), this);
+    Text2 = new QPlainTextEdit(Frame2);
+    Label4 = makeLabel(Frame2, QStringLiteral("Label4"));
+    Label1 = makeLabel(Frame2, QStringLiteral("Label1"));
+    Frame1 = new QGroupBox(QStringLiteral("输入"), this);
+    Picture1 = new QWidget(Frame1);
+    Command2 = new QPushButton(QStringLiteral("清空"), Picture1);
+    Command1 = new QPushButton(QStringLiteral("确定"), Picture1);
+    Text1 = new QLineEdit(Picture1);
+    Label2 = makeLabel(Picture1, QStringLiteral("Label2"));
+    Label3 = makeLabel(this, QStringLiteral("Label3"));
+
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    Text2->setObjectName(QStringLiteral("Text2"));
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Command2->setObjectName(QStringLiteral("Command2"));
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Label4->setText(QStringLiteral("备注:"));
+
+    Text2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Text2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Text2->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Text2->setTabChangesFocus(true);
+    Text1->setMaxLength(std::numeric_limits<int>::max());
+    // Answers are plain keystrokes: an input method must not compose them.
+    Text1->setAttribute(Qt::WA_InputMethodEnabled, false);
+    Command1->setAutoDefault(false);
+    Command2->setAutoDefault(false);
+
+    const double scale = LayoutScale(font());
+    setFixedSize(ScaledRect(0, 0, 3450, 3255, scale).size());
+    Frame2->setGeometry(ScaledRect(120, 1200, 3255, 1695, scale));
+    Text2->setGeometry(ScaledRect(1920, 360, 1215, 1215, scale));
+    Label4->setGeometry(ScaledRect(1920, 180, 1215, 255, scale));
+    Label1->setGeometry(ScaledRect(120, 240, 1815, 1335, scale));
+    Frame1->setGeometry(ScaledRect(120, 120, 3255, 975, scale));
+    Picture1->setGeometry(ScaledRect(120, 240, 3015, 615, scale));
+    Command2->setGeometry(ScaledRect(1920, 0, 1095, 375, scale));
+    Command1->setGeometry(ScaledRect(720, 0, 1095, 375, scale));
+    Text1->setGeometry(ScaledRect(0, 60, 495, 270, scale));
+    Label2->setGeometry(ScaledRect(0, 420, 3015, 255, scale));
+    Label3->setGeometry(ScaledRect(120, 3000, 3255, 255, scale));
+
+    setTabOrder(Text1, Command1);
+    setTabOrder(Command1, Command2);
+    setTabOrder(Command2, Text2);
+    Text1->setFocus();
+
+    const QRect available = screen()->availableGeometry();
+    move(available.center() - rect().center());
+
+    connect(Text1, &QLineEdit::textChanged, this, [this] {
+        controller_.text1Changed();
+        scheduleWarnings();
+    });
+    connect(Command1, &QPushButton::clicked, this, [this] {
+        controller_.CommitInput();
+        scheduleWarnings();
+    });
+    connect(Command2, &QPushButton::clicked, this, [this] {
+        controller_.clear();
+        scheduleWarnings();
+    });
+    // Esc clicks the clear button at once, whichever control has the focus.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, Command2, &QPushButton::click);
+    Text1->installEventFilter(this);
+    Label1->installEventFilter(this);
+}
+
+void Form1::Form_Load() {
+    mRWINI::IniName = QStringLiteral("Sum");
+    controller_.text1Changed();
+    Label3->setText(QStringLiteral("软件作者：Korvel，版本号：%1.%2.%3")
+                        .arg(ZelvoraVersionMajor)
+                        .arg(ZelvoraVersionMinor)
+                        .arg(ZelvoraVersionRevision));
+    const QString note = mRWINI::ReadIni(QStringLiteral("Note"), QStringLiteral("Note"), QString());
+    Text2->setPlainText(DecodeNote(note, u"\n"));
+    scheduleWarnings();
+}
+
+void Form1::AddSum(quint8 Choice) {
+    ::AddSum(Choice);
+}
+
+QString Form1::进制转换(const QString &被转换文本, qint16 被转换进制, qint16 转换的进制) {
+    return ::进制转换(被转换文本, 被转换进制, 转换的进制);
+}
+
+void Form1::unloadOnce() {
+    if (unloaded_)
+        return;
+    unloaded_ = true;
+    controller_.CommitInput();
+    showWarnings();
+}
+
+void Form1::closeEvent(QCloseEvent *event) {
+    unloadOnce();
+    event->accept();
+}
+
+bool Form1::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == Text1 && event->type() == QEvent::KeyPress)
+        return Text1_KeyEvent(static_cast<QKeyEvent *>(event));
+    if (watched == Label1 && event->type() == QEvent::MouseButtonRelease) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton &&
+            Label1->rect().contains(mouse->position().toPoint()))
+            Label1_Click();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// KeyDown, then KeyPress: returns true when the keystroke is discarded.
+bool Form1::Text1_KeyEvent(QKeyEvent *event) {
+    if (isEnter(event)) {
+        controller_.keyDown(13);
+        scheduleWarnings();
+        return true;
+    }
+    // Keys that type no character (arrows, Delete, Tab, Shift+Insert) are the box's own.
+    const QString text = event->text();
+    if (text.isEmpty() || event->key() == Qt::Key_Delete || event->key() == Qt::Key_Tab ||
+        event->key() == Qt::Key_Backtab)
+        return false;
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return InputController::filterKeyPress(c.unicode()) == 0; });
+}
+
+void Form1::Label1_Click() {
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(label1Caption_);
+    QMessageBox box(QMessageBox::Information, QStringLiteral("下列内容已复制："),
+                    displayed(label1Caption_), QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    widenForTitle(box);
+    box.exec();
+}
+
+QString Form1::text1() const {
+    return Text1->text();
+}
+
+void Form1::setText1(const QString &text) {
+    Text1->setText(text);
+}
+
+void Form1::setText1Caret(qsizetype position) {
+    Text1->setCursorPosition(int(position));
+}
+
+QString Form1::text2() const {
+    return Text2->toPlainText();
+}
+
+void Form1::setLabel1Caption(const QString &caption) {
+    label1Caption_ = caption;
+    Label1->setText(displayed(caption));
+}
+
+void Form1::setLabel2Caption(const QString &caption) {
+    Label2->setText(displayed(caption));
+}
+
+void Form1::showRecordingFailures(const QList<RecordingFailure> &failures) {
+    recordingFailures_ += failures;
+}
+
+void Form1::scheduleWarnings() {
+    if (warningsScheduled_)
+        return;
+    warningsScheduled_ = true;
+    QMetaObject::invokeMethod(this, &Form1::showWarnings, Qt::QueuedConnection);
+}
+
+void Form1::showWarnings() {
+    warningsScheduled_ = false;
+    if (!recordingFailures_.isEmpty()) {
+        QStringList lines{QStringLiteral("以下答案未能记录：")};
+        for (const RecordingFailure &failure : std::exchange(recordingFailures_, {}))
+            lines << QStringLiteral("%1（%2 个）：%3")
+                         .arg(failure.letter)
+                         .arg(failure.answers)
+                         .arg(failure.reason);
+        QMessageBox::warning(this, QStringLiteral("Zelvora"), lines.join(u'\n'));
+    }
+    const std::optional<mRWINI::WriteFailure> failure = mRWINI::TakeWriteFailure();
+    if (failure && !writeFailureShown_) {
+        writeFailureShown_ = true;
+        QMessageBox::warning(this, QStringLiteral("Zelvora"),
+                             QStringLiteral("无法保存计数文件：\n%1\n原因：%2\n\n"
+                                            "在此问题解决之前，新的记录不会被保存。")
+                                 .arg(failure->path, failure->reason));
+    }
+}

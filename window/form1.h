@@ -1,0 +1,73 @@
+#pragma once
+
+#include "input_controller.h"
+#include "input_window.h"
+
+#include <QWidget>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+// The program's one window: the input frame with the pending-answer box, its two buttons
+// and the last-input line; the report frame with the report and the note; the version
+// line. Building it runs the start-up (Load); closing it commits the pending answers and
+// saves the note (Unload).
+class Form1 : public QWidget, private InputWindow {
+    Q_OBJECT
+
+public:
+    explicit Form1(QWidget *parent = nullptr);
+    ~Form1() override;
+
+    // Records one answer by its choice number (1 to 4 for A to D).
+    void AddSum(quint8 Choice);
+    // Converts digits between bases 2 to 36; see the radix converter.
+    QString 进制转换(const QString &被转换文本, qint16 被转换进制, qint16 转换的进制);
+
+    // Runs the close handling if it has not run, for an application that quits without
+    // closing its windows (the end of a desktop session).
+    void unloadOnce();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QString text1() const override;
+    void setText1(const QString &text) override;
+    void setText1Caret(qsizetype position) override;
+    QString text2() const override;
+    void setLabel1Caption(const QString &caption) override;
+    void setLabel2Caption(const QString &caption) override;
+    void showRecordingFailures(const QList<RecordingFailure> &failures) override;
+
+    void buildControls();
+    void Form_Load();
+    void Label1_Click();
+    bool Text1_KeyEvent(QKeyEvent *event);
+    // Shows what the controller and the store reported, after the event that caused it.
+    void scheduleWarnings();
+    void showWarnings();
+
+    QGroupBox *Frame2;
+    QPlainTextEdit *Text2;
+    QLabel *Label4;
+    QLabel *Label1;
+    QGroupBox *Frame1;
+    QWidget *Picture1;
+    QPushButton *Command2;
+    QPushButton *Command1;
+    QLineEdit *Text1;
+    QLabel *Label2;
+    QLabel *Label3;
+
+    InputController controller_;
+    QString label1Caption_;
+    QList<RecordingFailure> recordingFailures_;
+    bool warningsScheduled_ = false;
+    bool writeFailureShown_ = false;
+    bool unloaded_ = false;
+};

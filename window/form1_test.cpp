@@ -1,0 +1,387 @@
+#include "form1.h"
+
+#include "layout_scale.h"
+#include "mRWINI.h"
+#include "tally_lock.h"
+#include "temporary_tally.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+// Closes every message box as soon as it shows, noting its title and text.
+class MessageBoxCatcher : public QObject {
+public:
+    MessageBoxCatcher() {
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                auto *box = qobject_cast<QMessageBox *>(widget);
+                if (box && box->isVisible()) {
+                    seen << box->windowTitle() + u'|' + box->text();
+                    icons << box->icon();
+                    box->accept();
+                }
+            }
+        });
+        timer_.start(5);
+    }
+
+    QStringList seen;
+    QList<QMessageBox::Icon> icons;
+
+private:
+    QTimer timer_;
+};
+
+const QByteArray freshFile = "[Statistics]\nA=0\nB=0\nC=0\nD=0\n[Memory]\nLastChoices=\n"
+                             "[Note]\nNote=\n";
+
+} // namespace
+
+class Form1Test : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void firstStartCreatesTheTallyFile();
+    void startShowsStoredReportNoteAndVersion();
+    void layoutFollowsTheTablesAtOneScale_data();
+    void layoutFollowsTheTablesAtOneScale();
+    void windowIsFixedWithoutMaximise();
+    void reportAndVersionFitTheirLabels();
+    void focusStartsInTheInputBoxAndTabsInOrder();
+    void typedKeysAreFiltered();
+    void fifthTypedAnswerRecordsTheLeftmost();
+    void ctrlVIsDiscardedShiftInsertPastes();
+    void enterCommits();
+    void escapeClearsFromTheNoteBox();
+    void enterInTheNoteBoxStartsANewLine();
+    void buttonsCommitAndClear();
+    void clickOnTheReportCopiesIt();
+    void closingCommitsAndSavesTheNote();
+    void recordingFailureIsShownWithItsLetter();
+    void failedWriteIsShownOnce();
+    void publicMethodsDelegate();
+    void secondCopyFindsTheFileInUse();
+
+private:
+    std::unique_ptr<Form1> openWindow();
+    template <typename T> T *control(Form1 &form, const char *name) {
+        return form.findChild<T *>(QString::fromLatin1(name));
+    }
+
+    std::unique_ptr<TemporaryTally> tally;
+};
+
+void Form1Test::init() {
+    tally = std::make_unique<TemporaryTally>();
+    mRWINI::IniName.clear();
+}
+
+void Form1Test::cleanup() {
+    tally.reset();
+}
+
+std::unique_ptr<Form1> Form1Test::openWindow() {
+    auto form = std::make_unique<Form1>();
+    form->show();
+    if (!QTest::qWaitForWindowActive(form.get()))
+        qWarning("the window did not become active");
+    return form;
+}
+
+void Form1Test::firstStartCreatesTheTallyFile() {
+    auto form = openWindow();
+    QCOMPARE(mRWINI::IniName, QStringLiteral("Sum"));
+    QCOMPARE(tally->content(), freshFile);
+    QCOMPARE(control<QLabel>(*form, "Label1")->text(),
+             QStringLiteral("统计结果：\n总计：0\n平均：0.00"));
+    QCOMPARE(control<QLabel>(*form, "Label2")->text(), QStringLiteral("最后输入："));
+    QCOMPARE(control<QPlainTextEdit>(*form, "Text2")->toPlainText(), QString());
+}
+
+void Form1Test::startShowsStoredReportNoteAndVersion() {
+    tally->setContent("[Statistics]\nA=1\nB=0\nC=3\nD=0\n[Memory]\nLastChoices=ACCC\n"
+                      "[Note]\nNote=first\\nsecond\n");
+    auto form = openWindow();
+    QCOMPARE(control<QLabel>(*form, "Label1")->text(),
+             QStringLiteral("统计结果：\nA=1, 25.00%\nB=0, 00.00%\nC=3, 75.00%\nD=0, 00.00%\n"
+                            "总计：4\n平均：1.00"));
+    QCOMPARE(control<QLabel>(*form, "Label2")->text(), QStringLiteral("最后输入：ACCC"));
+    QCOMPARE(control<QLabel>(*form, "Label3")->text(),
+             QStringLiteral("软件作者：Korvel，版本号：1.1.21"));
+    QCOMPARE(control<QPlainTextEdit>(*form, "Text2")->toPlainText(),
+             QStringLiteral("first\nsecond"));
+    QCOMPARE(control<QLabel>(*form, "Label4")->text(), QStringLiteral("备注:"));
+    QCOMPARE(control<QGroupBox>(*form, "Frame1")->title(), QStringLiteral("输入"));
+    QCOMPARE(control<QGroupBox>(*form, "Frame2")->title(), QStringLiteral("统计结果"));
+    QCOMPARE(control<QPushButton>(*form, "Command1")->text(), QStringLiteral("确定"));
+    QCOMPARE(control<QPushButton>(*form, "Command2")->text(), QStringLiteral("清空"));
+    QCOMPARE(form->windowTitle(), QStringLiteral("Zelvora"));
+}
+
+void Form1Test::layoutFollowsTheTablesAtOneScale_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QRect>("twips");
+
+    QTest::newRow("Frame2") << "Frame2"
+                            << "Form1" << QRect(120, 1200, 3255, 1695);
+    QTest::newRow("Text2") << "Text2"
+                           << "Frame2" << QRect(1920, 360, 1215, 1215);
+    QTest::newRow("Label4") << "Label4"
+                            << "Frame2" << QRect(1920, 180, 1215, 255);
+    QTest::newRow("Label1") << "Label1"
+                            << "Frame2" << QRect(120, 240, 1815, 1335);
+    QTest::newRow("Frame1") << "Frame1"
+                            << "Form1" << QRect(120, 120, 3255, 975);
+    QTest::newRow("Picture1") << "Picture1"
+                              << "Frame1" << QRect(120, 240, 3015, 615);
+    QTest::newRow("Command2") << "Command2"
+                              << "Picture1" << QRect(1920, 0, 1095, 375);
+    QTest::newRow("Command1") << "Command1"
+                              << "Picture1" << QRect(720, 0, 1095, 375);
+    QTest::newRow("Text1") << "Text1"
+                           << "Picture1" << QRect(0, 60, 495, 270);
+    QTest::newRow("Label2") << "Label2"
+                            << "Picture1" << QRect(0, 420, 3015, 255);
+    QTest::newRow("Label3") << "Label3"
+                            << "Form1" << QRect(120, 3000, 3255, 255);
+}
+
+void Form1Test::layoutFollowsTheTablesAtOneScale() {
+    QFETCH(QString, name);
+    QFETCH(QString, parent);
+    QFETCH(QRect, twips);
+
+    Form1 form;
+    const double scale = LayoutScale(form.font());
+    QVERIFY(scale >= 1.0);
+    QCOMPARE(form.size(), ScaledRect(0, 0, 3450, 3255, scale).size());
+    QWidget *widget = form.findChild<QWidget *>(name);
+    QVERIFY(widget);
+    QCOMPARE(widget->parentWidget()->objectName(), parent);
+    QCOMPARE(widget->geometry(),
+             ScaledRect(twips.x(), twips.y(), twips.width(), twips.height(), scale));
+}
+
+void Form1Test::windowIsFixedWithoutMaximise() {
+    Form1 form;
+    QCOMPARE(form.minimumSize(), form.maximumSize());
+    QVERIFY(!form.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(form.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(form.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    const QIcon icon = form.windowIcon();
+    for (const int size : {16, 32, 48})
+        QCOMPARE(icon.pixmap(size).size(), QSize(size, size));
+    QVERIFY(control<QLineEdit>(form, "Text1")->maxLength() > 1'000'000);
+    QVERIFY(!control<QLineEdit>(form, "Text1")->testAttribute(Qt::WA_InputMethodEnabled));
+}
+
+void Form1Test::reportAndVersionFitTheirLabels() {
+    tally->setContent("[Statistics]\nA=ZIK0ZJ\nB=ZIK0ZJ\nC=ZIK0ZJ\nD=ZIK0ZJ\n");
+    Form1 form;
+    for (const char *name : {"Label1", "Label3"}) {
+        QLabel *label = control<QLabel>(form, name);
+        const QRect needed = label->fontMetrics().boundingRect(
+            QRect(0, 0, 100000, 100000), Qt::AlignLeft | Qt::AlignTop, label->text());
+        QVERIFY2(needed.height() <= label->height(), name);
+    }
+    QLabel *label3 = control<QLabel>(form, "Label3");
+    QVERIFY(label3->fontMetrics().horizontalAdvance(label3->text()) <= label3->width());
+}
+
+void Form1Test::focusStartsInTheInputBoxAndTabsInOrder() {
+    auto form = openWindow();
+    QStringList order{QApplication::focusWidget()->objectName()};
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(order, (QStringList{"Text1", "Command1", "Command2", "Text2", "Text1"}));
+}
+
+void Form1Test::typedKeysAreFiltered() {
+    auto form = openWindow();
+    QLineEdit *text1 = control<QLineEdit>(*form, "Text1");
+    QTest::keyClicks(text1, QStringLiteral("a5e b\t"));
+    QCOMPARE(text1->text(), QStringLiteral("ab"));
+    QTest::keyClick(text1, Qt::Key_Backspace);
+    QCOMPARE(text1->text(), QStringLiteral("a"));
+    QTest::keyClicks(text1, QStringLiteral("b12"));
+    QCOMPARE(text1->text(), QStringLiteral("ab12"));
+    QCOMPARE(control<QLabel>(*form, "Label2")->text(), QStringLiteral("最后输入：ab12"));
+    QCOMPARE(tally->content(), freshFile);
+}
+
+void Form1Test::fifthTypedAnswerRecordsTheLeftmost() {
+    auto form = openWindow();
+    QLineEdit *text1 = control<QLineEdit>(*form, "Text1");
+    QTest::keyClicks(text1, QStringLiteral("cdab"));
+    text1->setCursorPosition(2);
+    QTest::keyClicks(text1, QStringLiteral("1"));
+    QCOMPARE(text1->text(), QStringLiteral("DAAB"));
+    QCOMPARE(text1->cursorPosition(), 4);
+    QTest::keyClicks(text1, QStringLiteral("c"));
+    QCOMPARE(text1->text(), QStringLiteral("AABC"));
+    QCOMPARE(tally->content(), QByteArray("[Statistics]\nA=0\nB=0\nC=1\nD=1\n[Memory]\n"
+                                          "LastChoices=CD\n[Note]\nNote=\n"));
+    QCOMPARE(control<QLabel>(*form, "Label2")->text(), QStringLiteral("最后输入：CDAABC"));
+}
+
+void Form1Test::ctrlVIsDiscardedShiftInsertPastes() {
+    auto form = openWindow();
+    QLineEdit *text1 = control<QLineEdit>(*form, "Text1");
+    QGuiApplication::clipboard()->setText(QStringLiteral("ABCDAB"));
+    QTest::keyClick(text1, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(text1->text(), QString());
+    QTest::keyClick(text1, Qt::Key_Insert, Qt::ShiftModifier);
+    QCOMPARE(text1->text(), QStringLiteral("CDAB"));
+    QCOMPARE(text1->cursorPosition(), 4);
+    QVERIFY(tally->content().contains("LastChoices=AB\n"));
+}
+
+void Form1Test::enterCommits() {
+    auto form = openWindow();
+    QLineEdit *text1 = control<QLineEdit>(*form, "Text1");
+    control<QPlainTextEdit>(*form, "Text2")->setPlainText(QStringLiteral("one\ntwo"));
+    QTest::keyClicks(text1, QStringLiteral("1b2D"));
+    QTest::keyClick(text1, Qt::Key_Return, Qt::ShiftModifier);
+    QCOMPARE(text1->text(), QString());
+    QCOMPARE(tally->content(), QByteArray("[Statistics]\nA=1\nB=2\nC=0\nD=1\n[Memory]\n"
+                                          "LastChoices=ABBD\n[Note]\nNote=one\\ntwo\n"));
+    QTest::keyClicks(text1, QStringLiteral("c"));
+    QTest::keyClick(text1, Qt::Key_Enter, Qt::ControlModifier);
+    QVERIFY(tally->content().contains("LastChoices=ABBDC\n"));
+}
+
+void Form1Test::escapeClearsFromTheNoteBox() {
+    auto form = openWindow();
+    QLineEdit *text1 = control<QLineEdit>(*form, "Text1");
+    QPlainTextEdit *text2 = control<QPlainTextEdit>(*form, "Text2");
+    QTest::keyClicks(text1, QStringLiteral("ab"));
+    text2->setFocus();
+    QTest::keyClick(text2, Qt::Key_Escape);
+    QCOMPARE(text1->text(), QString());
+    QCOMPARE(control<QLabel>(*form, "Label2")->text(), QStringLiteral("最后输入："));
+    QCOMPARE(tally->content(), freshFile);
+    QCOMPARE(QApplication::focusWidget(), text2);
+}
+
+void Form1Test::enterInTheNoteBoxStartsANewLine() {
+    auto form = openWindow();
+    QPlainTextEdit *text2 = control<QPlainTextEdit>(*form, "Text2");
+    QTest::keyClicks(control<QLineEdit>(*form, "Text1"), QStringLiteral("a"));
+    text2->setFocus();
+    QTest::keyClicks(text2, QStringLiteral("x"));
+    QTest::keyClick(text2, Qt::Key_Return);
+    QTest::keyClicks(text2, QStringLiteral("y"));
+    QCOMPARE(text2->toPlainText(), QStringLiteral("x\ny"));
+    QCOMPARE(control<QLineEdit>(*form, "Text1")->text(), QStringLiteral("a"));
+    QCOMPARE(tally->content(), freshFile);
+}
+
+void Form1Test::buttonsCommitAndClear() {
+    auto form = openWindow();
+    QLineEdit *text1 = control<QLineEdit>(*form, "Text1");
+    QTest::keyClicks(text1, QStringLiteral("dd"));
+    QTest::mouseClick(control<QPushButton>(*form, "Command2"), Qt::LeftButton);
+    QCOMPARE(text1->text(), QString());
+    QCOMPARE(tally->content(), freshFile);
+    QTest::keyClicks(text1, QStringLiteral("dd"));
+    QTest::mouseClick(control<QPushButton>(*form, "Command1"), Qt::LeftButton);
+    QCOMPARE(text1->text(), QString());
+    QVERIFY(tally->content().contains("D=2\n"));
+}
+
+void Form1Test::clickOnTheReportCopiesIt() {
+    tally->setContent("[Statistics]\nA=1\nB=0\nC=3\nD=0\n");
+    auto form = openWindow();
+    QTest::keyClicks(control<QLineEdit>(*form, "Text1"), QStringLiteral("ab"));
+    const QByteArray before = tally->content();
+    QGuiApplication::clipboard()->setText(QStringLiteral("old"));
+
+    MessageBoxCatcher catcher;
+    QTest::mouseClick(control<QLabel>(*form, "Label1"), Qt::LeftButton);
+    const QString report = QStringLiteral("统计结果：\r\nA=1, 25.00%\r\nB=0, 00.00%\r\n"
+                                          "C=3, 75.00%\r\nD=0, 00.00%\r\n总计：4\r\n平均：1.00");
+    QCOMPARE(QGuiApplication::clipboard()->text(), report);
+    QCOMPARE(catcher.seen, QStringList{QStringLiteral("下列内容已复制：|") +
+                                       QString(report).replace("\r\n", "\n")});
+    QCOMPARE(catcher.icons, QList<QMessageBox::Icon>{QMessageBox::Information});
+    QCOMPARE(control<QLineEdit>(*form, "Text1")->text(), QStringLiteral("ab"));
+    QCOMPARE(tally->content(), before);
+}
+
+void Form1Test::closingCommitsAndSavesTheNote() {
+    auto form = openWindow();
+    QTest::keyClicks(control<QLineEdit>(*form, "Text1"), QStringLiteral("cc"));
+    control<QPlainTextEdit>(*form, "Text2")->setPlainText(QStringLiteral("  note \"x\"  "));
+    QVERIFY(form->close());
+    QCOMPARE(tally->content(), QByteArray("[Statistics]\nA=0\nB=0\nC=2\nD=0\n[Memory]\n"
+                                          "LastChoices=CC\n[Note]\nNote=\"  note \"x\"  \"\n"));
+    form->unloadOnce();
+    QCOMPARE(tally->content().count("C=2"), 1);
+}
+
+void Form1Test::recordingFailureIsShownWithItsLetter() {
+    tally->setContent("[Statistics]\nA=0\nB=ZIK0ZJ\nC=0\nD=0\n");
+    auto form = openWindow();
+    MessageBoxCatcher catcher;
+    QTest::keyClicks(control<QLineEdit>(*form, "Text1"), QStringLiteral("bb"));
+    QTest::keyClick(control<QLineEdit>(*form, "Text1"), Qt::Key_Return);
+    QTRY_COMPARE(catcher.seen.size(), 1);
+    QVERIFY(catcher.seen[0].contains(QStringLiteral("B（2 个）")));
+    QCOMPARE(catcher.icons[0], QMessageBox::Warning);
+    QVERIFY(tally->content().contains("B=ZIK0ZJ\n"));
+}
+
+void Form1Test::failedWriteIsShownOnce() {
+    const QString missing = tally->folder() + QStringLiteral("/gone");
+    mRWINI::SetProgramDirectory(missing);
+    MessageBoxCatcher catcher;
+    auto form = openWindow();
+    QTest::keyClicks(control<QLineEdit>(*form, "Text1"), QStringLiteral("a"));
+    QTest::keyClick(control<QLineEdit>(*form, "Text1"), Qt::Key_Return);
+    QTest::qWait(50);
+    QCOMPARE(catcher.seen.size(), 1);
+    QVERIFY(catcher.seen[0].contains(missing + QStringLiteral("/Sum.ini")));
+    QCOMPARE(control<QLabel>(*form, "Label1")->text(),
+             QStringLiteral("统计结果：\n总计：0\n平均：0.00"));
+}
+
+void Form1Test::publicMethodsDelegate() {
+    Form1 form;
+    QCOMPARE(form.进制转换(QStringLiteral("ZIK0ZJ"), 36, 10), QStringLiteral("2147483647"));
+    form.AddSum(2);
+    QVERIFY(tally->content().contains("B=1\n"));
+    QVERIFY(tally->content().contains("LastChoices=B\n"));
+}
+
+void Form1Test::secondCopyFindsTheFileInUse() {
+    const QString path = tally->path();
+    {
+        const TallyLock first(path);
+        QCOMPARE(first.outcome(), TallyLock::Outcome::Locked);
+        const TallyLock second(path);
+        QCOMPARE(second.outcome(), TallyLock::Outcome::InUse);
+    }
+    const TallyLock afterwards(path);
+    QCOMPARE(afterwards.outcome(), TallyLock::Outcome::Locked);
+    const TallyLock nowhere(tally->folder() + QStringLiteral("/gone/Sum.ini"));
+    QCOMPARE(nowhere.outcome(), TallyLock::Outcome::Unavailable);
+}
+
+QTEST_MAIN(Form1Test)
+#include "form1_test.moc"

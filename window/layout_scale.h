@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QFont>
+#include <QRect>
+
+// The one factor by which the window's layout (given in twips, 15 to a pixel) is enlarged
+// so that its texts fit with font: the seven lines of a full report in the report label,
+// one line in the visible part of the last-input label, the version line and four
+// answers in the input box. 1 for a font small enough for the layout as it stands.
+double LayoutScale(const QFont &font);
+
+// The rectangle of a control given in twips, in pixels at scale.
+QRect ScaledRect(int left, int top, int width, int height, double scale);
