@@ -27,3 +27,8 @@ require_packages() {
 
 # Packages that building the program needs.
 BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools fonts-wqy-microhei)
+
+# Packages that the end-to-end tests need on top: a virtual desktop, tools that drive it,
+# and the accessibility bus through which they read the window's texts.
+DESKTOP_TEST_PACKAGES=(xvfb xauth openbox xdotool xclip wmctrl dbus-daemon python3
+    python3-pyatspi at-spi2-core)

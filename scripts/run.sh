@@ -10,7 +10,4 @@ require_packages "${BUILD_PACKAGES[@]}"
 build="$root/build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build" --parallel
-if [ -x "$build/window/zelvora" ]; then
-    exec "$build/window/zelvora"
-fi
-echo "Built the tally core; the window is not part of this build yet."
+exec "$build/window/zelvora"

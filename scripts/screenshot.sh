@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Builds Zelvora and takes screenshots of its window in an Xvfb desktop at scale 1 and 2:
+# screenshot-scale1.png and screenshot-scale2.png in the folder given (default: .).
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$root/scripts/packages.sh"
+require_packages "${BUILD_PACKAGES[@]}" xvfb xauth openbox xdotool imagemagick
+
+out="$(cd "${1:-.}" && pwd)"
+build="$root/build"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" --parallel >/dev/null
+
+work="$(mktemp -d)"
+trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
+cp "$build/window/zelvora" "$work/"
+exec 3<> "$work/display"
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+sleep 1
+export DISPLAY=":$(head -n1 "$work/display")"
+openbox >/dev/null 2>&1 &
+sleep 1
+for scale in 1 2; do
+    QT_SCALE_FACTOR=$scale "$work/zelvora" >/dev/null 2>&1 &
+    program=$!
+    xdotool search --sync --onlyvisible --name '^Zelvora$' >/dev/null
+    xdotool type --delay 40 'ab12c'
+    sleep 0.5
+    import -window root "$out/screenshot-scale$scale.png"
+    kill "$program"
+    wait "$program" || true
+done
+echo "Screenshots in $out"

@@ -1,0 +1,80 @@
+"""A throw-away X desktop for end-to-end tests: Xvfb, the openbox window manager, and
+helpers that drive it with xdotool, wmctrl and xclip."""
+
+import os
+import subprocess
+import time
+
+
+class DesktopSession:
+    def __init__(self, width=1024, height=768):
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
+             "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as display_pipe:
+            display = display_pipe.readline().strip()
+        if not display:
+            raise RuntimeError("Xvfb did not start")
+        self.env = dict(os.environ, DISPLAY=":" + display)
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.window_manager = subprocess.Popen(
+            ["openbox"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.wait_until(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(
+            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False), "openbox to start")
+
+    def close(self):
+        for process in (self.window_manager, self.xvfb):
+            process.terminate()
+            process.wait(timeout=10)
+
+    def run(self, command, check=True):
+        result = subprocess.run(command, env=self.env, capture_output=True, check=check)
+        return result.stdout.decode("utf-8", "replace")
+
+    @staticmethod
+    def wait_until(condition, what, timeout=15.0):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            value = condition()
+            if value:
+                return value
+            time.sleep(0.05)
+        raise AssertionError(f"timed out waiting for {what}")
+
+    def find_window(self, title, timeout=15.0):
+        """The id of the visible window whose title is exactly title."""
+        def search():
+            found = self.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
+                             check=False).split()
+            return found[0] if found else None
+        return self.wait_until(search, f"a window titled {title}", timeout)
+
+    def has_window(self, title):
+        return bool(self.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
+                             check=False).split())
+
+    def activate(self, window):
+        self.run(["xdotool", "windowactivate", "--sync", window])
+
+    def type(self, text):
+        self.run(["xdotool", "type", "--delay", "40", text])
+
+    def key(self, *keys):
+        self.run(["xdotool", "key", "--delay", "40", *keys])
+
+    def click(self, x, y):
+        self.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"])
+
+    def close_window(self, title):
+        """Asks the window manager to close the window, as its close button does."""
+        self.run(["wmctrl", "-c", title])
+
+    def clipboard(self):
+        return subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=self.env,
+                              capture_output=True, check=True, timeout=10).stdout
+
+    def screenshot(self, path):
+        self.run(["import", "-window", "root", path])

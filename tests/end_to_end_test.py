@@ -1,0 +1,189 @@
+"""Runs the built program in a desktop session as an operator would: types, commits,
+clears, copies the report, closes the window, and checks the tally file byte for byte and
+the labels as a screen reader reads them."""
+
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+import pyatspi
+
+from desktop_session import DesktopSession
+
+PROGRAM = None
+FRESH = (b"[Statistics]\nA=0\nB=0\nC=0\nD=0\n[Memory]\nLastChoices=\n"
+         b"[Note]\nNote=\n")
+
+
+def tally(counts, memory, note=b""):
+    lines = b"[Statistics]\n" + b"".join(
+        letter + b"=" + count + b"\n" for letter, count in zip(
+            [b"A", b"B", b"C", b"D"], counts.split(b",")))
+    return lines + b"[Memory]\nLastChoices=" + memory + b"\n[Note]\nNote=" + note + b"\n"
+
+
+class Program:
+    """One run of the program in its own folder, reached through the accessibility bus."""
+
+    def __init__(self, desktop, folder):
+        self.desktop = desktop
+        self.folder = folder
+        env = dict(desktop.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
+        self.process = subprocess.Popen([os.path.join(folder, "zelvora")], cwd="/", env=env,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.window = desktop.find_window("Zelvora")
+        self.application = desktop.wait_until(self._find_application, "the program on AT-SPI")
+        desktop.activate(self.window)
+
+    def _find_application(self):
+        desktop = pyatspi.Registry.getDesktop(0)
+        for index in range(desktop.childCount):
+            application = desktop.getChildAtIndex(index)
+            if application is not None and application.get_process_id() == self.process.pid:
+                return application
+        return None
+
+    def accessible(self, role, starting):
+        """The first accessible of role whose name starts with starting."""
+        def found():
+            matches = pyatspi.findAllDescendants(
+                self.application, lambda a: a.getRoleName() == role)
+            for match in matches:
+                if (match.name or "").startswith(starting):
+                    return match
+            return None
+        return self.desktop.wait_until(found, f"a {role} starting {starting!r}")
+
+    def caption(self, starting):
+        return self.accessible("label", starting).name
+
+    def wait_caption(self, starting, expected):
+        self.desktop.wait_until(lambda: self.caption(starting) == expected,
+                                f"caption {expected!r}, last {self.caption(starting)!r}")
+
+    def centre_of(self, accessible):
+        extents = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        return extents.x + extents.width // 2, extents.y + extents.height // 2
+
+    def file(self):
+        with open(os.path.join(self.folder, "Sum.ini"), "rb") as tally_file:
+            return tally_file.read()
+
+    def wait_file(self, expected):
+        self.desktop.wait_until(lambda: self.file() == expected,
+                                f"tally file {expected!r}, last {self.file()!r}")
+
+    def wait_exit(self, timeout=20):
+        return self.process.wait(timeout=timeout)
+
+
+class EndToEndTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.desktop = DesktopSession()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.desktop.close()
+
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="zelvora-e2e-")
+        shutil.copy(PROGRAM, self.folder)
+
+    def tearDown(self):
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def start(self):
+        return Program(self.desktop, self.folder)
+
+    def test_a_working_session(self):
+        program = self.start()
+        program.wait_file(FRESH)
+        self.assertEqual(program.caption("统计结果："), "统计结果：\n总计：0\n平均：0.00")
+        self.assertEqual(program.caption("最后输入："), "最后输入：")
+        self.assertEqual(program.caption("软件作者"), "软件作者：Korvel，版本号：1.1.21")
+
+        self.desktop.type("ab12")
+        program.wait_caption("最后输入：", "最后输入：ab12")
+        self.assertEqual(program.file(), FRESH)
+        self.desktop.type("c")
+        program.wait_caption("最后输入：", "最后输入：ABABC")
+        self.assertEqual(program.file(), tally(b"1,0,0,0", b"A"))
+
+        self.desktop.key("Return")
+        program.wait_file(tally(b"2,2,1,0", b"ABABC"))
+        program.wait_caption("最后输入：", "最后输入：ABABC")
+        self.assertEqual(program.caption("统计结果："),
+                         "统计结果：\nA=2, 40.00%\nB=2, 40.00%\nC=1, 20.00%\nD=0, 00.00%\n"
+                         "总计：5\n平均：1.25")
+
+        self.desktop.type("dd")
+        program.wait_caption("最后输入：", "最后输入：ABABCdd")
+        self.desktop.key("Escape")
+        program.wait_caption("最后输入：", "最后输入：ABABC")
+        self.assertEqual(program.file(), tally(b"2,2,1,0", b"ABABC"))
+
+        self.desktop.type("d")
+        program.wait_caption("最后输入：", "最后输入：ABABCd")
+        self.desktop.click(*program.centre_of(program.accessible("label", "统计结果：")))
+        box = self.desktop.find_window("下列内容已复制：")
+        self.assertEqual(self.desktop.clipboard(),
+                         "统计结果：\r\nA=2, 40.00%\r\nB=2, 40.00%\r\nC=1, 20.00%\r\n"
+                         "D=0, 00.00%\r\n总计：5\r\n平均：1.25".encode())
+        self.desktop.activate(box)
+        self.desktop.key("Return")
+        self.desktop.wait_until(lambda: not self.desktop.has_window("下列内容已复制："),
+                                "the message box to close")
+        self.assertEqual(program.file(), tally(b"2,2,1,0", b"ABABC"))
+
+        self.desktop.click(*program.centre_of(program.accessible("text", "")))
+        self.desktop.type("first")
+        self.desktop.key("Return")
+        self.desktop.type("second")
+        self.desktop.close_window("Zelvora")
+        self.assertEqual(program.wait_exit(), 0)
+        self.assertEqual(program.file(), tally(b"2,2,1,1", b"BABCD", b"first\\nsecond"))
+
+    def test_note_shown_and_sigterm_commits(self):
+        with open(os.path.join(self.folder, "Sum.ini"), "wb") as tally_file:
+            tally_file.write(tally(b"0,0,0,0", b"", b"one\\ntwo"))
+        program = self.start()
+        note = program.accessible("text", "")
+        self.desktop.wait_until(
+            lambda: note.queryText().getText(0, -1) == "one\ntwo", "the stored note")
+        self.desktop.type("cc")
+        program.wait_caption("最后输入：", "最后输入：cc")
+        program.process.send_signal(signal.SIGTERM)
+        self.assertEqual(program.wait_exit(), 0)
+        self.assertEqual(program.file(), tally(b"0,0,2,0", b"CC", b"one\\ntwo"))
+
+    def test_second_copy_refuses(self):
+        first = self.start()
+        first.wait_file(FRESH)
+        second = subprocess.Popen([os.path.join(self.folder, "zelvora")], env=self.desktop.env,
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        box = self.desktop.find_window("Zelvora", timeout=15)
+        self.desktop.wait_until(lambda: len(self.desktop.run(
+            ["xdotool", "search", "--onlyvisible", "--name", "^Zelvora$"]).split()) == 2,
+            "the second copy's message")
+        self.desktop.key("Return")
+        self.assertEqual(second.wait(timeout=20), 1)
+        self.assertEqual(first.file(), FRESH)
+        del box
+
+        self.desktop.activate(first.window)
+        self.desktop.type("b")
+        first.wait_caption("最后输入：", "最后输入：b")
+        self.desktop.close_window("Zelvora")
+        self.assertEqual(first.wait_exit(), 0)
+        self.assertEqual(first.file(), tally(b"0,1,0,0", b"B"))
+
+
+if __name__ == "__main__":
+    PROGRAM = sys.argv.pop(1)
+    unittest.main(verbosity=2)
