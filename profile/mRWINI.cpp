@@ -1,16 +1,11 @@
 #include "mRWINI.h"
 
+#include "file_replace.h"
 #include "profile_format.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace mRWINI {
 namespace {
@@ -25,20 +20,6 @@ void recordFailure(const QString &path, const QString &reason) {
 
 bool holdsLineBreak(const QString &text) {
     return text.contains(u'\r') || text.contains(u'\n');
-}
-
-// The rename of an atomic replace is durable only once its directory is flushed too.
-void syncDirectory(const QString &path) {
-#ifdef Q_OS_UNIX
-    const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
-                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-#else
-    Q_UNUSED(path);
-#endif
 }
 
 } // namespace
@@ -102,17 +83,9 @@ void WriteIni(QString Section, QString Key, QString Value) {
     if (existing.exists() && updated == content)
         return;
 
-    QSaveFile file(path);
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly)) {
-        recordFailure(path, file.errorString());
-        return;
-    }
-    if (file.write(updated) != updated.size() || !file.commit()) {
-        recordFailure(path, file.errorString());
-        return;
-    }
-    syncDirectory(path);
+    QString reason;
+    if (!ReplaceFileContent(path, updated, &reason))
+        recordFailure(path, reason);
 }
 
 } // namespace mRWINI

@@ -17,11 +17,11 @@ inline QString IniName;
 QString ReadIni(QString Section, QString Key, QString Default);
 
 // Stores Value under Key in Section, creating the file, the section or the key as needed.
-// The file is replaced atomically (a new file beside it, flushed to disk, renamed over the
-// old one); where the folder refuses new files but the file itself is writable, it is
-// written in place. Raises nothing: a failure is kept for TakeWriteFailure. A write is
-// refused, and fails, when the file exists but cannot be read (its content would be lost)
-// or when Section, Key or Value holds a CR or LF (it would break the file's lines).
+// The file is replaced as ReplaceFileContent does: atomically, or in place where the folder
+// refuses new files. A write that would not change the file's bytes is skipped. Raises nothing: a
+// failure is kept for TakeWriteFailure. A write is refused, and fails, when the file exists but
+// cannot be read (its content would be lost) or when Section, Key or Value holds a CR or LF (it
+// would break the file's lines).
 void WriteIni(QString Section, QString Key, QString Value);
 
 // The full path of the profile file with base name Name: the program's directory, "/",

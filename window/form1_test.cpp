@@ -2,6 +2,7 @@
 
 #include "layout_scale.h"
 #include "mRWINI.h"
+#include "message_box_catcher.h"
 #include "tally_lock.h"
 #include "temporary_tally.h"
 
@@ -14,33 +15,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 namespace {
-
-// Closes every message box as soon as it shows, noting its title and text.
-class MessageBoxCatcher : public QObject {
-public:
-    MessageBoxCatcher() {
-        connect(&timer_, &QTimer::timeout, this, [this] {
-            for (QWidget *widget : QApplication::topLevelWidgets()) {
-                auto *box = qobject_cast<QMessageBox *>(widget);
-                if (box && box->isVisible()) {
-                    seen << box->windowTitle() + u'|' + box->text();
-                    icons << box->icon();
-                    box->accept();
-                }
-            }
-        });
-        timer_.start(5);
-    }
-
-    QStringList seen;
-    QList<QMessageBox::Icon> icons;
-
-private:
-    QTimer timer_;
-};
 
 const QByteArray freshFile = "[Statistics]\nA=0\nB=0\nC=0\nD=0\n[Memory]\nLastChoices=\n"
                              "[Note]\nNote=\n";

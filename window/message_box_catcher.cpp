@@ -1,0 +1,17 @@
+#include "message_box_catcher.h"
+
+#include <QApplication>
+
+MessageBoxCatcher::MessageBoxCatcher() {
+    connect(&timer_, &QTimer::timeout, this, [this] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(widget);
+            if (box && box->isVisible()) {
+                seen << box->windowTitle() + u'|' + box->text();
+                icons << box->icon();
+                box->accept();
+            }
+        }
+    });
+    timer_.start(5);
+}

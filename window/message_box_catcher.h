@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QList>
+#include <QMessageBox>
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+// For tests: closes every message box as soon as it shows, noting its title, text and
+// icon, so a test can drive a window whose handlers open modal boxes.
+class MessageBoxCatcher : public QObject {
+public:
+    MessageBoxCatcher();
+
+    // "title|text" of each box seen, in order.
+    QStringList seen;
+    QList<QMessageBox::Icon> icons;
+
+private:
+    QTimer timer_;
+};
