@@ -1,0 +1,126 @@
+"""Kills the real program with SIGKILL at random moments while it records a long pasted
+block of answers, and checks after every kill that the tally file is whole: it parses,
+keeps every section and key, no count went down, no more answers were counted than were
+sent, the last-five memory holds letters only and the note is untouched."""
+
+import os
+import random
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+from desktop_session import DesktopSession
+
+TRIALS = int(os.environ.get("ZELVORA_CRASH_TRIALS", "50"))
+ANSWERS = 3000
+NOTE = b"keep this note\\nsecond line"
+COUNT = re.compile(rb"^[0-9A-Z]+$")
+
+
+def initial_file(rng):
+    counts = [rng.randrange(0, 5000) for _ in range(4)]
+    return (b"\n".join([b"; tally of room 3", b"[Statistics]"] + [
+        bytes([letter]) + b"=" + base36(count) for letter, count in zip(b"ABCD", counts)
+    ] + [b"[Memory]", b"LastChoices=DCBA", b"[Note]", b"Note=" + NOTE]) + b"\n", counts)
+
+
+def base36(number):
+    digits = b"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+    text = b""
+    while True:
+        number, digit = divmod(number, 36)
+        text = digits[digit:digit + 1] + text
+        if number == 0:
+            return text
+
+
+def parse(content):
+    """Sections of the file as {section: {key: value}}; raises ValueError on a torn line."""
+    sections = {}
+    current = None
+    for line in content.split(b"\n")[:-1] if content.endswith(b"\n") else [None]:
+        if line is None:
+            raise ValueError("the file does not end with a line break")
+        if line.startswith(b";") or not line:
+            continue
+        if line.startswith(b"[") and line.endswith(b"]"):
+            current = sections.setdefault(line[1:-1], {})
+        elif b"=" in line and current is not None:
+            key, value = line.split(b"=", 1)
+            current[key] = value
+        else:
+            raise ValueError(f"a line that is neither a section nor a key: {line!r}")
+    return sections
+
+
+def check(content, before_counts):
+    sections = parse(content)
+    statistics = sections[b"Statistics"]
+    grown = 0
+    for letter, before in zip([b"A", b"B", b"C", b"D"], before_counts):
+        value = statistics[letter]
+        if not COUNT.match(value):
+            raise ValueError(f"count {letter!r} is {value!r}")
+        after = int(value, 36)
+        if after < before:
+            raise ValueError(f"count {letter!r} went down from {before} to {after}")
+        grown += after - before
+    if grown > ANSWERS:
+        raise ValueError(f"{grown} answers counted of {ANSWERS} sent")
+    memory = sections[b"Memory"][b"LastChoices"]
+    if not re.match(rb"^[A-D]{0,5}$", memory):
+        raise ValueError(f"last-five memory is {memory!r}")
+    if sections[b"Note"][b"Note"] != NOTE:
+        raise ValueError(f"note is {sections[b'Note'][b'Note']!r}")
+    return grown
+
+
+def main(program):
+    rng = random.Random(int(os.environ.get("ZELVORA_CRASH_SEED", str(time.time_ns()))))
+    desktop = DesktopSession()
+    failures = 0
+    recorded = []
+    try:
+        for trial in range(TRIALS):
+            folder = tempfile.mkdtemp(prefix="zelvora-crash-")
+            try:
+                shutil.copy(program, folder)
+                content, counts = initial_file(rng)
+                with open(os.path.join(folder, "Sum.ini"), "wb") as tally_file:
+                    tally_file.write(content)
+                answers = "".join(rng.choice("abcd1234ABCD") for _ in range(ANSWERS))
+                clipboard = subprocess.Popen(["xclip", "-selection", "clipboard", "-i"],
+                                             stdin=subprocess.PIPE, env=desktop.env)
+                clipboard.communicate(answers.encode())
+                process = subprocess.Popen([os.path.join(folder, "zelvora")], env=desktop.env,
+                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                window = desktop.find_window("Zelvora")
+                desktop.activate(window)
+                desktop.key("shift+Insert")
+                time.sleep(rng.uniform(0.02, 2.0))
+                process.send_signal(signal.SIGKILL)
+                process.wait(timeout=10)
+                with open(os.path.join(folder, "Sum.ini"), "rb") as tally_file:
+                    after = tally_file.read()
+                try:
+                    recorded.append(check(after, counts))
+                except (ValueError, KeyError) as fault:
+                    failures += 1
+                    print(f"trial {trial}: {fault!r}\n{after[:400]!r}", flush=True)
+            finally:
+                shutil.rmtree(folder, ignore_errors=True)
+    finally:
+        desktop.close()
+    mid_way = sum(1 for count in recorded if 0 < count < ANSWERS - 4)
+    print(f"answers recorded before the kill: mean {sum(recorded) / max(1, len(recorded)):.0f},"
+          f" {mid_way} trials killed in the middle of the block")
+    print(f"trials: {TRIALS - failures} passed, {failures} failed")
+    return 1 if failures or mid_way == 0 else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1]))
