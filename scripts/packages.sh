@@ -32,3 +32,6 @@ BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools fonts-wqy-
 # and the accessibility bus through which they read the window's texts.
 DESKTOP_TEST_PACKAGES=(xvfb xauth openbox xdotool xclip wmctrl dbus-daemon python3
     python3-pyatspi at-spi2-core)
+
+# Packages that the fuzz targets need: clang with libFuzzer's runtime.
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)

@@ -1,13 +1,32 @@
 #!/usr/bin/env bash
-# Builds Zelvora and runs every test; installs the Debian packages the tests need.
+# Builds Zelvora and runs every test: the whole suite (unit, window, reliability, crash and
+# end-to-end tests), the unit and window tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the fuzz targets for a bounded time. Installs the Debian
+# packages the tests need.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/scripts/packages.sh"
 
-require_packages "${BUILD_PACKAGES[@]}" "${DESKTOP_TEST_PACKAGES[@]}"
+require_packages "${BUILD_PACKAGES[@]}" "${DESKTOP_TEST_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
 
-build="$root/build-test"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build" --parallel
-ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"
+jobs="$(nproc)"
+fuzz_seconds="${ZELVORA_FUZZ_SECONDS:-60}"
+
+echo "== Build and run every test"
+cmake -S "$root" -B "$root/build-test" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$root/build-test" --parallel "$jobs"
+ctest --test-dir "$root/build-test" --output-on-failure --parallel "$jobs"
+
+echo "== Unit and window tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S "$root" -B "$root/build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DZELVORA_SANITIZE=ON
+cmake --build "$root/build-sanitize" --parallel "$jobs"
+ctest --test-dir "$root/build-sanitize" --output-on-failure --parallel "$jobs" \
+    --label-exclude desktop
+
+echo "== Fuzz targets, ${fuzz_seconds} s each"
+CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -G Ninja \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELVORA_FUZZ=ON -DZELVORA_FUZZ_SECONDS="$fuzz_seconds"
+cmake --build "$root/build-fuzz" --parallel "$jobs"
+ctest --test-dir "$root/build-fuzz" --output-on-failure --parallel "$jobs" --label-regex fuzz

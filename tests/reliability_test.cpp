@@ -182,7 +182,8 @@ void ReliabilityTest::hostileFile() {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const qint64 startUpMs = startUp.elapsed();
-    QVERIFY2(startUpMs < 2000, qPrintable(QStringLiteral("start-up took %1 ms").arg(startUpMs)));
+    QVERIFY2(startUpMs < STARTUP_BUDGET_MS,
+             qPrintable(QStringLiteral("start-up took %1 ms").arg(startUpMs)));
     QCOMPARE(report(form), expectedReport(counts));
 
     const QByteArray before = tally.content();
