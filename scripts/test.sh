@@ -11,12 +11,19 @@ source "$root/scripts/packages.sh"
 require_packages "${BUILD_PACKAGES[@]}" "${DESKTOP_TEST_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
 
 jobs="$(nproc)"
+
+# The figures that the reliability, crash and fuzz tests print, from a build's test log.
+print_figures() {
+    grep -hE 'hostile tally files:|full disk:|trials:|killed in the middle|stat::number_of_executed_units|stat::new_units_added|Running [0-9]+ inputs|Done [0-9]+ runs' \
+        "$1/Testing/Temporary/LastTest.log" | sed 's/^[0-9]*: //' || true
+}
 fuzz_seconds="${ZELVORA_FUZZ_SECONDS:-60}"
 
 echo "== Build and run every test"
 cmake -S "$root" -B "$root/build-test" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$root/build-test" --parallel "$jobs"
 ctest --test-dir "$root/build-test" --output-on-failure --parallel "$jobs"
+print_figures "$root/build-test"
 
 echo "== Unit and window tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S "$root" -B "$root/build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -30,3 +37,5 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -G Ninja \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELVORA_FUZZ=ON -DZELVORA_FUZZ_SECONDS="$fuzz_seconds"
 cmake --build "$root/build-fuzz" --parallel "$jobs"
 ctest --test-dir "$root/build-fuzz" --output-on-failure --parallel "$jobs" --label-regex fuzz
+print_figures "$root/build-fuzz"
+echo "fuzz findings: 0 (a crash or a mismatch fails its test)"
