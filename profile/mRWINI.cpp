@@ -31,8 +31,8 @@ QString IniPath(QString Name) {
     return directory + u'/' + Name + QStringLiteral(".ini");
 }
 
-void SetProgramDirectory(const QString &directory) {
-    programDirectoryOverride = directory;
+void SetTallyFolder(const QString &folder) {
+    programDirectoryOverride = folder;
 }
 
 std::optional<WriteFailure> TakeWriteFailure() {

@@ -28,9 +28,10 @@ void WriteIni(QString Section, QString Key, QString Value);
 // Name and ".ini".
 QString IniPath(QString Name);
 
-// Makes IniPath use directory in place of the program's directory; an empty directory
-// restores the program's own. For tests, which must not touch the build tree's file.
-void SetProgramDirectory(const QString &directory);
+// Makes IniPath use folder in place of the program's directory; an empty folder restores
+// the program's own. Set at start-up when the program's directory cannot hold the file
+// (see ChooseTallyFolder), and by tests, which must not touch the build tree's file.
+void SetTallyFolder(const QString &folder);
 
 struct WriteFailure {
     QString path;

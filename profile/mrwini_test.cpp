@@ -46,7 +46,7 @@ void MrwiniTest::cleanup() {
 
 void MrwiniTest::iniPathJoinsDirectoryNameAndExtension() {
     QCOMPARE(mRWINI::IniPath(QStringLiteral("Sum")), tally->folder() + QStringLiteral("/Sum.ini"));
-    mRWINI::SetProgramDirectory(QString());
+    mRWINI::SetTallyFolder(QString());
     QCOMPARE(mRWINI::IniPath(QStringLiteral("X")),
              QCoreApplication::applicationDirPath() + QStringLiteral("/X.ini"));
 }
@@ -135,7 +135,7 @@ void MrwiniTest::writeLeavesNoTemporaryFile() {
 }
 
 void MrwiniTest::writeToMissingFolderIsReported() {
-    mRWINI::SetProgramDirectory(tally->folder() + QStringLiteral("/gone"));
+    mRWINI::SetTallyFolder(tally->folder() + QStringLiteral("/gone"));
     QCOMPARE(mRWINI::ReadIni("Statistics", "A", "0"), QStringLiteral("0"));
     const std::optional<mRWINI::WriteFailure> failure = mRWINI::TakeWriteFailure();
     QVERIFY(failure);
@@ -160,7 +160,7 @@ void MrwiniTest::lineBreakIsRefused() {
 }
 
 void MrwiniTest::failureIsReportedOnce() {
-    mRWINI::SetProgramDirectory(tally->folder() + QStringLiteral("/gone"));
+    mRWINI::SetTallyFolder(tally->folder() + QStringLiteral("/gone"));
     mRWINI::WriteIni("Statistics", "A", "1");
     mRWINI::WriteIni("Statistics", "B", "1");
     QVERIFY(mRWINI::TakeWriteFailure());

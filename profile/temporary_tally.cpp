@@ -16,13 +16,13 @@ TemporaryTally::TemporaryTally(const QString &parent)
 void TemporaryTally::usingFolder() {
     if (!dir_.isValid())
         qFatal("cannot make a temporary folder: %s", qPrintable(dir_.errorString()));
-    mRWINI::SetProgramDirectory(dir_.path());
+    mRWINI::SetTallyFolder(dir_.path());
     mRWINI::IniName = QStringLiteral("Sum");
     mRWINI::TakeWriteFailure();
 }
 
 TemporaryTally::~TemporaryTally() {
-    mRWINI::SetProgramDirectory(QString());
+    mRWINI::SetTallyFolder(QString());
 }
 
 QString TemporaryTally::path() const {

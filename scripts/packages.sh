@@ -35,3 +35,6 @@ DESKTOP_TEST_PACKAGES=(xvfb xauth openbox xdotool xclip wmctrl dbus-daemon pytho
 
 # Packages that the fuzz targets need: clang with libFuzzer's runtime.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+
+# Packages that the install, package and Windows resource tests need.
+INSTALL_TEST_PACKAGES=(desktop-file-utils appstream dpkg-dev lintian binutils-mingw-w64-x86-64)

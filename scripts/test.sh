@@ -8,7 +8,8 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/scripts/packages.sh"
 
-require_packages "${BUILD_PACKAGES[@]}" "${DESKTOP_TEST_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
+require_packages "${BUILD_PACKAGES[@]}" "${DESKTOP_TEST_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}" \
+    "${INSTALL_TEST_PACKAGES[@]}"
 
 jobs="$(nproc)"
 

@@ -4,29 +4,155 @@
 
 #include <array>
 
+namespace {
+
+// The drawing on a 16 × 16 grid, so every size and format draws the same picture.
+const QColor ground(0xDF, 0xF6, 0xF8);
+const QColor rule(0xB8, 0xDC, 0xE4);
+const QColor bar(0x1E, 0x5A, 0xC8);
+const QColor centreLine(0x0B, 0x2E, 0x6E);
+constexpr double grid = 16.0;
+constexpr double centre = 8.0;
+constexpr std::array<double, 7> rules = {2, 4, 6, 8, 10, 12, 14};
+// Each bar's extent from the centre line: negative rises, positive hangs.
+constexpr std::array<double, 4> extents = {6.5, -6.5, -4.0, 4.0};
+
+QRectF barRect(size_t index) {
+    const double top = qMin(centre, centre + extents[index]);
+    return QRectF(1.0 + 3.75 * double(index), top, 2.75, qAbs(extents[index]));
+}
+
+void appendLittleEndian16(QByteArray &bytes, quint16 value) {
+    bytes.append(char(value & 0xFF)).append(char(value >> 8));
+}
+
+void appendLittleEndian32(QByteArray &bytes, quint32 value) {
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes.append(char((value >> shift) & 0xFF));
+}
+
+// The picture with a palette of exactly its own colours (it has only a few).
+QImage toExactPalette(const QImage &picture) {
+    QList<QRgb> colours;
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y) {
+        for (int x = 0; x < rgb.width(); ++x) {
+            if (!colours.contains(rgb.pixel(x, y)) && colours.size() < 256)
+                colours << rgb.pixel(x, y);
+        }
+    }
+    return rgb.convertToFormat(QImage::Format_Indexed8, colours, Qt::ThresholdDither);
+}
+
+// One image of an icon file: a bottom-up device-independent bitmap of twice the height
+// (colour rows, then an all-opaque 1-bit mask).
+QByteArray iconBitmap(const QImage &picture, int bitsPerPixel) {
+    const QImage image = bitsPerPixel == 8 ? toExactPalette(picture)
+                                           : picture.convertToFormat(QImage::Format_RGB888);
+    const int size = image.width();
+    QByteArray bytes;
+    appendLittleEndian32(bytes, 40);
+    appendLittleEndian32(bytes, quint32(size));
+    appendLittleEndian32(bytes, quint32(2 * size));
+    appendLittleEndian16(bytes, 1);
+    appendLittleEndian16(bytes, quint16(bitsPerPixel));
+    for (int field = 0; field < 6; ++field)
+        appendLittleEndian32(bytes, 0);
+    if (bitsPerPixel == 8) {
+        const QList<QRgb> colours = image.colorTable();
+        for (int i = 0; i < 256; ++i) {
+            const QRgb colour = i < colours.size() ? colours[i] : 0;
+            bytes.append(char(qBlue(colour))).append(char(qGreen(colour)));
+            bytes.append(char(qRed(colour))).append(char(0));
+        }
+    }
+    const int rowBytes = (size * bitsPerPixel / 8 + 3) / 4 * 4;
+    for (int y = size - 1; y >= 0; --y) {
+        QByteArray row;
+        for (int x = 0; x < size; ++x) {
+            if (bitsPerPixel == 8) {
+                row.append(char(image.pixelIndex(x, y)));
+            } else {
+                const QRgb colour = image.pixel(x, y);
+                row.append(char(qBlue(colour))).append(char(qGreen(colour)));
+                row.append(char(qRed(colour)));
+            }
+        }
+        bytes += row.leftJustified(rowBytes, '\0');
+    }
+    const int maskRowBytes = (size / 8 + 3) / 4 * 4;
+    bytes += QByteArray(maskRowBytes * size, '\0');
+    return bytes;
+}
+
+} // namespace
+
 QImage PaintAppIcon(int size) {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(QColor(0xDF, 0xF6, 0xF8));
-
+    image.fill(ground);
     QPainter painter(&image);
-    const double unit = size / 16.0;
-    painter.setPen(QPen(QColor(0xB8, 0xDC, 0xE4), qMax(1.0, unit / 2)));
-    for (int rule = 2; rule < 16; rule += 2)
-        painter.drawLine(QPointF(0, rule * unit), QPointF(size, rule * unit));
-
-    // Each bar's extent from the centre line, in sixteenths: negative rises, positive hangs.
-    constexpr std::array<double, 4> extents = {6.5, -6.5, -4.0, 4.0};
-    const double centre = 8 * unit;
+    painter.scale(size / grid, size / grid);
+    const double line = qMax(1.0, size / grid / 2) * grid / size;
+    painter.setPen(QPen(rule, line));
+    for (const double y : rules)
+        painter.drawLine(QPointF(0, y), QPointF(grid, y));
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0x1E, 0x5A, 0xC8));
-    for (size_t bar = 0; bar < extents.size(); ++bar) {
-        const double left = (1.0 + 3.75 * bar) * unit;
-        const double top = qMin(centre, centre + extents[bar] * unit);
-        painter.drawRect(QRectF(left, top, 2.75 * unit, qAbs(extents[bar]) * unit));
-    }
-    painter.setPen(QPen(QColor(0x0B, 0x2E, 0x6E), qMax(1.0, unit / 2)));
-    painter.drawLine(QPointF(0, centre), QPointF(size, centre));
+    painter.setBrush(bar);
+    for (size_t index = 0; index < extents.size(); ++index)
+        painter.drawRect(barRect(index));
+    painter.setPen(QPen(centreLine, line));
+    painter.drawLine(QPointF(0, centre), QPointF(grid, centre));
     return image;
+}
+
+QByteArray AppIconSvg() {
+    QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 16 16\" "
+                     "width=\"256\" height=\"256\">\n";
+    svg += "  <rect width=\"16\" height=\"16\" fill=\"" + ground.name().toLatin1() + "\"/>\n";
+    for (const double y : rules)
+        svg += "  <line x1=\"0\" y1=\"" + QByteArray::number(y) + "\" x2=\"16\" y2=\"" +
+               QByteArray::number(y) + "\" stroke=\"" + rule.name().toLatin1() +
+               "\" stroke-width=\"0.5\"/>\n";
+    for (size_t index = 0; index < extents.size(); ++index) {
+        const QRectF rect = barRect(index);
+        svg += "  <rect x=\"" + QByteArray::number(rect.x()) + "\" y=\"" +
+               QByteArray::number(rect.y()) + "\" width=\"" + QByteArray::number(rect.width()) +
+               "\" height=\"" + QByteArray::number(rect.height()) + "\" fill=\"" +
+               bar.name().toLatin1() + "\" stroke=\"none\"/>\n";
+    }
+    svg += "  <line x1=\"0\" y1=\"8\" x2=\"16\" y2=\"8\" stroke=\"" + centreLine.name().toLatin1() +
+           "\" stroke-width=\"0.5\"/>\n</svg>\n";
+    return svg;
+}
+
+QByteArray AppIconIco() {
+    QList<QByteArray> images;
+    QList<std::pair<int, int>> formats;
+    for (const int size : {48, 32, 16}) {
+        for (const int bits : {8, 24}) {
+            images << iconBitmap(PaintAppIcon(size), bits);
+            formats << std::pair{size, bits};
+        }
+    }
+    QByteArray ico;
+    appendLittleEndian16(ico, 0);
+    appendLittleEndian16(ico, 1);
+    appendLittleEndian16(ico, quint16(images.size()));
+    quint32 offset = quint32(6 + 16 * images.size());
+    for (qsizetype i = 0; i < images.size(); ++i) {
+        const auto [size, bits] = formats[i];
+        ico.append(char(size)).append(char(size));
+        // Colour count (0 for 256 or more) and a reserved byte.
+        ico.append(char(0)).append(char(0));
+        appendLittleEndian16(ico, 1);
+        appendLittleEndian16(ico, quint16(bits));
+        appendLittleEndian32(ico, quint32(images[i].size()));
+        appendLittleEndian32(ico, offset);
+        offset += quint32(images[i].size());
+    }
+    for (const QByteArray &image : images)
+        ico += image;
+    return ico;
 }
 
 QIcon AppIcon() {

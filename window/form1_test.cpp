@@ -325,7 +325,7 @@ void Form1Test::recordingFailureIsShownWithItsLetter() {
 
 void Form1Test::failedWriteIsShownOnce() {
     const QString missing = tally->folder() + QStringLiteral("/gone");
-    mRWINI::SetProgramDirectory(missing);
+    mRWINI::SetTallyFolder(missing);
     MessageBoxCatcher catcher;
     auto form = openWindow();
     QTest::keyClicks(control<QLineEdit>(*form, "Text1"), QStringLiteral("a"));

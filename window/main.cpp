@@ -1,16 +1,22 @@
 #include "form1.h"
 #include "mRWINI.h"
+#include "tally_location.h"
 #include "tally_lock.h"
 #include "termination_signals.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QStandardPaths>
 
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zelvora"));
     QApplication::setOrganizationName(QStringLiteral("Korvel"));
 
+    mRWINI::SetTallyFolder(
+        ChooseTallyFolder(QApplication::applicationDirPath(),
+                          QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
+                          QStringLiteral("Sum.ini")));
     const QString tallyPath = mRWINI::IniPath(QStringLiteral("Sum"));
     const TallyLock lock(tallyPath);
     if (lock.outcome() == TallyLock::Outcome::InUse) {

@@ -1,0 +1,38 @@
+# The Debian package: the installed program with its desktop files, its documentation, and
+# dependencies computed from the shared libraries it links, plus the CJK font it needs.
+include(GNUInstallDirs)
+
+set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/zelvora)
+install(FILES desktop/copyright DESTINATION ${doc_dir})
+set(changelog ${CMAKE_BINARY_DIR}/changelog.gz)
+add_custom_command(OUTPUT ${changelog}
+    COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/desktop/changelog > ${changelog}
+    DEPENDS desktop/changelog)
+add_custom_target(zelvora_changelog ALL DEPENDS ${changelog})
+install(FILES ${changelog} DESTINATION ${doc_dir})
+set(manual ${CMAKE_BINARY_DIR}/zelvora.1.gz)
+add_custom_command(OUTPUT ${manual}
+    COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/desktop/zelvora.1 > ${manual}
+    DEPENDS desktop/zelvora.1)
+add_custom_target(zelvora_manual ALL DEPENDS ${manual})
+install(FILES ${manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME zelvora)
+set(CPACK_PACKAGE_VENDOR Korvel)
+set(CPACK_PACKAGE_CONTACT "Korvel <zelvora@korvel.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tally of multiple-choice answers")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Zelvora tallies the answers of multiple-choice items. An operator types\n"
+    "answer letters into a narrow box; every recorded answer raises its letter's\n"
+    "count in a tally file, and the window shows the counts, their shares, the\n"
+    "total and the mean.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION education)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-wqy-microhei)
+set(CPACK_DEBIAN_PACKAGE_VERSION ${PROJECT_VERSION})
+include(CPack)

@@ -1,0 +1,81 @@
+#include "tally_location.h"
+
+#include "own_filesystem.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+namespace {
+
+void write(const QString &path, const QByteArray &content) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+QByteArray contentOf(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+class TallyLocationTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void writableProgramFolderIsKept();
+    void readOnlyProgramFolderMovesToUserData();
+    void userDataFileIsNotOverwritten();
+    void writableFileInReadOnlyFolderIsKept();
+};
+
+void TallyLocationTest::writableProgramFolderIsKept() {
+    QTemporaryDir program;
+    QTemporaryDir user;
+    QCOMPARE(ChooseTallyFolder(program.path(), user.path() + "/data", "Sum.ini"), program.path());
+    QVERIFY(!QFile::exists(user.path() + "/data"));
+}
+
+void TallyLocationTest::readOnlyProgramFolderMovesToUserData() {
+    if (::geteuid() != 0)
+        QSKIP("a read-only folder for every user needs root");
+    OwnFilesystem program("64k");
+    QVERIFY(program.valid());
+    write(program.path() + "/Sum.ini", "[Statistics]\nA=5\n");
+    QVERIFY(program.makeReadOnly());
+    QTemporaryDir user;
+    const QString data = user.path() + "/Korvel/Zelvora";
+    QCOMPARE(ChooseTallyFolder(program.path(), data, "Sum.ini"), data);
+    QCOMPARE(contentOf(data + "/Sum.ini"), QByteArray("[Statistics]\nA=5\n"));
+}
+
+void TallyLocationTest::userDataFileIsNotOverwritten() {
+    if (::geteuid() != 0)
+        QSKIP("a read-only folder for every user needs root");
+    OwnFilesystem program("64k");
+    QVERIFY(program.valid());
+    write(program.path() + "/Sum.ini", "[Statistics]\nA=5\n");
+    QVERIFY(program.makeReadOnly());
+    QTemporaryDir user;
+    write(user.path() + "/Sum.ini", "[Statistics]\nA=9\n");
+    QCOMPARE(ChooseTallyFolder(program.path(), user.path(), "Sum.ini"), user.path());
+    QCOMPARE(contentOf(user.path() + "/Sum.ini"), QByteArray("[Statistics]\nA=9\n"));
+}
+
+void TallyLocationTest::writableFileInReadOnlyFolderIsKept() {
+    QTemporaryDir program;
+    write(program.path() + "/Sum.ini", "[Statistics]\nA=5\n");
+    QVERIFY(QFile::setPermissions(program.path(), QFile::ReadOwner | QFile::ExeOwner));
+    QTemporaryDir user;
+    const QString chosen = ChooseTallyFolder(program.path(), user.path(), "Sum.ini");
+    QVERIFY(QFile::setPermissions(program.path(),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QCOMPARE(chosen, program.path());
+}
+
+QTEST_GUILESS_MAIN(TallyLocationTest)
+#include "tally_location_test.moc"
