@@ -1,5 +1,6 @@
 #include "input_controller.h"
 
+#include "fake_input_window.h"
 #include "temporary_tally.h"
 
 #include <QDir>
@@ -7,66 +8,6 @@
 #include <QTest>
 
 namespace {
-
-// A text box and two labels that behave as the window's: setting a different text runs the
-// change handling at once, nested; typing goes through the key filter at the caret.
-class FakeWindow : public InputWindow {
-public:
-    FakeWindow()
-        : controller(*this) {}
-
-    QString text1() const override { return text1_; }
-    void setText1(const QString &text) override {
-        if (text == text1_)
-            return;
-        text1_ = text;
-        caret = text.size();
-        controller.text1Changed();
-    }
-    void setText1Caret(qsizetype position) override { caret = position; }
-    QString text2() const override { return note; }
-    void setLabel1Caption(const QString &caption) override {
-        label1 = caption;
-        captionLog << QStringLiteral("Label1");
-    }
-    void setLabel2Caption(const QString &caption) override {
-        label2 = caption;
-        captionLog << QStringLiteral("Label2:") + caption;
-    }
-    void showRecordingFailures(const QList<RecordingFailure> &failures) override {
-        shownFailures << failures;
-    }
-
-    void type(const QString &keys) {
-        for (const QChar key : keys) {
-            const int code = InputController::filterKeyPress(key.unicode());
-            if (code == 0)
-                continue;
-            QString text = text1_;
-            if (code == 8) {
-                if (caret == 0)
-                    continue;
-                text.remove(--caret, 1);
-            } else {
-                text.insert(caret++, QChar(char16_t(code)));
-            }
-            const qsizetype newCaret = caret;
-            setText1(text);
-            if (text1_ == text)
-                caret = newCaret;
-        }
-    }
-    void paste(const QString &text) { setText1(text1_.left(caret) + text + text1_.mid(caret)); }
-
-    InputController controller;
-    QString text1_;
-    qsizetype caret = 0;
-    QString note;
-    QString label1;
-    QString label2;
-    QStringList captionLog;
-    QList<QList<RecordingFailure>> shownFailures;
-};
 
 const QByteArray freshFile = "[Statistics]\nA=0\nB=0\nC=0\nD=0\n[Memory]\nLastChoices=\n"
                              "[Note]\nNote=\n";
@@ -114,13 +55,13 @@ private slots:
 
 private:
     std::unique_ptr<TemporaryTally> tally;
-    std::unique_ptr<FakeWindow> window;
+    std::unique_ptr<FakeInputWindow> window;
 };
 
 void InputControllerTest::init() {
     tally = std::make_unique<TemporaryTally>();
     tally->setContent(freshFile);
-    window = std::make_unique<FakeWindow>();
+    window = std::make_unique<FakeInputWindow>();
     window->note = QStringLiteral("note");
 }
 

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds Zelvora with its benchmarks and runs them: the cost of one recorded answer against
+# the floor the disk allows, pasted blocks of 1,000 and 10,000 answers, and the start-up
+# time and peak memory against a bare Qt window program.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$root/scripts/packages.sh"
+require_packages "${BUILD_PACKAGES[@]}" "${DESKTOP_TEST_PACKAGES[@]}" libbenchmark-dev
+
+build="$root/build-bench"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELVORA_BENCH=ON >/dev/null
+cmake --build "$build" --parallel >/dev/null
+
+"$build/bench/recording_benchmark"
+echo
+/usr/bin/python3 "$root/bench/startup.py" "$build/window/zelvora" "$build/bench/bare_window"
