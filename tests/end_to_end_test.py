@@ -183,6 +183,19 @@ class EndToEndTest(unittest.TestCase):
         self.assertEqual(first.wait_exit(), 0)
         self.assertEqual(first.file(), tally(b"0,1,0,0", b"B"))
 
+    def test_lock_of_a_killed_copy_does_not_block(self):
+        first = self.start()
+        first.wait_file(FRESH)
+        first.process.send_signal(signal.SIGKILL)
+        first.wait_exit()
+        self.assertTrue(os.path.exists(os.path.join(self.folder, "Sum.ini.lock")))
+        second = self.start()
+        self.desktop.type("a")
+        second.wait_caption("最后输入：", "最后输入：a")
+        self.desktop.close_window("Zelvora")
+        self.assertEqual(second.wait_exit(), 0)
+        self.assertEqual(second.file(), tally(b"1,0,0,0", b"A"))
+
 
 if __name__ == "__main__":
     PROGRAM = sys.argv.pop(1)
