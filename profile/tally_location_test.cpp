@@ -21,6 +21,15 @@ QByteArray contentOf(const QString &path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
+// A program folder holding a tally file, on a filesystem made read-only.
+std::unique_ptr<OwnFilesystem> readOnlyProgramFolder() {
+    auto program = std::make_unique<OwnFilesystem>("64k");
+    if (!program->valid())
+        return nullptr;
+    write(program->path() + "/Sum.ini", "[Statistics]\nA=5\n");
+    return program->makeReadOnly() ? std::move(program) : nullptr;
+}
+
 } // namespace
 
 class TallyLocationTest : public QObject {
@@ -43,26 +52,22 @@ void TallyLocationTest::writableProgramFolderIsKept() {
 void TallyLocationTest::readOnlyProgramFolderMovesToUserData() {
     if (::geteuid() != 0)
         QSKIP("a read-only folder for every user needs root");
-    OwnFilesystem program("64k");
-    QVERIFY(program.valid());
-    write(program.path() + "/Sum.ini", "[Statistics]\nA=5\n");
-    QVERIFY(program.makeReadOnly());
+    const auto program = readOnlyProgramFolder();
+    QVERIFY(program);
     QTemporaryDir user;
     const QString data = user.path() + "/Korvel/Zelvora";
-    QCOMPARE(ChooseTallyFolder(program.path(), data, "Sum.ini"), data);
+    QCOMPARE(ChooseTallyFolder(program->path(), data, "Sum.ini"), data);
     QCOMPARE(contentOf(data + "/Sum.ini"), QByteArray("[Statistics]\nA=5\n"));
 }
 
 void TallyLocationTest::userDataFileIsNotOverwritten() {
     if (::geteuid() != 0)
         QSKIP("a read-only folder for every user needs root");
-    OwnFilesystem program("64k");
-    QVERIFY(program.valid());
-    write(program.path() + "/Sum.ini", "[Statistics]\nA=5\n");
-    QVERIFY(program.makeReadOnly());
+    const auto program = readOnlyProgramFolder();
+    QVERIFY(program);
     QTemporaryDir user;
     write(user.path() + "/Sum.ini", "[Statistics]\nA=9\n");
-    QCOMPARE(ChooseTallyFolder(program.path(), user.path(), "Sum.ini"), user.path());
+    QCOMPARE(ChooseTallyFolder(program->path(), user.path(), "Sum.ini"), user.path());
     QCOMPARE(contentOf(user.path() + "/Sum.ini"), QByteArray("[Statistics]\nA=9\n"));
 }
 
