@@ -68,6 +68,12 @@ Form1::Form1(QWidget *parent)
 Form1::~Form1() = default;
 
 void Form1::buildControls() {
+    createControls();
+    placeControls(LayoutScale(font()));
+    connectEvents();
+}
+
+void Form1::createControls() {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Zelvora"));
     setWindowIcon(AppIcon());
@@ -102,8 +108,10 @@ void Form1::buildControls() {
     Text1->setAttribute(Qt::WA_InputMethodEnabled, false);
     Command1->setAutoDefault(false);
     Command2->setAutoDefault(false);
+}
 
-    const double scale = LayoutScale(font());
+// The layout's twips at scale; the window keeps this size, centred on the screen.
+void Form1::placeControls(double scale) {
     setFixedSize(ScaledRect(0, 0, 3450, 3255, scale).size());
     Frame2->setGeometry(ScaledRect(120, 1200, 3255, 1695, scale));
     Text2->setGeometry(ScaledRect(1920, 360, 1215, 1215, scale));
@@ -124,7 +132,10 @@ void Form1::buildControls() {
 
     const QRect available = screen()->availableGeometry();
     move(available.center() - rect().center());
+}
 
+// Delivers the events that the program handles, and no others.
+void Form1::connectEvents() {
     connect(Text1, &QLineEdit::textChanged, this, [this] {
         controller_.text1Changed();
         scheduleWarnings();

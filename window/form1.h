@@ -45,6 +45,9 @@ private:
     void showRecordingFailures(const QList<RecordingFailure> &failures) override;
 
     void buildControls();
+    void createControls();
+    void placeControls(double scale);
+    void connectEvents();
     void Form_Load();
     void Label1_Click();
     bool Text1_KeyEvent(QKeyEvent *event);
