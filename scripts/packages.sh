@@ -17,10 +17,10 @@ require_packages() {
         echo "Installing: ${missing[*]}"
         export DEBIAN_FRONTEND=noninteractive
         apt-get update -qq
-        apt-get install -y -qq --no-install-recommends "${missing[@]}"
+        apt-get install -y -qq "${missing[@]}"
     else
         echo "Missing Debian packages. Install them with:" >&2
-        echo "  sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
+        echo "  sudo apt-get install -y ${missing[*]}" >&2
         return 1
     fi
 }
