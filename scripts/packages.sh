@@ -30,7 +30,7 @@ BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools fonts-wqy-
 
 # Packages that the end-to-end tests need on top: a virtual desktop, tools that drive it,
 # and the accessibility bus through which they read the window's texts.
-DESKTOP_TEST_PACKAGES=(xvfb xauth openbox xdotool xclip wmctrl dbus-daemon python3
+DESKTOP_TEST_PACKAGES=(xvfb xauth x11-utils openbox xdotool xclip wmctrl dbus-daemon python3
     python3-pyatspi at-spi2-core)
 
 # Packages that the fuzz targets need: clang with libFuzzer's runtime.
