@@ -4,19 +4,18 @@
 #include "app_icon.h"
 #include "layout_scale.h"
 #include "mRWINI.h"
+#include "message_box.h"
 #include "note_encoding.h"
 #include "radix.h"
 #include "version.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -37,18 +36,6 @@ QLabel *makeLabel(QWidget *parent, const QString &name) {
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;
-}
-
-// A message box sizes itself to its text; a short text would cut its title off.
-void widenForTitle(QMessageBox &box) {
-    auto *grid = qobject_cast<QGridLayout *>(box.layout());
-    if (!grid)
-        return;
-    const int titleWidth = box.fontMetrics().horizontalAdvance(box.windowTitle());
-    // Room beside the title for the title bar's icon and buttons.
-    const int width = titleWidth + 6 * box.fontMetrics().height();
-    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
-                  grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 bool isEnter(const QKeyEvent *event) {
@@ -221,11 +208,8 @@ void Form1::Label1_Click() {
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     clipboard->setText(label1Caption_);
-    QMessageBox box(QMessageBox::Information, QStringLiteral("下列内容已复制："),
-                    displayed(label1Caption_), QMessageBox::Ok, this);
-    box.setTextFormat(Qt::PlainText);
-    widenForTitle(box);
-    box.exec();
+    ShowMessage(this, QMessageBox::Information, QStringLiteral("下列内容已复制："),
+                displayed(label1Caption_));
 }
 
 QString Form1::text1() const {
@@ -273,14 +257,14 @@ void Form1::showWarnings() {
                          .arg(failure.letter)
                          .arg(failure.answers)
                          .arg(failure.reason);
-        QMessageBox::warning(this, QStringLiteral("Zelvora"), lines.join(u'\n'));
+        ShowMessage(this, QMessageBox::Warning, QStringLiteral("Zelvora"), lines.join(u'\n'));
     }
     const std::optional<mRWINI::WriteFailure> failure = mRWINI::TakeWriteFailure();
     if (failure && !writeFailureShown_) {
         writeFailureShown_ = true;
-        QMessageBox::warning(this, QStringLiteral("Zelvora"),
-                             QStringLiteral("无法保存计数文件：\n%1\n原因：%2\n\n"
-                                            "在此问题解决之前，新的记录不会被保存。")
-                                 .arg(failure->path, failure->reason));
+        ShowMessage(this, QMessageBox::Warning, QStringLiteral("Zelvora"),
+                    QStringLiteral("无法保存计数文件：\n%1\n原因：%2\n\n"
+                                   "在此问题解决之前，新的记录不会被保存。")
+                        .arg(failure->path, failure->reason));
     }
 }

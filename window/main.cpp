@@ -1,11 +1,11 @@
 #include "form1.h"
 #include "mRWINI.h"
+#include "message_box.h"
 #include "tally_location.h"
 #include "tally_lock.h"
 #include "termination_signals.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QStandardPaths>
 
 int main(int argc, char *argv[]) {
@@ -20,10 +20,10 @@ int main(int argc, char *argv[]) {
     const QString tallyPath = mRWINI::IniPath(QStringLiteral("Sum"));
     const TallyLock lock(tallyPath);
     if (lock.outcome() == TallyLock::Outcome::InUse) {
-        QMessageBox::warning(nullptr, QStringLiteral("Zelvora"),
-                             QStringLiteral("计数文件正被另一个正在运行的 Zelvora 使用：\n%1\n\n"
-                                            "请使用已打开的窗口。")
-                                 .arg(tallyPath));
+        ShowMessage(nullptr, QMessageBox::Warning, QStringLiteral("Zelvora"),
+                    QStringLiteral("计数文件正被另一个正在运行的 Zelvora 使用：\n%1\n\n"
+                                   "请使用已打开的窗口。")
+                        .arg(tallyPath));
         return 1;
     }
 

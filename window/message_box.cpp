@@ -1,0 +1,29 @@
+#include "message_box.h"
+
+#include <QGridLayout>
+#include <QPushButton>
+
+namespace {
+
+// A message box sizes itself to its text; a short text would cut its title off.
+void widenForTitle(QMessageBox &box) {
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid)
+        return;
+    const int titleWidth = box.fontMetrics().horizontalAdvance(box.windowTitle());
+    // Room beside the title for the title bar's icon and buttons.
+    const int width = titleWidth + 6 * box.fontMetrics().height();
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+} // namespace
+
+void ShowMessage(QWidget *parent, QMessageBox::Icon icon, const QString &title,
+                 const QString &text) {
+    QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+    widenForTitle(box);
+    box.exec();
+}
