@@ -296,6 +296,7 @@ void Form1Test::clickOnTheReportCopiesIt() {
     QCOMPARE(catcher.seen, QStringList{QStringLiteral("下列内容已复制：|") +
                                        QString(report).replace("\r\n", "\n")});
     QCOMPARE(catcher.icons, QList<QMessageBox::Icon>{QMessageBox::Information});
+    QCOMPARE(catcher.buttons, QStringList{QStringLiteral("确定")});
     QCOMPARE(control<QLineEdit>(*form, "Text1")->text(), QStringLiteral("ab"));
     QCOMPARE(tally->content(), before);
 }

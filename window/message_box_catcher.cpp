@@ -1,5 +1,6 @@
 #include "message_box_catcher.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 
 MessageBoxCatcher::MessageBoxCatcher() {
@@ -9,6 +10,10 @@ MessageBoxCatcher::MessageBoxCatcher() {
             if (box && box->isVisible()) {
                 seen << box->windowTitle() + u'|' + box->text();
                 icons << box->icon();
+                QStringList texts;
+                for (const QAbstractButton *button : box->buttons())
+                    texts << button->text();
+                buttons << texts.join(u'|');
                 box->accept();
             }
         }

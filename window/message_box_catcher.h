@@ -6,8 +6,8 @@
 #include <QStringList>
 #include <QTimer>
 
-// For tests: closes every message box as soon as it shows, noting its title, text and
-// icon, so a test can drive a window whose handlers open modal boxes.
+// For tests: closes every message box as soon as it shows, noting its title, text, icon
+// and buttons, so a test can drive a window whose handlers open modal boxes.
 class MessageBoxCatcher : public QObject {
 public:
     MessageBoxCatcher();
@@ -15,6 +15,8 @@ public:
     // "title|text" of each box seen, in order.
     QStringList seen;
     QList<QMessageBox::Icon> icons;
+    // The buttons' texts of each box seen, joined by "|".
+    QStringList buttons;
 
 private:
     QTimer timer_;
