@@ -1,5 +1,5 @@
 // What one recorded answer costs, end to end as the window records it (key filter, change
-// handling, AddSum, two report refreshes), against the floor the disk allows: the same
+// handling, AddSum, the report refresh), against the floor the disk allows: the same
 // file reads and atomic replaces done with plain system calls and the same flushes. Also
 // the cost per answer of pasted blocks of 1,000 and 10,000 answers.
 
@@ -20,9 +20,9 @@ namespace {
 const QByteArray freshFile = "[Statistics]\nA=0\nB=0\nC=0\nD=0\n[Memory]\nLastChoices=\n"
                              "[Note]\nNote=\n";
 
-// Per answer the program reads the tally file 14 times (two in AddSum, one before each of
-// its two writes, five in each of the two refreshes) and replaces it twice.
-constexpr int readsPerAnswer = 14;
+// Per answer the program reads the tally file 9 times (two in AddSum, one before each of
+// its two writes, five in the refresh) and replaces it twice.
+constexpr int readsPerAnswer = 9;
 constexpr int replacesPerAnswer = 2;
 
 void RecordOneAnswer(benchmark::State &state) {

@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
 
 namespace mRWINI {
 namespace {
@@ -48,7 +47,9 @@ QString ReadIni(QString Section, QString Key, QString Default) {
                     .value_or(QByteArray());
     }
     // A value is text up to its first NUL, as a C string would hold it.
-    value.truncate(value.indexOf('\0') < 0 ? value.size() : value.indexOf('\0'));
+    const qsizetype nul = value.indexOf('\0');
+    if (nul >= 0)
+        value.truncate(nul);
     if (value.isEmpty()) {
         WriteIni(Section, Key, Default);
         return Default;
@@ -65,7 +66,8 @@ void WriteIni(QString Section, QString Key, QString Value) {
 
     QByteArray content;
     QFile existing(path);
-    if (existing.exists()) {
+    const bool existed = existing.exists();
+    if (existed) {
         if (!existing.open(QIODevice::ReadOnly)) {
             recordFailure(path, existing.errorString());
             return;
@@ -80,7 +82,7 @@ void WriteIni(QString Section, QString Key, QString Value) {
 
     const QByteArray updated =
         profile::withValue(content, Section.toLocal8Bit(), Key.toLocal8Bit(), Value.toLocal8Bit());
-    if (existing.exists() && updated == content)
+    if (existed && updated == content)
         return;
 
     QString reason;

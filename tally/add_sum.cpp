@@ -1,5 +1,6 @@
 #include "add_sum.h"
 
+#include "count_text.h"
 #include "mRWINI.h"
 #include "radix.h"
 
@@ -14,23 +15,24 @@ QString AnswerLetter(quint8 Choice) {
 
 namespace {
 
-double storedCountValue(const QString &letter, const QString &countText) {
-    try {
-        bool ok = false;
-        const double value = 进制转换(countText, 36, 10).toDouble(&ok);
-        if (ok)
-            return value;
-    } catch (const RadixOverflow &) {
+qint64 storedCountValue(const QString &letter, const QString &countText) {
+    const StoredCount count = ParseCountText(countText);
+    switch (count.problem) {
+    case StoredCount::Problem::None:
+        return count.value;
+    case StoredCount::Problem::TooLarge:
         throw RecordError(
             letter, QStringLiteral("存储的计数“%1”超出可记录的上限 2147483647").arg(countText));
+    case StoredCount::Problem::NotANumeral:
+        break;
     }
     throw RecordError(letter,
                       QStringLiteral("存储的计数“%1”不是有效的三十六进制数").arg(countText));
 }
 
-QString nextCountText(const QString &letter, double count) {
+QString nextCountText(const QString &letter, qint64 count) {
     try {
-        return 进制转换(QString::number(count + 1, 'f', 0), 10, 36);
+        return 进制转换(QString::number(count + 1), 10, 36);
     } catch (const RadixOverflow &) {
         throw RecordError(letter, QStringLiteral("计数已达上限 2147483647（ZIK0ZJ），无法再加一"));
     }
@@ -42,7 +44,7 @@ void AddSum(quint8 Choice) {
     const QString letter = AnswerLetter(Choice);
     const QString countText =
         mRWINI::ReadIni(QStringLiteral("Statistics"), letter, QStringLiteral("0"));
-    const double count = storedCountValue(letter, countText);
+    const qint64 count = storedCountValue(letter, countText);
     mRWINI::WriteIni(QStringLiteral("Statistics"), letter, nextCountText(letter, count));
 
     const QString memory =

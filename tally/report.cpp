@@ -1,7 +1,8 @@
 #include "report.h"
 
+#include "add_sum.h"
+#include "count_text.h"
 #include "mRWINI.h"
-#include "radix.h"
 
 #include <QStringList>
 
@@ -9,15 +10,11 @@
 
 namespace {
 
+// A count that cannot be read counts as 0 here; the file keeps it as it is.
 qint64 storedCount(const QString &letter) {
-    const QString text = mRWINI::ReadIni(QStringLiteral("Statistics"), letter, QStringLiteral("0"));
-    try {
-        bool ok = false;
-        const qint64 count = 进制转换(text, 36, 10).toLongLong(&ok);
-        return ok ? count : 0;
-    } catch (const RadixOverflow &) {
-        return 0;
-    }
+    return ParseCountText(
+               mRWINI::ReadIni(QStringLiteral("Statistics"), letter, QStringLiteral("0")))
+        .value;
 }
 
 // hundredths as "<whole>.<two digits>", the whole part padded to minWholeDigits.
@@ -43,14 +40,14 @@ ReportTexts RefreshReport(const QString &pending) {
     std::array<qint64, 4> counts{};
     qint64 total = 0;
     for (size_t n = 0; n < counts.size(); ++n) {
-        counts[n] = storedCount(QString(QChar(char16_t(u'A' + n))));
+        counts[n] = storedCount(AnswerLetter(quint8(n + 1)));
         total += counts[n];
     }
 
     QStringList report{QStringLiteral("统计结果：")};
     if (total != 0) {
         for (size_t n = 0; n < counts.size(); ++n) {
-            report << QString(QChar(char16_t(u'A' + n))) + u'=' + QString::number(counts[n]) +
+            report << AnswerLetter(quint8(n + 1)) + u'=' + QString::number(counts[n]) +
                           QStringLiteral(", ") + FormatShare(counts[n], total);
         }
     }

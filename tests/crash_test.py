@@ -40,11 +40,11 @@ def base36(number):
 
 def parse(content):
     """Sections of the file as {section: {key: value}}; raises ValueError on a torn line."""
+    if not content.endswith(b"\n"):
+        raise ValueError("the file does not end with a line break")
     sections = {}
     current = None
-    for line in content.split(b"\n")[:-1] if content.endswith(b"\n") else [None]:
-        if line is None:
-            raise ValueError("the file does not end with a line break")
+    for line in content[:-1].split(b"\n"):
         if line.startswith(b";") or not line:
             continue
         if line.startswith(b"[") and line.endswith(b"]"):

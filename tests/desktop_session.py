@@ -44,17 +44,19 @@ class DesktopSession:
             time.sleep(0.05)
         raise AssertionError(f"timed out waiting for {what}")
 
+    def windows(self, title):
+        """The ids of the visible windows whose title is exactly title."""
+        return self.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
+                        check=False).split()
+
     def find_window(self, title, timeout=15.0):
-        """The id of the visible window whose title is exactly title."""
-        def search():
-            found = self.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
-                             check=False).split()
-            return found[0] if found else None
-        return self.wait_until(search, f"a window titled {title}", timeout)
+        """The id of the first visible window whose title is exactly title."""
+        found = self.wait_until(lambda: self.windows(title), f"a window titled {title}",
+                                timeout)
+        return found[0]
 
     def has_window(self, title):
-        return bool(self.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
-                             check=False).split())
+        return bool(self.windows(title))
 
     def activate(self, window):
         self.run(["xdotool", "windowactivate", "--sync", window])

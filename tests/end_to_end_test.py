@@ -167,14 +167,11 @@ class EndToEndTest(unittest.TestCase):
         first.wait_file(FRESH)
         second = subprocess.Popen([os.path.join(self.folder, "zelvora")], env=self.desktop.env,
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        box = self.desktop.find_window("Zelvora", timeout=15)
-        self.desktop.wait_until(lambda: len(self.desktop.run(
-            ["xdotool", "search", "--onlyvisible", "--name", "^Zelvora$"]).split()) == 2,
-            "the second copy's message")
+        self.desktop.wait_until(lambda: len(self.desktop.windows("Zelvora")) == 2,
+                                "the second copy's message")
         self.desktop.key("Return")
         self.assertEqual(second.wait(timeout=20), 1)
         self.assertEqual(first.file(), FRESH)
-        del box
 
         self.desktop.activate(first.window)
         self.desktop.type("b")

@@ -96,6 +96,7 @@ class ReliabilityTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanupTestCase();
     void hostileFile_data();
     void hostileFile();
     void unwritableFolder_data();
@@ -114,7 +115,8 @@ private:
         return form.findChild<QLabel *>(QStringLiteral("Label1"))->text();
     }
 
-    int hostileFiles = 0;
+    int hostileFilesTried = 0;
+    int hostileFilesPassed = 0;
 };
 
 void ReliabilityTest::hostileFile_data() {
@@ -173,6 +175,7 @@ void ReliabilityTest::hostileFile() {
     QFETCH(QByteArray, letter);
     QFETCH(QByteArray, countAfter);
 
+    ++hostileFilesTried;
     TemporaryTally tally;
     tally.setContent(content);
     MessageBoxCatcher catcher;
@@ -199,12 +202,13 @@ void ReliabilityTest::hostileFile() {
         QCOMPARE(catcher.seen, QStringList());
         QCOMPARE(profile::findValue(after, "Statistics", letter), countAfter);
     }
-    if (QTest::currentTestFailed())
-        return;
     qInfo("start-up %lld ms", startUpMs);
-    ++hostileFiles;
-    if (hostileFiles == 16)
-        qInfo("hostile tally files: %d passed, 0 failed", hostileFiles);
+    ++hostileFilesPassed;
+}
+
+void ReliabilityTest::cleanupTestCase() {
+    qInfo("hostile tally files: %d passed, %d failed", hostileFilesPassed,
+          hostileFilesTried - hostileFilesPassed);
 }
 
 void ReliabilityTest::unwritableFolder_data() {

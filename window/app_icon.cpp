@@ -126,33 +126,33 @@ QByteArray AppIconSvg() {
 }
 
 QByteArray AppIconIco() {
-    QList<QByteArray> images;
-    QList<std::pair<int, int>> formats;
+    struct Image {
+        int size;
+        int bits;
+        QByteArray bitmap;
+    };
+    QList<Image> images;
     for (const int size : {48, 32, 16}) {
-        for (const int bits : {8, 24}) {
-            images << iconBitmap(PaintAppIcon(size), bits);
-            formats << std::pair{size, bits};
-        }
+        for (const int bits : {8, 24})
+            images.append({size, bits, iconBitmap(PaintAppIcon(size), bits)});
     }
-    QByteArray ico;
-    appendLittleEndian16(ico, 0);
-    appendLittleEndian16(ico, 1);
-    appendLittleEndian16(ico, quint16(images.size()));
-    quint32 offset = quint32(6 + 16 * images.size());
-    for (qsizetype i = 0; i < images.size(); ++i) {
-        const auto [size, bits] = formats[i];
-        ico.append(char(size)).append(char(size));
+    QByteArray directory;
+    appendLittleEndian16(directory, 0);
+    appendLittleEndian16(directory, 1);
+    appendLittleEndian16(directory, quint16(images.size()));
+    QByteArray bitmaps;
+    const quint32 firstOffset = quint32(6 + 16 * images.size());
+    for (const Image &image : images) {
+        directory.append(char(image.size)).append(char(image.size));
         // Colour count (0 for 256 or more) and a reserved byte.
-        ico.append(char(0)).append(char(0));
-        appendLittleEndian16(ico, 1);
-        appendLittleEndian16(ico, quint16(bits));
-        appendLittleEndian32(ico, quint32(images[i].size()));
-        appendLittleEndian32(ico, offset);
-        offset += quint32(images[i].size());
+        directory.append(char(0)).append(char(0));
+        appendLittleEndian16(directory, 1);
+        appendLittleEndian16(directory, quint16(image.bits));
+        appendLittleEndian32(directory, quint32(image.bitmap.size()));
+        appendLittleEndian32(directory, firstOffset + quint32(bitmaps.size()));
+        bitmaps += image.bitmap;
     }
-    for (const QByteArray &image : images)
-        ico += image;
-    return ico;
+    return directory + bitmaps;
 }
 
 QIcon AppIcon() {

@@ -95,8 +95,10 @@ void InputController::text1Changed() {
         // a long paste costs no stack depth.
         for (qsizetype i = 0; i < mapped.size() - maxPending; ++i)
             record(mapped[i], failures);
+        // The nested change handling of the shortened box has refreshed the labels with it.
         window_.setText1(mapped.right(maxPending));
         window_.setText1Caret(window_.text1().size());
+        return;
     }
     refresh();
 }

@@ -24,7 +24,7 @@ public:
     // Change of the input box. Characters that cannot be recorded (a code below 64 or
     // beyond one byte once mapped) are dropped from the box. Beyond four characters, the
     // leftmost are recorded left to right until four remain, which stay in mapped form
-    // with the caret at the end. Then the labels are refreshed.
+    // with the caret at the end. The labels are refreshed once the box holds its final text.
     void text1Changed();
 
     // Records every pending answer left to right, refreshes, empties the box and saves the
