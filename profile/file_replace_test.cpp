@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -39,6 +40,14 @@ private slots:
     void missingFolderFails();
     void fullDiskKeepsTheOldContent();
     void folderRefusingNewFilesIsWrittenInPlace();
+    void followsAChainOfLinks();
+    void refusedTargetsAreKept_data();
+    void refusedTargetsAreKept();
+    void newFileModeIsTheUmasks_data();
+    void newFileModeIsTheUmasks();
+    void leftoverTemporaryIsReplaced_data();
+    void leftoverTemporaryIsReplaced();
+    void leftoverTemporaryIsRemovedAtStart();
 };
 
 void FileReplaceTest::replacesKeepingPermissions() {
@@ -83,9 +92,8 @@ void FileReplaceTest::missingFolderFails() {
 }
 
 void FileReplaceTest::fullDiskKeepsTheOldContent() {
-    if (::geteuid() != 0)
-        QSKIP("mounting a small filesystem needs root");
     const OwnFilesystem filesystem("64k");
+    SKIP_IF_MOUNT_REFUSED(filesystem);
     QVERIFY(filesystem.valid());
     const QString path = filesystem.path() + QStringLiteral("/Sum.ini");
     write(path, "[Statistics]\nA=5\n");
@@ -112,6 +120,121 @@ void FileReplaceTest::folderRefusingNewFilesIsWrittenInPlace() {
     QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), dir.path()});
     QVERIFY2(replaced, qPrintable(error));
     QCOMPARE(content, QByteArray("[Statistics]\nA=6\n"));
+}
+
+void FileReplaceTest::followsAChainOfLinks() {
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("real")));
+    const QString data = dir.filePath(QStringLiteral("real/data.ini"));
+    const QString middle = dir.filePath(QStringLiteral("middle.ini"));
+    const QString link = dir.filePath(QStringLiteral("Sum.ini"));
+    write(data, "old\n");
+    QVERIFY(QFile::link(QStringLiteral("real/data.ini"), middle));
+    QVERIFY(QFile::link(QStringLiteral("middle.ini"), link));
+    QString error;
+    QVERIFY2(ReplaceFileContent(link, "new\n", &error), qPrintable(error));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QVERIFY(QFileInfo(middle).isSymLink());
+    QCOMPARE(contentOf(data), QByteArray("new\n"));
+    QCOMPARE(entries(dir.filePath(QStringLiteral("real"))), QStringList{"data.ini"});
+}
+
+// Targets that must never be replaced: the replace fails and leaves them as they were.
+void FileReplaceTest::refusedTargetsAreKept_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("read-only mark (444), root included") << "444";
+    QTest::newRow("dangling link") << "dangling";
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("folder") << "folder";
+}
+
+void FileReplaceTest::refusedTargetsAreKept() {
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Sum.ini"));
+    if (kind == "444") {
+        write(path, "[Statistics]\nA=5\n");
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther |
+                                                QFile::ReadUser));
+    } else if (kind == "dangling") {
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("gone.ini")), path));
+    } else if (kind == "fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    } else {
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Sum.ini")));
+    }
+    const QFileInfo before(path);
+    const QStringList entriesBefore = entries(dir.path());
+
+    QString error;
+    QVERIFY(!ReplaceFileContent(path, "[Statistics]\nA=6\n", &error));
+    QVERIFY(!error.isEmpty());
+    const QFileInfo after(path);
+    QCOMPARE(after.isSymLink(), before.isSymLink());
+    QCOMPARE(after.isFile(), before.isFile());
+    QCOMPARE(after.permissions(), before.permissions());
+    QCOMPARE(entries(dir.path()), entriesBefore);
+    if (kind == "444")
+        QCOMPARE(contentOf(path), QByteArray("[Statistics]\nA=5\n"));
+}
+
+void FileReplaceTest::newFileModeIsTheUmasks_data() {
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("umask 022") << 022 << 0644;
+    QTest::newRow("umask 002") << 002 << 0664;
+    QTest::newRow("umask 077") << 077 << 0600;
+}
+
+void FileReplaceTest::newFileModeIsTheUmasks() {
+    QFETCH(int, mask);
+    QFETCH(int, mode);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Sum.ini"));
+    const mode_t saved = ::umask(mode_t(mask));
+    QString error;
+    const bool replaced = ReplaceFileContent(path, "[S]\n", &error);
+    ::umask(saved);
+    QVERIFY2(replaced, qPrintable(error));
+    struct stat info {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+    QCOMPARE(int(info.st_mode & 0777), mode);
+}
+
+// Whatever a killed replace left under the temporary name is replaced, never followed.
+void FileReplaceTest::leftoverTemporaryIsReplaced_data() {
+    QTest::addColumn<bool>("asLink");
+    QTest::newRow("leftover file") << false;
+    QTest::newRow("link planted to another file") << true;
+}
+
+void FileReplaceTest::leftoverTemporaryIsReplaced() {
+    QFETCH(bool, asLink);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Sum.ini"));
+    const QString victim = dir.filePath(QStringLiteral("victim"));
+    write(path, "old\n");
+    write(victim, "keep\n");
+    if (asLink)
+        QVERIFY(QFile::link(victim, TemporaryPathFor(path)));
+    else
+        write(TemporaryPathFor(path), "torn");
+    QString error;
+    QVERIFY2(ReplaceFileContent(path, "new\n", &error), qPrintable(error));
+    QCOMPARE(contentOf(path), QByteArray("new\n"));
+    QCOMPARE(contentOf(victim), QByteArray("keep\n"));
+    QCOMPARE(entries(dir.path()), (QStringList{"Sum.ini", "victim"}));
+}
+
+void FileReplaceTest::leftoverTemporaryIsRemovedAtStart() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Sum.ini"));
+    write(path, "old\n");
+    write(TemporaryPathFor(path), "torn");
+    QCOMPARE(TemporaryPathFor(path), path + QStringLiteral(".zelvora-tmp"));
+    RemoveLeftoverTemporary(path);
+    QCOMPARE(entries(dir.path()), QStringList{"Sum.ini"});
+    QCOMPARE(contentOf(path), QByteArray("old\n"));
 }
 
 QTEST_GUILESS_MAIN(FileReplaceTest)

@@ -1,10 +1,11 @@
 #include "mRWINI.h"
 
+#include "failure_reason.h"
 #include "file_replace.h"
 #include "profile_format.h"
+#include "tally_read.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
 namespace mRWINI {
 namespace {
@@ -17,8 +18,42 @@ void recordFailure(const QString &path, const QString &reason) {
         firstFailure = WriteFailure{path, reason};
 }
 
-bool holdsLineBreak(const QString &text) {
-    return text.contains(u'\r') || text.contains(u'\n');
+bool holdsLineBreak(QByteArrayView text) {
+    return text.contains('\r') || text.contains('\n');
+}
+
+// The file's content, empty for a missing file; nothing, with the failure kept, when the
+// file cannot be read.
+std::optional<TallyRead> loadContent(const QString &path) {
+    TallyRead read = ReadTallyFile(path);
+    if (read.status == TallyRead::Status::Failed) {
+        recordFailure(path, read.reason);
+        return std::nullopt;
+    }
+    return read;
+}
+
+void writeBytes(const QString &Section, const QString &Key, const QByteArray &Value) {
+    const QString path = IniPath(IniName);
+    const QByteArray section = Section.toLocal8Bit();
+    const QByteArray key = Key.toLocal8Bit();
+    if (holdsLineBreak(section) || holdsLineBreak(key) || holdsLineBreak(Value)) {
+        recordFailure(path, QStringLiteral("要写入的内容含有换行符"));
+        return;
+    }
+    const std::optional<TallyRead> read = loadContent(path);
+    if (!read)
+        return;
+    const QByteArray updated = profile::withValue(read->content, section, key, Value);
+    if (read->status == TallyRead::Status::Read && updated == read->content)
+        return;
+    if (updated.size() > MaxTallyFileSize) {
+        recordFailure(path, SaveTooLargeReason());
+        return;
+    }
+    QString reason;
+    if (!ReplaceFileContent(path, updated, &reason))
+        recordFailure(path, reason);
 }
 
 } // namespace
@@ -38,56 +73,41 @@ std::optional<WriteFailure> TakeWriteFailure() {
     return std::exchange(firstFailure, std::nullopt);
 }
 
-QString ReadIni(QString Section, QString Key, QString Default) {
-    QFile file(IniPath(IniName));
-    QByteArray value;
-    if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray content = file.readAll();
-        value = profile::findValue(content, Section.toLocal8Bit(), Key.toLocal8Bit())
-                    .value_or(QByteArray());
-    }
+namespace {
+
+// The stored value of Key in Section, or nothing once Default has been written in its place
+// (or the file could not be read).
+std::optional<QByteArray> storedValue(const QString &Section, const QString &Key,
+                                      const QByteArray &Default) {
+    const std::optional<TallyRead> read = loadContent(IniPath(IniName));
+    if (!read)
+        return std::nullopt;
+    QByteArray value = profile::findValue(read->content, Section.toLocal8Bit(), Key.toLocal8Bit())
+                           .value_or(QByteArray());
     // A value is text up to its first NUL, as a C string would hold it.
     const qsizetype nul = value.indexOf('\0');
     if (nul >= 0)
         value.truncate(nul);
     if (value.isEmpty()) {
-        WriteIni(Section, Key, Default);
-        return Default;
+        writeBytes(Section, Key, Default);
+        return std::nullopt;
     }
-    return QString::fromLocal8Bit(value);
+    return value;
+}
+
+} // namespace
+
+QString ReadIni(QString Section, QString Key, QString Default) {
+    const std::optional<QByteArray> value = storedValue(Section, Key, Default.toLocal8Bit());
+    return value ? QString::fromLocal8Bit(*value) : Default;
+}
+
+QByteArray ReadIniBytes(QString Section, QString Key, QByteArray Default) {
+    return storedValue(Section, Key, Default).value_or(Default);
 }
 
 void WriteIni(QString Section, QString Key, QString Value) {
-    const QString path = IniPath(IniName);
-    if (holdsLineBreak(Section) || holdsLineBreak(Key) || holdsLineBreak(Value)) {
-        recordFailure(path, QStringLiteral("要写入的内容含有换行符"));
-        return;
-    }
-
-    QByteArray content;
-    QFile existing(path);
-    const bool existed = existing.exists();
-    if (existed) {
-        if (!existing.open(QIODevice::ReadOnly)) {
-            recordFailure(path, existing.errorString());
-            return;
-        }
-        content = existing.readAll();
-        if (existing.error() != QFileDevice::NoError) {
-            recordFailure(path, existing.errorString());
-            return;
-        }
-        existing.close();
-    }
-
-    const QByteArray updated =
-        profile::withValue(content, Section.toLocal8Bit(), Key.toLocal8Bit(), Value.toLocal8Bit());
-    if (existed && updated == content)
-        return;
-
-    QString reason;
-    if (!ReplaceFileContent(path, updated, &reason))
-        recordFailure(path, reason);
+    writeBytes(Section, Key, Value.toLocal8Bit());
 }
 
 } // namespace mRWINI

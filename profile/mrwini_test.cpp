@@ -1,9 +1,14 @@
+#include "failure_reason.h"
 #include "mRWINI.h"
+#include "tally_read.h"
 #include "temporary_tally.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
+
+#include <sys/stat.h>
 
 // Each test works on a tally file in a fresh temporary folder.
 class MrwiniTest : public QObject {
@@ -27,6 +32,11 @@ private slots:
     void unreadableFileIsNeverReplaced();
     void lineBreakIsRefused();
     void failureIsReportedOnce();
+    void filesThatAreNoTallyAreNeverWritten_data();
+    void filesThatAreNoTallyAreNeverWritten();
+    void saveBeyondTheLimitIsRefused();
+    void manyLinesAreReadInOnePass();
+    void storedBytesAreReadAsTheyAre();
 
 private:
     QString path() const { return tally->path(); }
@@ -165,6 +175,67 @@ void MrwiniTest::failureIsReportedOnce() {
     mRWINI::WriteIni("Statistics", "B", "1");
     QVERIFY(mRWINI::TakeWriteFailure());
     QVERIFY(!mRWINI::TakeWriteFailure());
+}
+
+// Reads of these give the default, write nothing, report the failure and never block.
+void MrwiniTest::filesThatAreNoTallyAreNeverWritten_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("larger than the limit") << "huge";
+    QTest::newRow("dangling link") << "dangling";
+    QTest::newRow("link to /dev/zero") << "zero";
+}
+
+void MrwiniTest::filesThatAreNoTallyAreNeverWritten() {
+    QFETCH(QString, kind);
+    const QByteArray huge = "[Statistics]\nA=5\n" + QByteArray(MaxTallyFileSize, ';');
+    if (kind == "fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(path()).constData(), 0644), 0);
+    else if (kind == "huge")
+        setFileContent(huge);
+    else if (kind == "dangling")
+        QVERIFY(QFile::link(tally->folder() + QStringLiteral("/gone.ini"), path()));
+    else
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path()));
+    const QStringList before = QDir(tally->folder()).entryList(QDir::AllEntries | QDir::System);
+
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(mRWINI::ReadIni("Statistics", "A", "0"), QStringLiteral("0"));
+    mRWINI::WriteIni("Statistics", "B", "1");
+    QVERIFY(timer.elapsed() < 2000);
+    QVERIFY(mRWINI::TakeWriteFailure());
+    QCOMPARE(QDir(tally->folder()).entryList(QDir::AllEntries | QDir::System), before);
+    if (kind == "huge")
+        QCOMPARE(fileContent(), huge);
+    if (kind == "fifo")
+        QVERIFY(!QFileInfo(path()).isFile());
+}
+
+void MrwiniTest::saveBeyondTheLimitIsRefused() {
+    setFileContent("[Statistics]\nA=5\n");
+    mRWINI::WriteIni("Note", "Note", QString(MaxTallyFileSize, u'x'));
+    const std::optional<mRWINI::WriteFailure> failure = mRWINI::TakeWriteFailure();
+    QVERIFY(failure);
+    QCOMPARE(failure->reason, SaveTooLargeReason());
+    QCOMPARE(fileContent(), QByteArray("[Statistics]\nA=5\n"));
+}
+
+void MrwiniTest::manyLinesAreReadInOnePass() {
+    setFileContent(QByteArray(10'000'000, '\n') + "[Statistics]\nA=5\n");
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(mRWINI::ReadIni("Statistics", "A", "0"), QStringLiteral("5"));
+    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+}
+
+void MrwiniTest::storedBytesAreReadAsTheyAre() {
+    setFileContent("[Note]\nNote=\xB5\xDA\xC8\xFD\n");
+    QCOMPARE(mRWINI::ReadIniBytes("Note", "Note", ""), QByteArray("\xB5\xDA\xC8\xFD"));
+    QCOMPARE(mRWINI::ReadIniBytes("Memory", "LastChoices", "AB"), QByteArray("AB"));
+    QCOMPARE(fileContent(),
+             QByteArray("[Note]\nNote=\xB5\xDA\xC8\xFD\n[Memory]\nLastChoices=AB\n"));
 }
 
 QTEST_GUILESS_MAIN(MrwiniTest)

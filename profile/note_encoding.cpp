@@ -1,5 +1,7 @@
 #include "note_encoding.h"
 
+#include "legacy_text.h"
+
 QString EncodeNote(const QString &text) {
     QString encoded;
     encoded.reserve(text.size());
@@ -7,7 +9,7 @@ QString EncodeNote(const QString &text) {
         const QChar c = text[i];
         if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
             ++i;
-        if (c == u'\r' || c == u'\n' || c == QChar::ParagraphSeparator)
+        if (c == u'\r' || c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
             encoded += u"\\n";
         else
             encoded += c;
@@ -18,4 +20,12 @@ QString EncodeNote(const QString &text) {
 QString DecodeNote(const QString &stored, QStringView lineBreak) {
     QString decoded = stored;
     return decoded.replace(QStringLiteral("\\n"), lineBreak.toString());
+}
+
+StoredNote DecodeStoredNote(const QByteArray &stored, QStringView lineBreak) {
+    if (IsValidUtf8(stored))
+        return {DecodeNote(QString::fromUtf8(stored), lineBreak), true};
+    if (const std::optional<QString> legacy = DecodeGb18030(stored))
+        return {DecodeNote(*legacy, lineBreak), true};
+    return {DecodeNote(QString::fromUtf8(stored), lineBreak), false};
 }

@@ -6,9 +6,24 @@
 // The note is stored as one line of the tally file: each line break is written as the two
 // characters backslash and small n.
 
-// text with every line break (CR LF, a lone LF, a lone CR, U+2029) replaced by "\n".
+// text with every line break (CR LF, a lone LF, a lone CR, U+2028, U+2029) replaced by
+// "\n".
 QString EncodeNote(const QString &text);
 
 // stored with every "\n" (backslash, small n) replaced by lineBreak. A backslash before
 // any other character, a capital N included, stays as it is.
 QString DecodeNote(const QString &stored, QStringView lineBreak = u"\r\n");
+
+// The note as the note box shows it, decoded from its stored bytes.
+struct StoredNote {
+    QString text;
+    // False when the bytes were neither UTF-8 nor GB18030 and text shows them as best it
+    // can: such a note must not be written back unless the operator changes it.
+    bool exact = true;
+};
+
+// stored decoded as UTF-8 when it is valid UTF-8, else as GB18030 (the Windows program
+// wrote the note in GBK), else as UTF-8 with replacement characters; then DecodeNote. The
+// bytes are decoded before the escapes are undone, since GBK trail bytes include the
+// backslash.
+StoredNote DecodeStoredNote(const QByteArray &stored, QStringView lineBreak = u"\r\n");

@@ -10,6 +10,8 @@ private slots:
     void encode();
     void decode_data();
     void decode();
+    void decodeStored_data();
+    void decodeStored();
 };
 
 void NoteEncodingTest::encode_data() {
@@ -22,6 +24,8 @@ void NoteEncodingTest::encode_data() {
     QTest::newRow("lone CR") << QStringLiteral("a\rb") << QStringLiteral("a\\nb");
     QTest::newRow("LF CR is two breaks") << QStringLiteral("a\n\rb") << QStringLiteral("a\\n\\nb");
     QTest::newRow("paragraph separator") << QStringLiteral("a\u2029b") << QStringLiteral("a\\nb");
+    QTest::newRow("line separator (Shift+Enter)")
+        << QStringLiteral("a\u2028b") << QStringLiteral("a\\nb");
     QTest::newRow("break at both ends") << QStringLiteral("\r\nx\r\n") << QStringLiteral("\\nx\\n");
     QTest::newRow("backslash kept") << QStringLiteral("C:\\N") << QStringLiteral("C:\\N");
     QTest::newRow("empty") << QString() << QString();
@@ -51,6 +55,37 @@ void NoteEncodingTest::decode() {
     QFETCH(QString, text);
     QCOMPARE(DecodeNote(stored), text);
     QCOMPARE(DecodeNote(stored, u"\n"), QString(text).replace(QStringLiteral("\r\n"), "\n"));
+}
+
+void NoteEncodingTest::decodeStored_data() {
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("exact");
+
+    QTest::newRow("UTF-8") << QByteArray("第三题\\n备注") << QStringLiteral("第三题\r\n备注")
+                           << true;
+    QTest::newRow("GBK from the Windows program")
+        << QByteArray("\xB5\xDA\xC8\xFD\xCC\xE2 \xB1\xB8\xD7\xA2") << QStringLiteral("第三题 备注")
+        << true;
+    QTest::newRow("GBK trail byte is a backslash")
+        << QByteArray("\xBF\x5C\x6E") << QStringLiteral("縗n") << true;
+    QTest::newRow("GBK with a line break")
+        << QByteArray("\xB1\xB8\\n\xD7\xA2") << QStringLiteral("备\r\n注") << true;
+    QTest::newRow("UTF-8 cut off at the end is read as GB18030")
+        << QByteArray("ab\xE4\xB8") << QStringLiteral("ab涓") << true;
+    QTest::newRow("neither") << QByteArray("a\x80\x80"
+                                           "b")
+                             << QStringLiteral("a\uFFFD\uFFFDb") << false;
+    QTest::newRow("empty") << QByteArray() << QString() << true;
+}
+
+void NoteEncodingTest::decodeStored() {
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, text);
+    QFETCH(bool, exact);
+    const StoredNote note = DecodeStoredNote(stored);
+    QCOMPARE(note.text, text);
+    QCOMPARE(note.exact, exact);
 }
 
 QTEST_APPLESS_MAIN(NoteEncodingTest)

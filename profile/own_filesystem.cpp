@@ -2,12 +2,14 @@
 
 #include <QFile>
 
+#include <cerrno>
 #include <sys/mount.h>
 
 OwnFilesystem::OwnFilesystem(const QByteArray &size) {
     const QByteArray options = "size=" + size;
     mounted_ = ::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs", 0,
                        options.constData()) == 0;
+    refused_ = !mounted_ && (errno == EPERM || errno == EACCES);
 }
 
 OwnFilesystem::~OwnFilesystem() {
@@ -35,6 +37,7 @@ ReadOnlyFile::ReadOnlyFile(const QString &path)
     mounted_ = ::mount(path_.constData(), path_.constData(), nullptr, MS_BIND, nullptr) == 0 &&
                ::mount(nullptr, path_.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY,
                        nullptr) == 0;
+    refused_ = !mounted_ && (errno == EPERM || errno == EACCES);
 }
 
 ReadOnlyFile::~ReadOnlyFile() {

@@ -1,7 +1,5 @@
 #include "profile_format.h"
 
-#include <vector>
-
 namespace profile {
 namespace {
 
@@ -61,34 +59,38 @@ void classify(QByteArrayView content, Line &line) {
     }
 }
 
-std::vector<Line> splitLines(QByteArrayView content) {
-    std::vector<Line> lines;
-    qsizetype pos = content.startsWith(byteOrderMark) ? byteOrderMark.size() : 0;
-    while (pos < content.size()) {
-        Line line;
-        line.begin = pos;
-        while (pos < content.size() && content[pos] != '\n' && content[pos] != '\r')
-            ++pos;
-        line.end = pos;
-        if (pos < content.size() && content[pos] == '\r')
-            ++pos;
-        if (pos < content.size() && content[pos] == '\n' &&
-            (pos == line.end || pos == line.end + 1))
-            ++pos;
-        line.next = pos;
-        classify(content, line);
-        lines.push_back(line);
-    }
-    return lines;
-}
+// Walks the lines of a file one at a time, so a file of millions of lines costs no memory
+// beyond its own bytes.
+class LineCursor {
+public:
+    explicit LineCursor(QByteArrayView content)
+        : content_(content)
+        , pos_(content.startsWith(byteOrderMark) ? byteOrderMark.size() : 0) {}
 
-QByteArrayView lineEnding(const std::vector<Line> &lines, QByteArrayView content) {
-    for (const Line &line : lines) {
-        if (line.next > line.end)
-            return content.sliced(line.end, line.next - line.end);
+    // The next line, or false at the end of the file.
+    bool next(Line &line) {
+        if (pos_ >= content_.size())
+            return false;
+        line = Line{};
+        line.begin = pos_;
+        const qsizetype size = content_.size();
+        const char *data = content_.data();
+        while (pos_ < size && data[pos_] != '\n' && data[pos_] != '\r')
+            ++pos_;
+        line.end = pos_;
+        if (pos_ < size && data[pos_] == '\r')
+            ++pos_;
+        if (pos_ < size && data[pos_] == '\n')
+            ++pos_;
+        line.next = pos_;
+        classify(content_, line);
+        return true;
     }
-    return "\n";
-}
+
+private:
+    QByteArrayView content_;
+    qsizetype pos_;
+};
 
 QByteArray keyLine(QByteArrayView key, QByteArrayView value) {
     const bool needsQuotes = value.trimmed().size() != value.size() ||
@@ -99,56 +101,79 @@ QByteArray keyLine(QByteArrayView key, QByteArrayView value) {
     return text + value.toByteArray();
 }
 
-// Index of the first section line named section, or -1.
-qsizetype findSection(const std::vector<Line> &lines, QByteArrayView section) {
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].kind == LineKind::Section && equalsIgnoringAsciiCase(lines[i].name, section))
-            return qsizetype(i);
-    }
-    return -1;
+bool isSection(const Line &line, QByteArrayView section) {
+    return line.kind == LineKind::Section && equalsIgnoringAsciiCase(line.name, section);
+}
+
+bool isKey(const Line &line, QByteArrayView key) {
+    return line.kind == LineKind::Key && equalsIgnoringAsciiCase(line.name, key);
 }
 
 } // namespace
 
 std::optional<QByteArray> findValue(QByteArrayView content, QByteArrayView section,
                                     QByteArrayView key) {
-    const std::vector<Line> lines = splitLines(content);
-    const qsizetype start = findSection(lines, section);
-    if (start < 0)
+    LineCursor cursor(content);
+    Line line;
+    while (cursor.next(line) && !isSection(line, section)) {
+    }
+    if (!isSection(line, section))
         return std::nullopt;
-    for (size_t i = size_t(start) + 1; i < lines.size() && lines[i].kind != LineKind::Section;
-         ++i) {
-        if (lines[i].kind == LineKind::Key && equalsIgnoringAsciiCase(lines[i].name, key))
-            return lines[i].value.toByteArray();
+    while (cursor.next(line) && line.kind != LineKind::Section) {
+        if (isKey(line, key))
+            return line.value.toByteArray();
     }
     return std::nullopt;
 }
 
 QByteArray withValue(QByteArrayView content, QByteArrayView section, QByteArrayView key,
                      QByteArrayView value) {
-    const std::vector<Line> lines = splitLines(content);
-    const QByteArrayView eol = lineEnding(lines, content);
-    QByteArray result = content.toByteArray();
+    QByteArrayView eol;
+    bool inSection = false;
+    bool sectionFound = false;
+    std::optional<Line> lastOfSection;
+    std::optional<Line> lastLine;
 
-    const qsizetype start = findSection(lines, section);
-    if (start < 0) {
-        if (!lines.empty() && lines.back().next == lines.back().end)
+    LineCursor cursor(content);
+    Line line;
+    while (cursor.next(line)) {
+        if (eol.isNull() && line.next > line.end)
+            eol = content.sliced(line.end, line.next - line.end);
+        lastLine = line;
+        if (line.kind == LineKind::Section) {
+            if (inSection)
+                break;
+            if (isSection(line, section)) {
+                inSection = sectionFound = true;
+                lastOfSection = line;
+            }
+            continue;
+        }
+        if (!inSection || line.kind != LineKind::Key)
+            continue;
+        if (isKey(line, key)) {
+            QByteArray result = content.toByteArray();
+            return result.replace(line.begin, line.end - line.begin, keyLine(key, value));
+        }
+        lastOfSection = line;
+    }
+    // The rest of the file is looked at only for its first line ending.
+    while (eol.isNull() && cursor.next(line)) {
+        if (line.next > line.end)
+            eol = content.sliced(line.end, line.next - line.end);
+        lastLine = line;
+    }
+    if (eol.isNull())
+        eol = "\n";
+
+    QByteArray result = content.toByteArray();
+    if (!sectionFound) {
+        if (lastLine && lastLine->next == lastLine->end)
             result += eol.toByteArray();
         return result + '[' + section.toByteArray() + ']' + eol.toByteArray() +
                keyLine(key, value) + eol.toByteArray();
     }
-
-    size_t last = size_t(start);
-    for (size_t i = size_t(start) + 1; i < lines.size() && lines[i].kind != LineKind::Section;
-         ++i) {
-        if (lines[i].kind != LineKind::Key)
-            continue;
-        if (equalsIgnoringAsciiCase(lines[i].name, key))
-            return result.replace(lines[i].begin, lines[i].end - lines[i].begin,
-                                  keyLine(key, value));
-        last = i;
-    }
-    const Line &after = lines[last];
+    const Line &after = *lastOfSection;
     if (after.next == after.end)
         return result.insert(after.next, eol.toByteArray() + keyLine(key, value));
     return result.insert(after.next, keyLine(key, value) + eol.toByteArray());

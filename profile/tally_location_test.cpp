@@ -1,6 +1,7 @@
 #include "tally_location.h"
 
 #include "own_filesystem.h"
+#include "run_as_nobody.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -21,14 +22,14 @@ QByteArray contentOf(const QString &path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-// A program folder holding a tally file, on a filesystem made read-only.
-std::unique_ptr<OwnFilesystem> readOnlyProgramFolder() {
-    auto program = std::make_unique<OwnFilesystem>("64k");
-    if (!program->valid())
-        return nullptr;
-    write(program->path() + "/Sum.ini", "[Statistics]\nA=5\n");
-    return program->makeReadOnly() ? std::move(program) : nullptr;
-}
+// A program folder holding a tally file, on a filesystem made read-only; skips the test
+// where the machine does not allow mounting.
+#define READ_ONLY_PROGRAM_FOLDER(program)                                                          \
+    const OwnFilesystem program("64k");                                                            \
+    SKIP_IF_MOUNT_REFUSED(program);                                                                \
+    QVERIFY(program.valid());                                                                      \
+    write(program.path() + "/Sum.ini", "[Statistics]\nA=5\n");                                     \
+    QVERIFY(program.makeReadOnly())
 
 } // namespace
 
@@ -50,28 +51,31 @@ void TallyLocationTest::writableProgramFolderIsKept() {
 }
 
 void TallyLocationTest::readOnlyProgramFolderMovesToUserData() {
-    if (::geteuid() != 0)
-        QSKIP("a read-only folder for every user needs root");
-    const auto program = readOnlyProgramFolder();
-    QVERIFY(program);
+    READ_ONLY_PROGRAM_FOLDER(program);
     QTemporaryDir user;
     const QString data = user.path() + "/Korvel/Zelvora";
-    QCOMPARE(ChooseTallyFolder(program->path(), data, "Sum.ini"), data);
+    QCOMPARE(ChooseTallyFolder(program.path(), data, "Sum.ini"), data);
     QCOMPARE(contentOf(data + "/Sum.ini"), QByteArray("[Statistics]\nA=5\n"));
 }
 
 void TallyLocationTest::userDataFileIsNotOverwritten() {
-    if (::geteuid() != 0)
-        QSKIP("a read-only folder for every user needs root");
-    const auto program = readOnlyProgramFolder();
-    QVERIFY(program);
+    READ_ONLY_PROGRAM_FOLDER(program);
     QTemporaryDir user;
     write(user.path() + "/Sum.ini", "[Statistics]\nA=9\n");
-    QCOMPARE(ChooseTallyFolder(program->path(), user.path(), "Sum.ini"), user.path());
+    QCOMPARE(ChooseTallyFolder(program.path(), user.path(), "Sum.ini"), user.path());
     QCOMPARE(contentOf(user.path() + "/Sum.ini"), QByteArray("[Statistics]\nA=9\n"));
 }
 
+// The folder's missing write bit binds only an unprivileged account, so as root the case runs
+// again as nobody.
 void TallyLocationTest::writableFileInReadOnlyFolderIsKept() {
+    if (::geteuid() == 0) {
+        const int status = RunTestAsNobody(QStringLiteral("writableFileInReadOnlyFolderIsKept"));
+        if (status == NobodyUnavailable)
+            QSKIP("setpriv or the account nobody is missing");
+        QCOMPARE(status, 0);
+        return;
+    }
     QTemporaryDir program;
     write(program.path() + "/Sum.ini", "[Statistics]\nA=5\n");
     QVERIFY(QFile::setPermissions(program.path(), QFile::ReadOwner | QFile::ExeOwner));

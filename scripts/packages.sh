@@ -36,5 +36,10 @@ DESKTOP_TEST_PACKAGES=(xvfb xauth x11-utils openbox xdotool xclip wmctrl dbus-da
 # Packages that the fuzz targets need: clang with libFuzzer's runtime.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
+# Packages that the tests of the tally file's neighbours need: strace records and fails
+# system calls, setpriv (util-linux) runs a case as another account, chattr (e2fsprogs)
+# makes a folder immutable.
+NEIGHBOUR_TEST_PACKAGES=(strace util-linux e2fsprogs)
+
 # Packages that the install, package and Windows resource tests need.
 INSTALL_TEST_PACKAGES=(desktop-file-utils appstream dpkg-dev lintian binutils-mingw-w64-x86-64)

@@ -1,7 +1,8 @@
 """Kills the real program with SIGKILL at random moments while it records a long pasted
 block of answers, and checks after every kill that the tally file is whole: it parses,
 keeps every section and key, no count went down, no more answers were counted than were
-sent, the last-five memory holds letters only and the note is untouched."""
+sent, the last-five memory holds letters only and the note is untouched. No temporary file
+may be left but the store's one fixed name, and the next start removes that one."""
 
 import os
 import random
@@ -19,6 +20,8 @@ TRIALS = int(os.environ.get("ZELVORA_CRASH_TRIALS", "50"))
 ANSWERS = 3000
 NOTE = b"keep this note\\nsecond line"
 COUNT = re.compile(rb"^[0-9A-Z]+$")
+EXPECTED_FILES = {"zelvora", "Sum.ini", "Sum.ini.lock"}
+TEMPORARY = "Sum.ini.zelvora-tmp"
 
 
 def initial_file(rng):
@@ -79,10 +82,29 @@ def check(content, before_counts):
     return grown
 
 
+def check_leftovers(folder, desktop):
+    """Fails on any file a kill left but the fixed temporary one, which the next start must
+    remove; returns whether that one was there."""
+    left = set(os.listdir(folder)) - EXPECTED_FILES
+    if left - {TEMPORARY}:
+        raise ValueError(f"files left behind: {sorted(left)}")
+    if not left:
+        return False
+    restart = subprocess.Popen([os.path.join(folder, "zelvora")], env=desktop.env,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    desktop.find_window("Zelvora")
+    desktop.close_window("Zelvora")
+    restart.wait(timeout=20)
+    if TEMPORARY in os.listdir(folder):
+        raise ValueError("the next start did not remove the temporary file")
+    return True
+
+
 def main(program):
     rng = random.Random(int(os.environ.get("ZELVORA_CRASH_SEED", str(time.time_ns()))))
     desktop = DesktopSession()
     failures = 0
+    leftovers = 0
     recorded = []
     try:
         for trial in range(TRIALS):
@@ -108,6 +130,7 @@ def main(program):
                     after = tally_file.read()
                 try:
                     recorded.append(check(after, counts))
+                    leftovers += check_leftovers(folder, desktop)
                 except (ValueError, KeyError) as fault:
                     failures += 1
                     print(f"trial {trial}: {fault!r}\n{after[:400]!r}", flush=True)
@@ -118,6 +141,8 @@ def main(program):
     mid_way = sum(1 for count in recorded if 0 < count < ANSWERS - 4)
     print(f"answers recorded before the kill: mean {sum(recorded) / max(1, len(recorded)):.0f},"
           f" {mid_way} trials killed in the middle of the block")
+    print(f"leftover temporary files: {leftovers} after a kill, all removed by the next start;"
+          f" no other file left")
     print(f"trials: {TRIALS - failures} passed, {failures} failed")
     return 1 if failures or mid_way == 0 else 0
 

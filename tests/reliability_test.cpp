@@ -12,10 +12,12 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -35,13 +37,39 @@ QList<QByteArray> splitLines(const QByteArray &content) {
     return lines;
 }
 
-// Whether a line is one the program writes when it records letter and saves the note.
-bool isWrittenLine(const QByteArray &line, const QByteArray &letter) {
-    const qsizetype equals = line.indexOf('=');
-    if (equals < 0)
-        return false;
-    const QByteArray name = line.left(equals).trimmed().toUpper();
-    return name == letter.toUpper() || name == "LASTCHOICES" || name == "NOTE";
+// The lines an answer of letter may change: the first key line of the letter in the first
+// "Statistics" section and of "LastChoices" in the first "Memory" section, exactly those.
+QList<qsizetype> writtenLines(const QList<QByteArray> &lines, const QByteArray &letter) {
+    QList<qsizetype> written;
+    QByteArray section;
+    QList<QByteArray> seenSections;
+    bool inFirst = false;
+    bool letterFound = false;
+    bool memoryFound = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QByteArray text = lines[i].trimmed();
+        if (i == 0 && text.startsWith("\xEF\xBB\xBF"))
+            text.remove(0, 3);
+        if (text.startsWith('[') && text.contains(']') &&
+            (!text.contains('=') || text.indexOf(']') < text.indexOf('='))) {
+            section = text.mid(1, text.indexOf(']') - 1).trimmed().toUpper();
+            inFirst = !seenSections.contains(section);
+            seenSections << section;
+            continue;
+        }
+        const qsizetype equals = text.indexOf('=');
+        if (!inFirst || equals <= 0 || text.startsWith(';') || text.startsWith('#'))
+            continue;
+        const QByteArray name = text.left(equals).trimmed().toUpper();
+        if (section == "STATISTICS" && name == letter.toUpper() && !letterFound) {
+            letterFound = true;
+            written << i;
+        } else if (section == "MEMORY" && name == "LASTCHOICES" && !memoryFound) {
+            memoryFound = true;
+            written << i;
+        }
+    }
+    return written;
 }
 
 // Every line of before that the program does not write stands in after, byte for byte and
@@ -50,9 +78,11 @@ bool keepsForeignLines(const QByteArray &before, const QByteArray &after,
                        const QByteArray &letter) {
     const QList<QByteArray> original = splitLines(before);
     const QList<QByteArray> updated = splitLines(after);
+    const QList<qsizetype> written = writtenLines(original, letter);
     qsizetype next = 0;
-    for (const QByteArray &line : original) {
-        if (isWrittenLine(line, letter))
+    for (qsizetype i = 0; i < original.size(); ++i) {
+        const QByteArray &line = original[i];
+        if (written.contains(i))
             continue;
         while (next < updated.size() && updated[next] != line &&
                updated[next].chopped(updated[next].endsWith('\n') ? 1 : 0) != line)
@@ -103,6 +133,10 @@ private slots:
     void unwritableFolder();
     void unwritableFile();
     void fullDisk();
+    void hostileNeighbour_data();
+    void hostileNeighbour();
+    void noteOfTheWindowsProgram_data();
+    void noteOfTheWindowsProgram();
 
 private:
     void answer(Form1 &form, const QString &keys) {
@@ -110,6 +144,13 @@ private:
         QTest::keyClicks(text1, keys);
         QTest::keyClick(text1, Qt::Key_Return);
         QTest::qWait(20);
+    }
+    // Shows the window and returns the milliseconds since startUp once it is on screen.
+    qint64 shown(Form1 &form, const QElapsedTimer &startUp) {
+        form.show();
+        if (!QTest::qWaitForWindowExposed(&form))
+            qFatal("the window was not shown");
+        return startUp.elapsed();
     }
     QString report(Form1 &form) {
         return form.findChild<QLabel *>(QStringLiteral("Label1"))->text();
@@ -165,6 +206,12 @@ void ReliabilityTest::hostileFile_data() {
         << QByteArray("13");
     QTest::newRow("ZIK0ZK") << QByteArray("[Statistics]\nA=ZIK0ZK\nB=1\n") << QList<int>{0, 1, 0, 0}
                             << QByteArray("A") << QByteArray();
+    QTest::newRow("10 MB of blank lines")
+        << QByteArray(10'000'000, '\n') + "[Statistics]\nA=2\n"
+        << QList<int>{2, 0, 0, 0} << QByteArray("A") << QByteArray("3");
+    QTest::newRow("duplicated letter below its first line")
+        << QByteArray("[Statistics]\nB=1\nA=1\nB=7\n") << QList<int>{1, 1, 0, 0} << QByteArray("B")
+        << QByteArray("2");
     QTest::newRow("500 characters") << "[Statistics]\nA=1\nC=" + QByteArray(500, 'Z') + "\n"
                                     << QList<int>{1, 0, 0, 0} << QByteArray("C") << QByteArray();
 }
@@ -182,9 +229,7 @@ void ReliabilityTest::hostileFile() {
     QElapsedTimer startUp;
     startUp.start();
     Form1 form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    const qint64 startUpMs = startUp.elapsed();
+    const qint64 startUpMs = shown(form, startUp);
     QVERIFY2(startUpMs < STARTUP_BUDGET_MS,
              qPrintable(QStringLiteral("start-up took %1 ms").arg(startUpMs)));
     QCOMPARE(report(form), expectedReport(counts));
@@ -223,9 +268,8 @@ void ReliabilityTest::unwritableFolder() {
     QFETCH(QByteArray, content);
     QFETCH(QList<int>, counts);
 
-    if (::geteuid() != 0)
-        QSKIP("making a folder read-only for every user needs root");
     OwnFilesystem filesystem("1m");
+    SKIP_IF_MOUNT_REFUSED(filesystem);
     QVERIFY(filesystem.valid());
     TemporaryTally tally(filesystem.path());
     if (!content.isEmpty())
@@ -245,11 +289,10 @@ void ReliabilityTest::unwritableFolder() {
 }
 
 void ReliabilityTest::unwritableFile() {
-    if (::geteuid() != 0)
-        QSKIP("making a file read-only for every user needs root");
     TemporaryTally tally;
     tally.setContent(tenAnswers);
     const ReadOnlyFile readOnly(tally.path());
+    SKIP_IF_MOUNT_REFUSED(readOnly);
     QVERIFY(readOnly.valid());
 
     MessageBoxCatcher catcher;
@@ -265,9 +308,8 @@ void ReliabilityTest::unwritableFile() {
 }
 
 void ReliabilityTest::fullDisk() {
-    if (::geteuid() != 0)
-        QSKIP("mounting a small filesystem needs root");
     OwnFilesystem filesystem("256k");
+    SKIP_IF_MOUNT_REFUSED(filesystem);
     QVERIFY(filesystem.valid());
     TemporaryTally tally(filesystem.path());
     tally.setContent(tenAnswers);
@@ -289,6 +331,125 @@ void ReliabilityTest::fullDisk() {
     QCOMPARE(tally.content(), QByteArray("[Statistics]\nA=4\nB=2\nC=4\nD=1\n[Memory]\n"
                                          "LastChoices=DCBAA\n[Note]\nNote=keep me\n"));
     qInfo("full disk: 2 answers refused with one warning, 1 recorded after space returned");
+}
+
+// What the tally file's neighbours can make of it: the window starts at once, shows what it
+// can, warns once where it cannot save, and leaves what it may not replace as it was.
+void ReliabilityTest::hostileNeighbour_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QList<int>>("counts");
+    QTest::addColumn<bool>("warns");
+
+    QTest::newRow("FIFO") << "fifo" << QList<int>{0, 0, 0, 0} << true;
+    QTest::newRow("file with mode 444") << "444" << QList<int>{3, 2, 4, 1} << true;
+    QTest::newRow("chain of links") << "chain" << QList<int>{3, 2, 4, 1} << false;
+    QTest::newRow("dangling link") << "dangling" << QList<int>{0, 0, 0, 0} << true;
+    QTest::newRow("another account's file") << "other" << QList<int>{3, 2, 4, 1} << false;
+}
+
+void ReliabilityTest::hostileNeighbour() {
+    QFETCH(QString, kind);
+    QFETCH(QList<int>, counts);
+    QFETCH(bool, warns);
+
+    ++hostileFilesTried;
+    TemporaryTally tally;
+    const QByteArray path = QFile::encodeName(tally.path());
+    const QString data = tally.folder() + QStringLiteral("/real/data.ini");
+    if (kind == "fifo") {
+        QCOMPARE(::mkfifo(path.constData(), 0644), 0);
+    } else if (kind == "444") {
+        tally.setContent(tenAnswers);
+        QCOMPARE(::chmod(path.constData(), 0444), 0);
+    } else if (kind == "chain") {
+        QVERIFY(QDir(tally.folder()).mkdir(QStringLiteral("real")));
+        QFile file(data);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(tenAnswers) == tenAnswers.size());
+        file.close();
+        QVERIFY(QFile::link(QStringLiteral("real/data.ini"), tally.folder() + "/middle.ini"));
+        QVERIFY(QFile::link(QStringLiteral("middle.ini"), tally.path()));
+    } else if (kind == "dangling") {
+        QVERIFY(QFile::link(QStringLiteral("gone.ini"), tally.path()));
+    } else {
+        if (::geteuid() != 0)
+            QSKIP("giving a file to another account needs root");
+        tally.setContent(tenAnswers);
+        QCOMPARE(::chown(path.constData(), 65534, 65534), 0);
+    }
+    const QStringList entriesBefore =
+        QDir(tally.folder()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden);
+
+    MessageBoxCatcher catcher;
+    QElapsedTimer startUp;
+    startUp.start();
+    Form1 form;
+    QVERIFY(shown(form, startUp) < STARTUP_BUDGET_MS);
+    QCOMPARE(report(form), expectedReport(counts));
+    answer(form, QStringLiteral("a"));
+    form.close();
+
+    QCOMPARE(catcher.seen.size(), warns ? 1 : 0);
+    if (warns)
+        QVERIFY(catcher.seen[0].contains(tally.path()));
+    QCOMPARE(QDir(tally.folder()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden),
+             entriesBefore);
+    struct stat info {};
+    QCOMPARE(::lstat(path.constData(), &info), 0);
+    if (kind == "fifo")
+        QVERIFY(S_ISFIFO(info.st_mode));
+    if (kind == "444") {
+        QCOMPARE(int(info.st_mode & 0777), 0444);
+        QCOMPARE(tally.content(), tenAnswers);
+    }
+    if (kind == "chain" || kind == "dangling")
+        QVERIFY(S_ISLNK(info.st_mode));
+    if (kind == "chain") {
+        QVERIFY(QFileInfo(tally.folder() + "/middle.ini").isSymLink());
+        QFile file(data);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(profile::findValue(file.readAll(), "Statistics", "A"), QByteArray("4"));
+    }
+    if (kind == "other") {
+        QCOMPARE(info.st_uid, uid_t(65534));
+        QCOMPARE(profile::findValue(tally.content(), "Statistics", "A"), QByteArray("4"));
+    }
+    ++hostileFilesPassed;
+}
+
+// A note that the Windows program wrote in GBK shows as it was written and is saved as
+// UTF-8; a note that is neither UTF-8 nor GB18030 is never written back unless it changes.
+void ReliabilityTest::noteOfTheWindowsProgram_data() {
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QByteArray>("saved");
+
+    QTest::newRow("GBK note") << QByteArray("\xB5\xDA\xC8\xFD\xCC\xE2\\n\xB1\xB8\xD7\xA2")
+                              << QStringLiteral("第三题\n备注") << QByteArray("第三题\\n备注");
+    QTest::newRow("neither UTF-8 nor GB18030")
+        << QByteArray("x\x80\x80") << QStringLiteral("x\uFFFD\uFFFD") << QByteArray("x\x80\x80");
+}
+
+void ReliabilityTest::noteOfTheWindowsProgram() {
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, shown);
+    QFETCH(QByteArray, saved);
+
+    ++hostileFilesTried;
+    TemporaryTally tally;
+    tally.setContent(
+        "[Statistics]\nA=1\nB=0\nC=0\nD=0\n[Memory]\nLastChoices=A\n[Note]\nNote=" + stored + "\n");
+    MessageBoxCatcher catcher;
+    {
+        Form1 form;
+        form.show();
+        QCOMPARE(form.findChild<QPlainTextEdit *>(QStringLiteral("Text2"))->toPlainText(), shown);
+        answer(form, QStringLiteral("b"));
+        form.close();
+    }
+    QCOMPARE(profile::findValue(tally.content(), "Note", "Note"), saved);
+    QCOMPARE(profile::findValue(tally.content(), "Statistics", "B"), QByteArray("1"));
+    QCOMPARE(catcher.seen, QStringList());
+    ++hostileFilesPassed;
 }
 
 QTEST_MAIN(ReliabilityTest)

@@ -17,6 +17,7 @@ public:
     void setText1(const QString &text) override;
     void setText1Caret(qsizetype position) override { caret = position; }
     QString text2() const override { return note; }
+    bool keepsStoredNote() const override { return storedNoteKept; }
     void setLabel1Caption(const QString &caption) override;
     void setLabel2Caption(const QString &caption) override;
     void showRecordingFailures(const QList<RecordingFailure> &failures) override {
@@ -32,6 +33,7 @@ public:
     QString text1_;
     qsizetype caret = 0;
     QString note;
+    bool storedNoteKept = false;
     QString label1;
     QString label2;
     // "Label1" and "Label2:<caption>" for every caption set, in order.

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QTextDocument>
 
 #include <limits>
 
@@ -150,8 +151,11 @@ void Form1::Form_Load() {
                         .arg(ZelvoraVersionMajor)
                         .arg(ZelvoraVersionMinor)
                         .arg(ZelvoraVersionRevision));
-    const QString note = mRWINI::ReadIni(QStringLiteral("Note"), QStringLiteral("Note"), QString());
-    Text2->setPlainText(DecodeNote(note, u"\n"));
+    const StoredNote note = DecodeStoredNote(
+        mRWINI::ReadIniBytes(QStringLiteral("Note"), QStringLiteral("Note"), QByteArray()), u"\n");
+    Text2->setPlainText(note.text);
+    if (!note.exact)
+        inexactNote_ = text2();
     scheduleWarnings();
 }
 
@@ -224,8 +228,18 @@ void Form1::setText1Caret(qsizetype position) {
     Text1->setCursorPosition(int(position));
 }
 
+// The raw text keeps no-break spaces, which the plain text turns into blanks.
 QString Form1::text2() const {
-    return Text2->toPlainText();
+    QString text = Text2->document()->toRawText();
+    for (QChar &c : text) {
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+            c = u'\n';
+    }
+    return text;
+}
+
+bool Form1::keepsStoredNote() const {
+    return inexactNote_ && *inexactNote_ == text2();
 }
 
 void Form1::setLabel1Caption(const QString &caption) {

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -40,6 +42,7 @@ private:
     void setText1(const QString &text) override;
     void setText1Caret(qsizetype position) override;
     QString text2() const override;
+    bool keepsStoredNote() const override;
     void setLabel1Caption(const QString &caption) override;
     void setLabel2Caption(const QString &caption) override;
     void showRecordingFailures(const QList<RecordingFailure> &failures) override;
@@ -68,6 +71,8 @@ private:
     QLabel *Label3;
 
     InputController controller_;
+    // The note as loaded, when its stored bytes could not be decoded exactly.
+    std::optional<QString> inexactNote_;
     QString label1Caption_;
     QList<RecordingFailure> recordingFailures_;
     bool warningsScheduled_ = false;

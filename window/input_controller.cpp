@@ -109,7 +109,9 @@ void InputController::CommitInput() {
         record(c, failures);
     refresh();
     window_.setText1(QString());
-    mRWINI::WriteIni(QStringLiteral("Note"), QStringLiteral("Note"), EncodeNote(window_.text2()));
+    if (!window_.keepsStoredNote())
+        mRWINI::WriteIni(QStringLiteral("Note"), QStringLiteral("Note"),
+                         EncodeNote(window_.text2()));
 }
 
 void InputController::clear() {

@@ -28,7 +28,8 @@ public:
     void text1Changed();
 
     // Records every pending answer left to right, refreshes, empties the box and saves the
-    // note in its stored encoding. Run by Enter, the OK button and closing the window.
+    // note in its stored encoding (unless the window keeps the stored note). Run by Enter,
+    // the OK button and closing the window.
     void CommitInput();
 
     // Empties the box without recording anything or saving the note.

@@ -25,6 +25,9 @@ public:
     // Places the caret of the input box; 0 is before the first character.
     virtual void setText1Caret(qsizetype position) = 0;
     virtual QString text2() const = 0;
+    // True while the note box shows a stored note that could not be decoded exactly and the
+    // operator has not changed it: saving it would destroy the stored bytes.
+    virtual bool keepsStoredNote() const = 0;
     virtual void setLabel1Caption(const QString &caption) = 0;
     virtual void setLabel2Caption(const QString &caption) = 0;
     // Called at most once per handled event, after the event's handling, when answers of

@@ -1,3 +1,4 @@
+#include "file_replace.h"
 #include "form1.h"
 #include "mRWINI.h"
 #include "message_box.h"
@@ -20,12 +21,16 @@ int main(int argc, char *argv[]) {
     const QString tallyPath = mRWINI::IniPath(QStringLiteral("Sum"));
     const TallyLock lock(tallyPath);
     if (lock.outcome() == TallyLock::Outcome::InUse) {
+        const QString where =
+            lock.holder().isEmpty() ? QString() : QStringLiteral("（%1）").arg(lock.holder());
         ShowMessage(nullptr, QMessageBox::Warning, QStringLiteral("Zelvora"),
-                    QStringLiteral("计数文件正被另一个正在运行的 Zelvora 使用：\n%1\n\n"
+                    QStringLiteral("计数文件正被另一个正在运行的 Zelvora%2使用：\n%1\n\n"
                                    "请使用已打开的窗口。")
-                        .arg(tallyPath));
+                        .arg(tallyPath, where));
         return 1;
     }
+    if (lock.outcome() == TallyLock::Outcome::Locked)
+        RemoveLeftoverTemporary(tallyPath);
 
     Form1 form;
     CloseOnTerminationSignals(&form);

@@ -1,0 +1,30 @@
+#include "failure_reason.h"
+
+#include "tally_read.h"
+
+#include <cstring>
+
+QString SystemReason(int code) {
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+QString DanglingLinkReason() {
+    return QStringLiteral("它是一个符号链接，而链接指向的文件不存在");
+}
+
+QString NotRegularFileReason() {
+    return QStringLiteral("它不是普通文件");
+}
+
+QString TooLargeReason() {
+    return QStringLiteral("文件大于 %1 MB，不是计数文件").arg(MaxTallyFileSize / (1024 * 1024));
+}
+
+QString SaveTooLargeReason() {
+    return QStringLiteral("保存后文件将大于 %1 MB，已拒绝保存")
+        .arg(MaxTallyFileSize / (1024 * 1024));
+}
+
+QString ReadOnlyMarkReason() {
+    return QStringLiteral("文件设为只读（没有任何人可以写入）");
+}

@@ -1,0 +1,79 @@
+#include "tally_read.h"
+
+#include "failure_reason.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+TallyRead failed(const QString &reason) {
+    return TallyRead{TallyRead::Status::Failed, {}, reason};
+}
+
+bool isDanglingLink(const QByteArray &path) {
+    struct stat link {};
+    return ::lstat(path.constData(), &link) == 0 && S_ISLNK(link.st_mode);
+}
+
+// Reads fd to its end into result.content, expecting about size bytes; a file that grows
+// past MaxTallyFileSize while it is read fails.
+bool readAll(int fd, qsizetype size, TallyRead &result) {
+    QByteArray &content = result.content;
+    content.resize(std::min(size + 1, qsizetype(MaxTallyFileSize) + 1));
+    qsizetype done = 0;
+    for (;;) {
+        if (done == content.size()) {
+            if (done > MaxTallyFileSize) {
+                result.reason = TooLargeReason();
+                return false;
+            }
+            content.resize(std::min(done * 2, qsizetype(MaxTallyFileSize) + 1));
+        }
+        const ssize_t got = ::read(fd, content.data() + done, size_t(content.size() - done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            result.reason = SystemReason(errno);
+            return false;
+        }
+        if (got == 0)
+            break;
+        done += got;
+    }
+    content.truncate(done);
+    return true;
+}
+
+} // namespace
+
+TallyRead ReadTallyFile(const QString &path) {
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        const int failure = errno;
+        if (failure == ENOENT && isDanglingLink(name))
+            return failed(DanglingLinkReason());
+        if (failure == ENOENT)
+            return TallyRead{};
+        return failed(SystemReason(failure));
+    }
+
+    TallyRead result{TallyRead::Status::Read, {}, {}};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        result = failed(SystemReason(errno));
+    else if (!S_ISREG(info.st_mode))
+        result = failed(NotRegularFileReason());
+    else if (info.st_size > MaxTallyFileSize)
+        result = failed(TooLargeReason());
+    else if (!readAll(fd, qsizetype(info.st_size), result))
+        result = failed(result.reason);
+    ::close(fd);
+    return result;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The largest tally file the program reads or writes. No tally file comes near it; a larger
+// file is not one, and is never overwritten.
+constexpr qint64 MaxTallyFileSize = 16 * 1024 * 1024;
+
+struct TallyRead {
+    enum class Status { Read, Missing, Failed };
+    Status status = Status::Missing;
+    QByteArray content;
+    // Why the read failed, for the operator.
+    QString reason;
+};
+
+// Reads the whole file at path, following symbolic links. Missing: there is no file (and
+// no link) at path. Failed: a link whose target is missing, anything but a regular file
+// (opened without blocking, so a FIFO cannot hang the program), a file larger than
+// MaxTallyFileSize, or a read error. A failed read never counts as an empty file.
+TallyRead ReadTallyFile(const QString &path);

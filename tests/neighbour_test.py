@@ -1,0 +1,167 @@
+"""The tally store against its neighbours: the system calls of one recorded answer (traced
+with strace), another account's files and locks (run as nobody with setpriv), and a file
+system without fallocate (strace makes the call fail)."""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+TOOL = None
+AS_NOBODY = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"]
+NOBODY = 65534
+
+
+def needs_root(test):
+    return unittest.skipUnless(os.geteuid() == 0, "switching to another account needs root")(test)
+
+
+def shared_folder():
+    """A folder that every account may write, as a shared folder is; the tool is copied in
+    so that another account may run it."""
+    folder = tempfile.mkdtemp(prefix="zelvora-neighbour-")
+    os.chmod(folder, 0o1777)
+    tool = os.path.join(folder, "store_tool")
+    shutil.copy(TOOL, tool)
+    os.chmod(tool, 0o755)
+    return folder, tool
+
+
+def read(path):
+    with open(path, "rb") as file:
+        return file.read()
+
+
+def write(path, content):
+    with open(path, "wb") as file:
+        file.write(content)
+
+
+class FlushOrder(unittest.TestCase):
+    """Each replace of the tally file is: write the new file, flush it, rename it over the
+    old one, flush the folder. A kill keeps the page cache, so only the calls prove it."""
+
+    def events(self, log, folder):
+        tally = os.path.join(folder, "Sum.ini")
+        temporary = tally + ".zelvora-tmp"
+        events = []
+        for line in log.splitlines():
+            call = re.match(r"^\d+\s+(\w+)\((\d+)<([^>]*)>", line)
+            if call and call.group(1) in ("write", "pwrite64", "pwritev", "writev"):
+                if call.group(3) == temporary:
+                    events.append("W")
+            elif call and call.group(1) in ("fsync", "fdatasync"):
+                if call.group(3) == temporary:
+                    events.append("F")
+                elif call.group(3) == folder:
+                    events.append("D")
+            renamed = re.match(r'^\d+\s+rename(?:at2?)?\(.*"([^"]+)",.*"([^"]+)"', line)
+            if renamed and renamed.group(1) == temporary and renamed.group(2) == tally \
+                    and line.rstrip().endswith("= 0"):
+                events.append("R")
+        return "".join(events)
+
+    def test_one_answer(self):
+        for name, content in (("new file", None),
+                              ("existing file", b"[Statistics]\nA=5\nB=1\n[Memory]\n"
+                                                b"LastChoices=AB\n[Note]\nNote=x\n")):
+            with self.subTest(name):
+                folder = os.path.realpath(tempfile.mkdtemp(prefix="zelvora-flush-"))
+                try:
+                    if content is not None:
+                        write(os.path.join(folder, "Sum.ini"), content)
+                    log = os.path.join(folder, "strace.log")
+                    subprocess.run(["strace", "-f", "-qq", "-y", "-o", log, "-e",
+                                    "trace=write,pwrite64,pwritev,writev,fsync,fdatasync,"
+                                    "rename,renameat,renameat2", TOOL, "record", folder, "A"],
+                                   check=True)
+                    with open(log) as trace:
+                        events = self.events(trace.read(), folder)
+                    replaces = events.count("R")
+                    self.assertGreater(replaces, 0, events)
+                    self.assertRegex(events, r"^(W+FRD)+$")
+                    print(f"flush order ({name}): {replaces} replaces for one answer, "
+                          f"each write, file flush, rename, folder flush")
+                finally:
+                    shutil.rmtree(folder, ignore_errors=True)
+
+
+class OtherAccounts(unittest.TestCase):
+    def setUp(self):
+        self.folder, self.tool = shared_folder()
+        self.tally = os.path.join(self.folder, "Sum.ini")
+
+    def tearDown(self):
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    @needs_root
+    def test_another_accounts_file_is_not_taken_over(self):
+        write(self.tally, b"[Statistics]\nA=5\n")
+        os.chmod(self.tally, 0o644)
+        result = subprocess.run(AS_NOBODY + [self.tool, "replace", self.tally, "taken"],
+                                capture_output=True, text=True)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertEqual(read(self.tally), b"[Statistics]\nA=5\n")
+        self.assertEqual(os.stat(self.tally).st_uid, 0)
+
+    @needs_root
+    def test_a_replace_keeps_the_owner(self):
+        write(self.tally, b"[Statistics]\nA=5\n")
+        os.chown(self.tally, NOBODY, NOBODY)
+        os.chmod(self.tally, 0o640)
+        subprocess.run([self.tool, "replace", self.tally, "[Statistics]\nA=6\n"], check=True)
+        info = os.stat(self.tally)
+        self.assertEqual((info.st_uid, info.st_gid, info.st_mode & 0o7777),
+                         (NOBODY, NOBODY, 0o640))
+        self.assertEqual(read(self.tally), b"[Statistics]\nA=6\n")
+
+    @needs_root
+    def test_lock_of_another_accounts_crashed_copy(self):
+        holder = subprocess.Popen(AS_NOBODY + [self.tool, "lock", self.tally],
+                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        try:
+            self.assertEqual(holder.stdout.readline(), "locked\n")
+            lock_file = self.tally + ".lock"
+            self.assertEqual(os.stat(lock_file).st_mode & 0o777, 0o666)
+            second = subprocess.run([self.tool, "lock", self.tally], stdin=subprocess.DEVNULL,
+                                    capture_output=True, text=True)
+            self.assertEqual(second.returncode, 3, second.stdout)
+            self.assertIn(f"{os.uname().nodename}，进程号 {holder.pid}", second.stdout)
+        finally:
+            holder.kill()
+            holder.wait()
+        after = subprocess.run([self.tool, "lock", self.tally], stdin=subprocess.DEVNULL,
+                               capture_output=True, text=True)
+        self.assertEqual((after.returncode, after.stdout), (0, "locked\n"))
+        self.assertTrue(os.path.exists(self.tally + ".lock"))
+
+
+class InPlaceFallback(unittest.TestCase):
+    """A folder that refuses new files, on a file system without fallocate (NFSv3, sshfs):
+    the file is written in place."""
+
+    @needs_root
+    def test_without_fallocate(self):
+        folder = tempfile.mkdtemp(prefix="zelvora-inplace-")
+        tally = os.path.join(folder, "Sum.ini")
+        write(tally, b"[Statistics]\nA=5\n")
+        if subprocess.run(["chattr", "+i", folder], stderr=subprocess.DEVNULL).returncode:
+            shutil.rmtree(folder)
+            self.skipTest("this file system has no immutable folders")
+        try:
+            result = subprocess.run(
+                ["strace", "-qq", "-o", os.devnull, "-e", "inject=fallocate:error=EOPNOTSUPP",
+                 TOOL, "replace", tally, "[Statistics]\nA=6\n"], capture_output=True, text=True)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertEqual(read(tally), b"[Statistics]\nA=6\n")
+        finally:
+            subprocess.run(["chattr", "-i", folder])
+            shutil.rmtree(folder, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    TOOL = sys.argv.pop(1)
+    unittest.main(verbosity=2)

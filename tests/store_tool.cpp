@@ -1,0 +1,78 @@
+// A command-line door into the tally store for tests that run it under another account or
+// under strace:
+//   store_tool replace PATH TEXT     replaces the file's content; the reason on failure
+//   store_tool record FOLDER LETTERS records answers into FOLDER/Sum.ini
+//   store_tool lock PATH             takes the tally lock and holds it until stdin closes
+
+#include "add_sum.h"
+#include "file_replace.h"
+#include "mRWINI.h"
+#include "tally_lock.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+namespace {
+
+int replace(const QString &path, const QString &text) {
+    QString error;
+    if (ReplaceFileContent(path, text.toUtf8(), &error))
+        return 0;
+    std::fprintf(stderr, "%s\n", qPrintable(error));
+    return 1;
+}
+
+int record(const QString &folder, const QString &letters) {
+    mRWINI::SetTallyFolder(folder);
+    mRWINI::IniName = QStringLiteral("Sum");
+    for (const QChar letter : letters) {
+        try {
+            AddSum(quint8(letter.unicode() - 64));
+        } catch (const RecordError &error) {
+            std::fprintf(stderr, "%s\n", error.what());
+        }
+    }
+    if (const std::optional<mRWINI::WriteFailure> failure = mRWINI::TakeWriteFailure()) {
+        std::fprintf(stderr, "%s\n", qPrintable(failure->reason));
+        return 1;
+    }
+    return 0;
+}
+
+int lock(const QString &path) {
+    const TallyLock held(path);
+    switch (held.outcome()) {
+    case TallyLock::Outcome::Locked:
+        std::printf("locked\n");
+        std::fflush(stdout);
+        for (std::string line; std::getline(std::cin, line);) {
+        }
+        return 0;
+    case TallyLock::Outcome::InUse:
+        std::printf("in use: %s\n", qPrintable(held.holder()));
+        return 3;
+    case TallyLock::Outcome::Unavailable:
+        break;
+    }
+    std::printf("unavailable\n");
+    return 4;
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 4 && args[1] == QLatin1String("replace"))
+        return replace(args[2], args[3]);
+    if (args.size() == 4 && args[1] == QLatin1String("record"))
+        return record(args[2], args[3]);
+    if (args.size() == 3 && args[1] == QLatin1String("lock"))
+        return lock(args[2]);
+    std::fprintf(stderr,
+                 "usage: store_tool replace PATH TEXT | record FOLDER LETTERS | lock PATH\n");
+    return 2;
+}
