@@ -28,3 +28,7 @@ QString SaveTooLargeReason() {
 QString ReadOnlyMarkReason() {
     return QStringLiteral("文件设为只读（没有任何人可以写入）");
 }
+
+QString ChangedByAnotherProgramReason() {
+    return QStringLiteral("文件正被另一个程序不断改动");
+}

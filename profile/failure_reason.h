@@ -12,3 +12,4 @@ QString NotRegularFileReason();
 QString TooLargeReason();
 QString SaveTooLargeReason();
 QString ReadOnlyMarkReason();
+QString ChangedByAnotherProgramReason();

@@ -1,9 +1,9 @@
 #include "mRWINI.h"
 
 #include "failure_reason.h"
-#include "file_replace.h"
 #include "profile_format.h"
 #include "tally_read.h"
+#include "write_batch.h"
 
 #include <QCoreApplication>
 
@@ -13,47 +13,56 @@ namespace {
 QString programDirectoryOverride;
 std::optional<WriteFailure> firstFailure;
 
-void recordFailure(const QString &path, const QString &reason) {
-    if (!firstFailure)
-        firstFailure = WriteFailure{path, reason};
-}
-
 bool holdsLineBreak(QByteArrayView text) {
     return text.contains('\r') || text.contains('\n');
 }
 
-// The file's content, empty for a missing file; nothing, with the failure kept, when the
-// file cannot be read.
-std::optional<TallyRead> loadContent(const QString &path) {
-    TallyRead read = ReadTallyFile(path);
-    if (read.status == TallyRead::Status::Failed) {
-        recordFailure(path, read.reason);
-        return std::nullopt;
-    }
-    return read;
+// The value as ReadIni takes it: text up to its first NUL, as a C string would hold it.
+QByteArray valueIn(const QByteArray &content, const QByteArray &section, const QByteArray &key) {
+    QByteArray value = profile::findValue(content, section, key).value_or(QByteArray());
+    const qsizetype nul = value.indexOf('\0');
+    if (nul >= 0)
+        value.truncate(nul);
+    return value;
 }
 
-void writeBytes(const QString &Section, const QString &Key, const QByteArray &Value) {
-    const QString path = IniPath(IniName);
+// Sets the value in the open batch's content.
+void setValue(const QByteArray &section, const QByteArray &key, const QByteArray &value) {
+    if (holdsLineBreak(section) || holdsLineBreak(key) || holdsLineBreak(value)) {
+        detail::RecordFailure(detail::BatchPath(), QStringLiteral("要写入的内容含有换行符"));
+        return;
+    }
+    const QByteArray *content = detail::BatchContent();
+    if (!content)
+        return;
+    QByteArray updated = profile::withValue(*content, section, key, value);
+    if (updated.size() > MaxTallyFileSize) {
+        detail::RecordFailure(detail::BatchPath(), SaveTooLargeReason());
+        return;
+    }
+    detail::SetBatchContent(std::move(updated));
+}
+
+// The stored value of Key in Section, or nothing once Default has been written in its place
+// (or the file could not be read).
+std::optional<QByteArray> storedValue(const QString &Section, const QString &Key,
+                                      const QByteArray &Default) {
+    const Batch batch;
     const QByteArray section = Section.toLocal8Bit();
     const QByteArray key = Key.toLocal8Bit();
-    if (holdsLineBreak(section) || holdsLineBreak(key) || holdsLineBreak(Value)) {
-        recordFailure(path, QStringLiteral("要写入的内容含有换行符"));
-        return;
-    }
-    const std::optional<TallyRead> read = loadContent(path);
-    if (!read)
-        return;
-    const QByteArray updated = profile::withValue(read->content, section, key, Value);
-    if (read->status == TallyRead::Status::Read && updated == read->content)
-        return;
-    if (updated.size() > MaxTallyFileSize) {
-        recordFailure(path, SaveTooLargeReason());
-        return;
-    }
-    QString reason;
-    if (!ReplaceFileContent(path, updated, &reason))
-        recordFailure(path, reason);
+    const QByteArray *content = detail::BatchContent();
+    if (!content)
+        return std::nullopt;
+    QByteArray value = valueIn(*content, section, key);
+    if (!value.isEmpty())
+        return value;
+    // Made again on new content, the default goes only where the key is still missing.
+    Change(0, [section, key, Default] {
+        const QByteArray *now = detail::BatchContent();
+        if (now && valueIn(*now, section, key).isEmpty())
+            setValue(section, key, Default);
+    });
+    return std::nullopt;
 }
 
 } // namespace
@@ -73,30 +82,6 @@ std::optional<WriteFailure> TakeWriteFailure() {
     return std::exchange(firstFailure, std::nullopt);
 }
 
-namespace {
-
-// The stored value of Key in Section, or nothing once Default has been written in its place
-// (or the file could not be read).
-std::optional<QByteArray> storedValue(const QString &Section, const QString &Key,
-                                      const QByteArray &Default) {
-    const std::optional<TallyRead> read = loadContent(IniPath(IniName));
-    if (!read)
-        return std::nullopt;
-    QByteArray value = profile::findValue(read->content, Section.toLocal8Bit(), Key.toLocal8Bit())
-                           .value_or(QByteArray());
-    // A value is text up to its first NUL, as a C string would hold it.
-    const qsizetype nul = value.indexOf('\0');
-    if (nul >= 0)
-        value.truncate(nul);
-    if (value.isEmpty()) {
-        writeBytes(Section, Key, Default);
-        return std::nullopt;
-    }
-    return value;
-}
-
-} // namespace
-
 QString ReadIni(QString Section, QString Key, QString Default) {
     const std::optional<QByteArray> value = storedValue(Section, Key, Default.toLocal8Bit());
     return value ? QString::fromLocal8Bit(*value) : Default;
@@ -107,7 +92,17 @@ QByteArray ReadIniBytes(QString Section, QString Key, QByteArray Default) {
 }
 
 void WriteIni(QString Section, QString Key, QString Value) {
-    writeBytes(Section, Key, Value.toLocal8Bit());
+    Change(0, [section = Section.toLocal8Bit(), key = Key.toLocal8Bit(),
+               value = Value.toLocal8Bit()] { setValue(section, key, value); });
 }
 
+namespace detail {
+
+void RecordFailure(const QString &path, const QString &reason, int unsavedAnswers) {
+    if (!firstFailure)
+        firstFailure = WriteFailure{path, reason, 0};
+    firstFailure->unsavedAnswers += unsavedAnswers;
+}
+
+} // namespace detail
 } // namespace mRWINI

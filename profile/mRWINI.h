@@ -3,10 +3,12 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // The profile store: single values of the tally file, addressed by section and key.
-// Every call is one complete access to the file; nothing is cached between calls.
+// Outside a write batch every call is one complete access to the file; nothing is cached
+// between calls.
 namespace mRWINI {
 
 // Base name of the tally file. Empty at start; set once before the first ReadIni/WriteIni.
@@ -32,6 +34,48 @@ QByteArray ReadIniBytes(QString Section, QString Key, QByteArray Default);
 // MaxTallyFileSize (the next start would refuse the file).
 void WriteIni(QString Section, QString Key, QString Value);
 
+// A write batch, open for the lifetime of the object. While one is open, ReadIni and
+// WriteIni work on the tally file's content held in memory: the file is read once when the
+// outermost batch opens, every call sees the writes made before it, and closing the
+// outermost batch replaces the file once (as WriteIni would, atomically and durably) if its
+// bytes changed. Batches nest; only the outermost one touches the disk. The file that the
+// outermost batch opens is the one calls use until it closes.
+//
+// A batch whose file cannot be read saves nothing. Just before its replace the batch reads
+// the file again: when another program changed it meanwhile, the batch makes its changes
+// (see Change) again on the new content, at most three times; when the file keeps changing
+// it saves nothing. Either way the failure is kept for TakeWriteFailure, with the number of
+// answers that were not saved.
+class Batch {
+public:
+    enum class Outcome {
+        Nested,    // an inner batch: nothing happened yet
+        Unchanged, // nothing to save
+        Saved,     // saved as the calls inside saw it
+        Remade,    // saved after the changes were made again on another program's content
+        Failed,    // nothing saved; the failure is kept
+    };
+
+    Batch();
+    ~Batch();
+    Batch(const Batch &) = delete;
+    Batch &operator=(const Batch &) = delete;
+
+    // Closes the batch now (the destructor does otherwise). After Remade and Failed, what
+    // the calls inside read is no longer what the file holds.
+    Outcome finish();
+
+private:
+    bool open_ = true;
+};
+
+// Runs change, a step of ReadIni and WriteIni calls that records answers answers (0 for a
+// step that records none, such as saving the note). Inside a batch the step is kept, so
+// that the batch can make it again on new content (see Batch); outside one it runs in a
+// batch of its own. Steps nest; only the outermost is kept. An exception of change passes
+// to the caller, as do the writes it made before it.
+void Change(int answers, const std::function<void()> &change);
+
 // The full path of the profile file with base name Name: the program's directory, "/",
 // Name and ".ini".
 QString IniPath(QString Name);
@@ -44,9 +88,11 @@ void SetTallyFolder(const QString &folder);
 struct WriteFailure {
     QString path;
     QString reason;
+    // Answers that were not saved, in all the failures since the last TakeWriteFailure.
+    int unsavedAnswers = 0;
 };
 
-// The first write that failed since the last call, if any; taking it clears it.
+// The first failure since the last call, if any; taking it clears it.
 std::optional<WriteFailure> TakeWriteFailure();
 
 } // namespace mRWINI

@@ -40,6 +40,8 @@ QByteArrayView unquoted(QByteArrayView value) {
 }
 
 void classify(QByteArrayView content, Line &line) {
+    if (line.end == line.begin)
+        return;
     const QByteArrayView text = content.sliced(line.begin, line.end - line.begin).trimmed();
     if (text.isEmpty() || text.front() == ';' || text.front() == '#')
         return;
@@ -124,6 +126,17 @@ std::optional<QByteArray> findValue(QByteArrayView content, QByteArrayView secti
             return line.value.toByteArray();
     }
     return std::nullopt;
+}
+
+QList<QByteArray> sectionNames(QByteArrayView content) {
+    QList<QByteArray> names;
+    LineCursor cursor(content);
+    Line line;
+    while (cursor.next(line)) {
+        if (line.kind == LineKind::Section)
+            names << line.name.toByteArray().toUpper();
+    }
+    return names;
 }
 
 QByteArray withValue(QByteArrayView content, QByteArrayView section, QByteArrayView key,

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 
 #include <optional>
 
@@ -21,6 +22,10 @@ namespace profile {
 // The value of key in section, or nothing when the section or the key is missing.
 std::optional<QByteArray> findValue(QByteArrayView content, QByteArrayView section,
                                     QByteArrayView key);
+
+// The names of the file's sections in their order, upper-cased (names match regardless of
+// ASCII letter case).
+QList<QByteArray> sectionNames(QByteArrayView content);
 
 // content with key in section set to value. An existing key line is replaced where it
 // stands; a new key goes after the last key line of its section; a new section goes after

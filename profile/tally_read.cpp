@@ -13,7 +13,7 @@
 namespace {
 
 TallyRead failed(const QString &reason) {
-    return TallyRead{TallyRead::Status::Failed, {}, reason};
+    return TallyRead{TallyRead::Status::Failed, {}, reason, {}};
 }
 
 bool isDanglingLink(const QByteArray &path) {
@@ -64,7 +64,7 @@ TallyRead ReadTallyFile(const QString &path) {
         return failed(SystemReason(failure));
     }
 
-    TallyRead result{TallyRead::Status::Read, {}, {}};
+    TallyRead result{TallyRead::Status::Read, {}, {}, {}};
     struct stat info {};
     if (::fstat(fd, &info) != 0)
         result = failed(SystemReason(errno));
@@ -74,6 +74,11 @@ TallyRead ReadTallyFile(const QString &path) {
         result = failed(TooLargeReason());
     else if (!readAll(fd, qsizetype(info.st_size), result))
         result = failed(result.reason);
+    else
+        result.stamp =
+            FileStamp{quint64(info.st_ino), qint64(info.st_size),
+                      qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec,
+                      qint64(info.st_ctim.tv_sec) * 1'000'000'000 + info.st_ctim.tv_nsec};
     ::close(fd);
     return result;
 }

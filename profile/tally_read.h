@@ -7,12 +7,24 @@
 // file is not one, and is never overwritten.
 constexpr qint64 MaxTallyFileSize = 16 * 1024 * 1024;
 
+// What tells one version of a file from another besides its bytes.
+struct FileStamp {
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
+
+    bool operator==(const FileStamp &) const = default;
+};
+
 struct TallyRead {
     enum class Status { Read, Missing, Failed };
     Status status = Status::Missing;
     QByteArray content;
     // Why the read failed, for the operator.
     QString reason;
+    // The file as it was when read; zero for a missing file.
+    FileStamp stamp;
 };
 
 // Reads the whole file at path, following symbolic links. Missing: there is no file (and

@@ -38,9 +38,8 @@ QString nextCountText(const QString &letter, qint64 count) {
     }
 }
 
-} // namespace
-
-void AddSum(quint8 Choice) {
+// One answer: the count, then the memory.
+void addOne(quint8 Choice) {
     const QString letter = AnswerLetter(Choice);
     const QString countText =
         mRWINI::ReadIni(QStringLiteral("Statistics"), letter, QStringLiteral("0"));
@@ -51,4 +50,10 @@ void AddSum(quint8 Choice) {
         mRWINI::ReadIni(QStringLiteral("Memory"), QStringLiteral("LastChoices"), QString());
     mRWINI::WriteIni(QStringLiteral("Memory"), QStringLiteral("LastChoices"),
                      (memory + letter).right(5));
+}
+
+} // namespace
+
+void AddSum(quint8 Choice) {
+    mRWINI::Change(1, [Choice] { addOne(Choice); });
 }

@@ -24,8 +24,9 @@ QString AnswerLetter(quint8 Choice);
 
 // Records one answer: raises the base-36 count under the answer's letter in section
 // "Statistics" by one, then appends the letter to "LastChoices" in section "Memory",
-// keeping the last five. Each value is written at once, so what was written before a
-// failure stays.
+// keeping the last five: one change of the profile store (see mRWINI::Change), which a
+// write batch saves once and can make again. Outside a batch each value is written at
+// once, so what was written before a failure stays.
 //
 // Raises RecordError when the stored count is not a base-36 numeral (nothing is written
 // beyond the count's default) or when the count already is 2,147,483,647 (ZIK0ZJ), the

@@ -1,7 +1,8 @@
 """Kills the real program with SIGKILL at random moments while it records a long pasted
 block of answers, and checks after every kill that the tally file is whole: it parses,
-keeps every section and key, no count went down, no more answers were counted than were
-sent, the last-five memory holds letters only and the note is untouched. No temporary file
+keeps every section and key, and holds a whole number of handled events: the pasted block
+is saved as one event, so the counts and the last-five memory are either as before or
+exactly as after the paste (all answers but the four left pending); the note is untouched. No temporary file
 may be left but the store's one fixed name, and the next start removes that one."""
 
 import os
@@ -60,23 +61,31 @@ def parse(content):
     return sections
 
 
-def check(content, before_counts):
+def mapped(answers):
+    return answers.upper().translate(str.maketrans("1234", "ABCD"))
+
+
+def check(content, before_counts, answers):
+    """The number of answers the file holds beyond before_counts: 0 or the whole paste."""
     sections = parse(content)
     statistics = sections[b"Statistics"]
-    grown = 0
-    for letter, before in zip([b"A", b"B", b"C", b"D"], before_counts):
+    counts = []
+    for letter in [b"A", b"B", b"C", b"D"]:
         value = statistics[letter]
         if not COUNT.match(value):
             raise ValueError(f"count {letter!r} is {value!r}")
-        after = int(value, 36)
-        if after < before:
-            raise ValueError(f"count {letter!r} went down from {before} to {after}")
-        grown += after - before
-    if grown > ANSWERS:
-        raise ValueError(f"{grown} answers counted of {ANSWERS} sent")
+        counts.append(int(value, 36))
     memory = sections[b"Memory"][b"LastChoices"]
-    if not re.match(rb"^[A-D]{0,5}$", memory):
-        raise ValueError(f"last-five memory is {memory!r}")
+    recorded = mapped(answers)[:-4]
+    after_counts = [before + recorded.count(letter)
+                    for letter, before in zip("ABCD", before_counts)]
+    if counts == before_counts and memory == b"DCBA":
+        grown = 0
+    elif counts == after_counts and memory == ("DCBA" + recorded)[-5:].encode():
+        grown = len(recorded)
+    else:
+        raise ValueError(f"counts {counts} with memory {memory!r} are neither the "
+                         f"{before_counts} before the paste nor the {after_counts} after it")
     if sections[b"Note"][b"Note"] != NOTE:
         raise ValueError(f"note is {sections[b'Note'][b'Note']!r}")
     return grown
@@ -123,13 +132,14 @@ def main(program):
                 window = desktop.find_window("Zelvora")
                 desktop.activate(window)
                 desktop.key("shift+Insert")
-                time.sleep(rng.uniform(0.02, 2.0))
+                # Half the kills come within the first moments, around the save of the paste.
+                time.sleep(rng.uniform(0.0, 0.06) if trial % 2 else rng.uniform(0.02, 2.0))
                 process.send_signal(signal.SIGKILL)
                 process.wait(timeout=10)
                 with open(os.path.join(folder, "Sum.ini"), "rb") as tally_file:
                     after = tally_file.read()
                 try:
-                    recorded.append(check(after, counts))
+                    recorded.append(check(after, counts, answers))
                     leftovers += check_leftovers(folder, desktop)
                 except (ValueError, KeyError) as fault:
                     failures += 1
@@ -138,13 +148,13 @@ def main(program):
                 shutil.rmtree(folder, ignore_errors=True)
     finally:
         desktop.close()
-    mid_way = sum(1 for count in recorded if 0 < count < ANSWERS - 4)
-    print(f"answers recorded before the kill: mean {sum(recorded) / max(1, len(recorded)):.0f},"
-          f" {mid_way} trials killed in the middle of the block")
+    saved = sum(1 for count in recorded if count)
+    print(f"whole events after every kill: {len(recorded) - saved} trials killed before the "
+          f"paste was saved, {saved} after; none in between")
     print(f"leftover temporary files: {leftovers} after a kill, all removed by the next start;"
           f" no other file left")
     print(f"trials: {TRIALS - failures} passed, {failures} failed")
-    return 1 if failures or mid_way == 0 else 0
+    return 1 if failures else 0
 
 
 if __name__ == "__main__":

@@ -8,6 +8,8 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
+import time
 import unittest
 
 TOOL = None
@@ -137,6 +139,49 @@ class OtherAccounts(unittest.TestCase):
                                capture_output=True, text=True)
         self.assertEqual((after.returncode, after.stdout), (0, "locked\n"))
         self.assertTrue(os.path.exists(self.tally + ".lock"))
+
+
+class RewrittenInPlace(unittest.TestCase):
+    """Another program rewrites the file in place in a loop (truncate, then write the same
+    bytes, as some editors save) while answers are recorded: no default is ever written over
+    a count, and every answer that was not saved is reported."""
+
+    def test_no_count_is_lost(self):
+        folder = tempfile.mkdtemp(prefix="zelvora-rewrite-")
+        tally = os.path.join(folder, "Sum.ini")
+        write(tally, b"[Statistics]\nA=1K\nB=0\nC=0\nD=0\n[Memory]\nLastChoices=A\n"
+                     b"[Note]\nNote=x\n")
+        stop = threading.Event()
+
+        def rewrite():
+            while not stop.is_set():
+                with open(tally, "r+b") as file:
+                    content = file.read()
+                    file.seek(0)
+                    file.truncate()
+                    file.flush()
+                    time.sleep(0.0005)
+                    file.write(content)
+
+        rewriter = threading.Thread(target=rewrite)
+        rewriter.start()
+        sent = unsaved = 0
+        try:
+            for _ in range(40):
+                result = subprocess.run([TOOL, "record", folder, "AAAAAAAAAA"],
+                                        capture_output=True, text=True)
+                sent += 10
+                if result.returncode:
+                    unsaved += int(re.search(r"unsaved (\d+)", result.stderr).group(1))
+        finally:
+            stop.set()
+            rewriter.join()
+        counts = re.search(rb"\nA=([0-9A-Z]+)\n", read(tally))
+        self.assertIsNotNone(counts, read(tally))
+        self.assertEqual(int(counts.group(1), 36), int("1K", 36) + sent - unsaved)
+        print(f"rewritten in place: {sent} answers sent, {sent - unsaved} saved, "
+              f"{unsaved} reported as not saved, no count lost")
+        shutil.rmtree(folder, ignore_errors=True)
 
 
 class InPlaceFallback(unittest.TestCase):

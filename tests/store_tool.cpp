@@ -1,7 +1,8 @@
 // A command-line door into the tally store for tests that run it under another account or
 // under strace:
 //   store_tool replace PATH TEXT     replaces the file's content; the reason on failure
-//   store_tool record FOLDER LETTERS records answers into FOLDER/Sum.ini
+//   store_tool record FOLDER LETTERS records answers into FOLDER/Sum.ini in one write
+//                                    batch; on failure, the reason and "unsaved N"
 //   store_tool lock PATH             takes the tally lock and holds it until stdin closes
 
 #include "add_sum.h"
@@ -28,15 +29,19 @@ int replace(const QString &path, const QString &text) {
 int record(const QString &folder, const QString &letters) {
     mRWINI::SetTallyFolder(folder);
     mRWINI::IniName = QStringLiteral("Sum");
-    for (const QChar letter : letters) {
-        try {
-            AddSum(quint8(letter.unicode() - 64));
-        } catch (const RecordError &error) {
-            std::fprintf(stderr, "%s\n", error.what());
+    {
+        const mRWINI::Batch batch;
+        for (const QChar letter : letters) {
+            try {
+                AddSum(quint8(letter.unicode() - 64));
+            } catch (const RecordError &error) {
+                std::fprintf(stderr, "%s\n", error.what());
+            }
         }
     }
     if (const std::optional<mRWINI::WriteFailure> failure = mRWINI::TakeWriteFailure()) {
-        std::fprintf(stderr, "%s\n", qPrintable(failure->reason));
+        std::fprintf(stderr, "%s\nunsaved %d\n", qPrintable(failure->reason),
+                     failure->unsavedAnswers);
         return 1;
     }
     return 0;

@@ -146,16 +146,19 @@ void Form1::connectEvents() {
 
 void Form1::Form_Load() {
     mRWINI::IniName = QStringLiteral("Sum");
-    controller_.text1Changed();
-    Label3->setText(QStringLiteral("软件作者：Korvel，版本号：%1.%2.%3")
-                        .arg(ZelvoraVersionMajor)
-                        .arg(ZelvoraVersionMinor)
-                        .arg(ZelvoraVersionRevision));
-    const StoredNote note = DecodeStoredNote(
-        mRWINI::ReadIniBytes(QStringLiteral("Note"), QStringLiteral("Note"), QByteArray()), u"\n");
-    Text2->setPlainText(note.text);
-    if (!note.exact)
-        inexactNote_ = text2();
+    controller_.handle([this] {
+        controller_.text1Changed();
+        Label3->setText(QStringLiteral("软件作者：Korvel，版本号：%1.%2.%3")
+                            .arg(ZelvoraVersionMajor)
+                            .arg(ZelvoraVersionMinor)
+                            .arg(ZelvoraVersionRevision));
+        const StoredNote note = DecodeStoredNote(
+            mRWINI::ReadIniBytes(QStringLiteral("Note"), QStringLiteral("Note"), QByteArray()),
+            u"\n");
+        Text2->setPlainText(note.text);
+        if (!note.exact)
+            inexactNote_ = text2();
+    });
     scheduleWarnings();
 }
 
@@ -276,9 +279,14 @@ void Form1::showWarnings() {
     const std::optional<mRWINI::WriteFailure> failure = mRWINI::TakeWriteFailure();
     if (failure && !writeFailureShown_) {
         writeFailureShown_ = true;
+        const QString unsaved =
+            failure->unsavedAnswers > 0
+                ? QStringLiteral("本次有 %1 个答案未能保存，请在问题解决后重新输入。\n\n")
+                      .arg(failure->unsavedAnswers)
+                : QString();
         ShowMessage(this, QMessageBox::Warning, QStringLiteral("Zelvora"),
-                    QStringLiteral("无法保存计数文件：\n%1\n原因：%2\n\n"
+                    QStringLiteral("无法保存计数文件：\n%1\n原因：%2\n\n%3"
                                    "在此问题解决之前，新的记录不会被保存。")
-                        .arg(failure->path, failure->reason));
+                        .arg(failure->path, failure->reason, unsaved));
     }
 }

@@ -78,7 +78,21 @@ void InputController::keyDown(int keyCode) {
         CommitInput();
 }
 
+void InputController::handle(const std::function<void()> &work) {
+    mRWINI::Batch batch;
+    work();
+    const mRWINI::Batch::Outcome outcome = batch.finish();
+    if (outcome == mRWINI::Batch::Outcome::Remade || outcome == mRWINI::Batch::Outcome::Failed) {
+        const mRWINI::Batch refreshing;
+        refresh();
+    }
+}
+
 void InputController::text1Changed() {
+    handle([this] { changeText1(); });
+}
+
+void InputController::changeText1() {
     const QString pending = window_.text1();
     QString recordable;
     std::copy_if(pending.begin(), pending.end(), std::back_inserter(recordable), isRecordable);
@@ -104,6 +118,10 @@ void InputController::text1Changed() {
 }
 
 void InputController::CommitInput() {
+    handle([this] { commit(); });
+}
+
+void InputController::commit() {
     FailureLog failures(window_);
     for (const QChar c : mappedText(window_.text1()))
         record(c, failures);
@@ -115,7 +133,7 @@ void InputController::CommitInput() {
 }
 
 void InputController::clear() {
-    window_.setText1(QString());
+    handle([this] { window_.setText1(QString()); });
 }
 
 void InputController::record(QChar letter, FailureLog &failures) {

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // The event logic that turns typed answers into recorded ones. The input box holds at most
 // four pending answers; a fifth records the leftmost, a commit records all of them, a clear
 // discards them. After every change the report and last-input labels are rebuilt.
@@ -35,9 +37,17 @@ public:
     // Empties the box without recording anything or saving the note.
     void clear();
 
+    // Runs work, one handled event of the window, in one write batch of the tally file, so
+    // the event costs one save. When the batch could not save what the labels show (the
+    // save failed, or another program's change came between), the labels are refreshed
+    // from the file. The handlers above run through it themselves.
+    void handle(const std::function<void()> &work);
+
 private:
     class FailureLog;
 
+    void changeText1();
+    void commit();
     void record(QChar letter, FailureLog &failures);
     void refresh();
 

@@ -1,10 +1,13 @@
 #include "input_controller.h"
 
 #include "fake_input_window.h"
+#include "mRWINI.h"
+#include "report.h"
 #include "temporary_tally.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTest>
 
 namespace {
@@ -52,6 +55,8 @@ private slots:
     void noteLineBreaksAreEncoded_data();
     void noteLineBreaksAreEncoded();
     void longPasteIsConsumedInLinearTime();
+    void failedSaveRefreshesTheLabelsFromTheFile();
+    void handHeldEditBetweenKeystrokesIsSeen();
 
 private:
     std::unique_ptr<TemporaryTally> tally;
@@ -321,6 +326,35 @@ void InputControllerTest::longPasteIsConsumedInLinearTime() {
     qInfo("25,000 pasted: %lld ms; 100,000 pasted: %lld ms", shortPaste / 1'000'000,
           longPaste / 1'000'000);
     QVERIFY2(longPaste < 8 * shortPaste, "the cost of a paste grows faster than its length");
+}
+
+// A paste whose save fails: the labels show what the file holds, not what was recorded in
+// memory, and the failure counts the answers that were not saved.
+void InputControllerTest::failedSaveRefreshesTheLabelsFromTheFile() {
+    tally->setContent("[Statistics]\nA=1\nB=0\nC=0\nD=0\n[Memory]\nLastChoices=A\n"
+                      "[Note]\nNote=\n");
+    window->type(QStringLiteral("b"));
+    mRWINI::TakeWriteFailure();
+    QVERIFY(QFile::setPermissions(tally->path(), QFile::ReadOwner | QFile::ReadUser));
+    window->paste(QStringLiteral("abcdabcdab"));
+    const ReportTexts fromFile = RefreshReport(window->text1());
+    QCOMPARE(window->label1, fromFile.report);
+    QCOMPARE(window->label2, fromFile.lastInput);
+    QVERIFY(window->label1.contains(QStringLiteral("A=1, 100.00%")));
+    const std::optional<mRWINI::WriteFailure> failure = mRWINI::TakeWriteFailure();
+    QVERIFY(failure);
+    QCOMPARE(failure->unsavedAnswers, 7);
+}
+
+// Nothing is held between events: a change made to the file between two keystrokes is what
+// the next one builds on.
+void InputControllerTest::handHeldEditBetweenKeystrokesIsSeen() {
+    window->type(QStringLiteral("aaaa"));
+    tally->setContent("[Statistics]\nA=50\nB=0\nC=0\nD=0\n[Memory]\nLastChoices=\n"
+                      "[Note]\nNote=\n");
+    window->type(QStringLiteral("a"));
+    QCOMPARE(tally->content(), QByteArray("[Statistics]\nA=51\nB=0\nC=0\nD=0\n[Memory]\n"
+                                          "LastChoices=A\n[Note]\nNote=\n"));
 }
 
 QTEST_GUILESS_MAIN(InputControllerTest)

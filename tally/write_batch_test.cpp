@@ -1,0 +1,177 @@
+// A write batch changes nothing but the number of saves: the same scripted session run call
+// by call and inside one batch leaves the same bytes and gives the same texts. Also how a
+// batch meets failures and other programs' changes.
+
+#include "add_sum.h"
+#include "mRWINI.h"
+#include "report.h"
+#include "temporary_tally.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <QThread>
+
+#include <thread>
+
+#include <sys/stat.h>
+
+namespace {
+
+// Runs script: a letter records its answer, "r" refreshes the report, "n" saves a note.
+// Returns what the calls gave, in order.
+QStringList runScript(const QString &script) {
+    QStringList results;
+    for (const QChar step : script) {
+        if (step == u'r') {
+            const ReportTexts texts = RefreshReport(QStringLiteral("AB"));
+            results << texts.report << texts.lastInput;
+        } else if (step == u'n') {
+            mRWINI::WriteIni(QStringLiteral("Note"), QStringLiteral("Note"),
+                             QStringLiteral("note %1").arg(results.size()));
+        } else {
+            try {
+                AddSum(quint8(step.unicode() - 64));
+                results << QStringLiteral("recorded");
+            } catch (const RecordError &error) {
+                results << QString::fromStdString(error.what());
+            }
+        }
+    }
+    return results;
+}
+
+QString longScript() {
+    QString script;
+    for (int i = 0; i < 1000; ++i)
+        script += QChar(u'A' + (i * 7 + i / 3) % 4) + QString(i % 97 == 0 ? "rn" : "");
+    return script + u'r';
+}
+
+} // namespace
+
+class WriteBatchTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void batchLeavesTheSameBytes_data();
+    void batchLeavesTheSameBytes();
+    void batchSavesOnce();
+    void failedSaveCountsTheAnswers();
+    void changeOfAnotherProgramIsKept();
+    void tornFileIsReadAgain();
+};
+
+void WriteBatchTest::batchLeavesTheSameBytes_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("script");
+
+    const QByteArray missing = "<missing>";
+    QTest::newRow("first run") << missing << "rn";
+    QTest::newRow("first answers") << missing << "AABCDr";
+    QTest::newRow("CR LF and comments")
+        << QByteArray("; room 3\r\n[Statistics]\r\nA=5\r\n\r\n[Memory]\r\nLastChoices=A\r\n")
+        << "ABrBn";
+    QTest::newRow("count at the limit") << QByteArray("[Statistics]\nA=ZIK0ZJ\nB=1\n") << "AABrA";
+    QTest::newRow("count not a numeral") << QByteArray("[Statistics]\nC=+5\n") << "CCrD";
+    QTest::newRow("duplicated sections")
+        << QByteArray("[Memory]\nLastChoices=\n[Statistics]\nA=1\n[Memory]\nLastChoices=B\n")
+        << "rABr";
+    QTest::newRow("other choice numbers") << QByteArray("[Statistics]\nA=1\n") << "E[Zr";
+    QTest::newRow("empty values") << QByteArray("[Statistics]\nA=\nB=\n[Note]\nNote=\n") << "rBr";
+    QTest::newRow("1,000 answers") << QByteArray("[Statistics]\nA=ZZ\n") << longScript();
+}
+
+void WriteBatchTest::batchLeavesTheSameBytes() {
+    QFETCH(QByteArray, before);
+    QFETCH(QString, script);
+
+    TemporaryTally callByCall;
+    if (before != "<missing>")
+        callByCall.setContent(before);
+    const QStringList expected = runScript(script);
+    const QByteArray expectedContent = callByCall.content();
+
+    TemporaryTally batched;
+    if (before != "<missing>")
+        batched.setContent(before);
+    QStringList results;
+    {
+        mRWINI::Batch batch;
+        results = runScript(script);
+        QCOMPARE(batched.content(), before);
+    }
+    QCOMPARE(results, expected);
+    QCOMPARE(batched.content(), expectedContent);
+    QVERIFY(!mRWINI::TakeWriteFailure());
+}
+
+void WriteBatchTest::batchSavesOnce() {
+    TemporaryTally tally;
+    tally.setContent("[Statistics]\nA=1\n");
+    struct stat before {};
+    QCOMPARE(::stat(QFile::encodeName(tally.path()).constData(), &before), 0);
+    mRWINI::Batch batch;
+    {
+        mRWINI::Batch inner;
+        runScript(QStringLiteral("ABCD"));
+        QCOMPARE(inner.finish(), mRWINI::Batch::Outcome::Nested);
+    }
+    QCOMPARE(tally.content(), QByteArray("[Statistics]\nA=1\n"));
+    QCOMPARE(batch.finish(), mRWINI::Batch::Outcome::Saved);
+    QCOMPARE(tally.content(), QByteArray("[Statistics]\nA=2\nB=1\nC=1\nD=1\n"
+                                         "[Memory]\nLastChoices=ABCD\n"));
+    {
+        mRWINI::Batch unchanged;
+        RefreshReport(QString());
+        QCOMPARE(unchanged.finish(), mRWINI::Batch::Outcome::Unchanged);
+    }
+}
+
+void WriteBatchTest::failedSaveCountsTheAnswers() {
+    TemporaryTally tally;
+    tally.setContent("[Statistics]\nA=1\n");
+    QVERIFY(QFile::setPermissions(tally.path(), QFile::ReadOwner | QFile::ReadUser));
+    mRWINI::Batch batch;
+    runScript(QStringLiteral("ABAn"));
+    QCOMPARE(batch.finish(), mRWINI::Batch::Outcome::Failed);
+    const std::optional<mRWINI::WriteFailure> failure = mRWINI::TakeWriteFailure();
+    QVERIFY(failure);
+    QCOMPARE(failure->path, tally.path());
+    QCOMPARE(failure->unsavedAnswers, 3);
+    QCOMPARE(tally.content(), QByteArray("[Statistics]\nA=1\n"));
+}
+
+// Another program's change that comes between the batch's read and its save is kept, and
+// the batch's answers are recorded onto it.
+void WriteBatchTest::changeOfAnotherProgramIsKept() {
+    TemporaryTally tally;
+    tally.setContent("[Statistics]\nA=1\n");
+    mRWINI::Batch batch;
+    runScript(QStringLiteral("AB"));
+    tally.setContent("[Statistics]\nA=57\nB=3\n[Memory]\nLastChoices=C\n");
+    QCOMPARE(batch.finish(), mRWINI::Batch::Outcome::Remade);
+    QCOMPARE(tally.content(), QByteArray("[Statistics]\nA=58\nB=4\n[Memory]\nLastChoices=CAB\n"));
+    QVERIFY(!mRWINI::TakeWriteFailure());
+}
+
+// A file caught between another program's truncation and its write is read again rather
+// than taken for a file without counts.
+void WriteBatchTest::tornFileIsReadAgain() {
+    TemporaryTally tally;
+    tally.setContent("[Statistics]\nA=57\nB=0\nC=0\nD=0\n[Memory]\nLastChoices=A\n");
+    RefreshReport(QString());
+    tally.setContent(QByteArray());
+    // The rewrite lands while the store pauses between its reads.
+    std::thread writer([&] {
+        QThread::msleep(10);
+        tally.setContent("[Statistics]\nA=57\nB=0\nC=0\nD=0\n[Memory]\nLastChoices=A\n");
+    });
+    AddSum(1);
+    writer.join();
+    QCOMPARE(tally.content(),
+             QByteArray("[Statistics]\nA=58\nB=0\nC=0\nD=0\n[Memory]\nLastChoices=AA\n"));
+}
+
+QTEST_GUILESS_MAIN(WriteBatchTest)
+#include "write_batch_test.moc"
