@@ -1,7 +1,8 @@
 // What one recorded answer costs, end to end as the window records it (key filter, change
-// handling, AddSum, the report refresh), against the floor the disk allows: the same
-// file reads and atomic replaces done with plain system calls and the same flushes. Also
-// the cost per answer of pasted blocks of 1,000 and 10,000 answers.
+// handling in one write batch, AddSum, the report refresh), against the floor the disk
+// allows: the same file reads and the one atomic replace done with plain system calls and
+// the same flushes. Also what pasted blocks of 10,000 and 1,000,000 answers cost, in time
+// and in memory.
 
 #include "fake_input_window.h"
 #include "temporary_tally.h"
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <map>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -20,18 +22,18 @@ namespace {
 const QByteArray freshFile = "[Statistics]\nA=0\nB=0\nC=0\nD=0\n[Memory]\nLastChoices=\n"
                              "[Note]\nNote=\n";
 
-// Per answer the program reads the tally file 9 times (two in AddSum, one before each of
-// its two writes, five in the refresh) and replaces it twice.
-constexpr int readsPerAnswer = 9;
-constexpr int replacesPerAnswer = 2;
+// Per handled event the program reads the tally file twice (when the batch opens, and
+// before its save to see whether another program changed it) and replaces it once.
+constexpr int readsPerAnswer = 2;
+constexpr int replacesPerAnswer = 1;
 
 void RecordOneAnswer(benchmark::State &state) {
     TemporaryTally tally(QStringLiteral(BENCH_FOLDER));
     tally.setContent(freshFile);
     FakeInputWindow window;
     window.type(QStringLiteral("abcd"));
-    // Alternating letters change the last-five memory with every answer, so both writes of
-    // an answer reach the disk.
+    // Alternating letters change the last-five memory with every answer, so every answer
+    // reaches the disk.
     bool second = false;
     for (auto _ : state) {
         window.type(second ? QStringLiteral("b") : QStringLiteral("a"));
@@ -79,26 +81,37 @@ void FloorOfOneAnswer(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations());
 }
 
+long peakKilobytes() {
+    struct rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// Growth of the peak memory during the largest paste, in kB.
+long pastePeakGrowth = 0;
+
 void PasteBlock(benchmark::State &state) {
     const auto answers = state.range(0);
     TemporaryTally tally(QStringLiteral(BENCH_FOLDER));
     tally.setContent(freshFile);
     FakeInputWindow window;
+    QString block;
+    for (qsizetype i = 0; i < answers + 4; ++i)
+        block += i % 2 ? u'a' : u'b';
+    const long before = peakKilobytes();
     for (auto _ : state) {
         window.controller.clear();
-        QString block;
-        for (qsizetype i = 0; i < answers + 4; ++i)
-            block += i % 2 ? u'a' : u'b';
         window.paste(block);
     }
+    pastePeakGrowth = peakKilobytes() - before;
     state.SetItemsProcessed(state.iterations() * answers);
 }
 
 BENCHMARK(RecordOneAnswer)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(FloorOfOneAnswer)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(PasteBlock)
-    ->Arg(1000)
     ->Arg(10000)
+    ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();
@@ -129,12 +142,17 @@ int main(int argc, char **argv) {
     const auto &t = reporter.perItem;
     const double answer = t.at("RecordOneAnswer/min_time:2.000/real_time");
     const double floor = t.at("FloorOfOneAnswer/min_time:2.000/real_time");
-    const double paste1000 = t.at("PasteBlock/1000/iterations:1/real_time");
-    const double paste10000 = t.at("PasteBlock/10000/iterations:1/real_time");
-    std::printf("\none answer: %.0f us, floor: %.0f us, ratio %.3f (target 1.25)\n", answer, floor,
-                answer / floor);
-    std::printf("pasted answers: %.0f us each of 1,000, %.0f us each of 10,000, ratio %.3f "
-                "(target 1.1)\n",
-                paste1000, paste10000, paste10000 / paste1000);
+    const double paste10k = t.at("PasteBlock/10000/iterations:1/real_time");
+    const double paste1m = t.at("PasteBlock/1000000/iterations:1/real_time");
+    std::printf("\none typed answer: %.0f us, floor (one durable replace and its reads): %.0f us,"
+                " ratio %.3f (target at most 1.1)\n",
+                answer, floor, answer / floor);
+    std::printf("pasted block of 10,000: %.1f ms, %.1f typed answers' worth "
+                "(target at most 100)\n",
+                paste10k * 10000 / 1000, paste10k * 10000 / answer);
+    std::printf("pasted block of 1,000,000: %.2f s, %.3f us per answer against %.3f us in a "
+                "block of 10,000 (ratio %.2f; linear is 1); peak memory grew by %.1f MB\n",
+                paste1m * 1e6 / 1e6, paste1m, paste10k, paste1m / paste10k,
+                double(pastePeakGrowth) / 1024);
     return 0;
 }

@@ -89,7 +89,8 @@ bool mayReplace(const QByteArray &target, const struct stat &existing, Failure *
 // Gives the new file fd the old file's permission bits, and its owner and group where this
 // process may.
 void keepAttributes(int fd, const struct stat &existing) {
-    if (::fchown(fd, existing.st_uid, existing.st_gid) != 0)
+    const bool ownedAlike = existing.st_uid == ::geteuid() && existing.st_gid == ::getegid();
+    if (!ownedAlike && ::fchown(fd, existing.st_uid, existing.st_gid) != 0)
         (void)::fchown(fd, uid_t(-1), existing.st_gid);
     (void)::fchmod(fd, existing.st_mode & 07777);
 }
@@ -98,10 +99,13 @@ void keepAttributes(int fd, const struct stat &existing) {
 bool replaceThroughNewFile(const QByteArray &target, const QByteArray &content,
                            const struct stat *existing, bool *folderRefused) {
     const QByteArray temporary = target + temporarySuffix;
-    // Any file under this name is a leftover of a replace that was killed midway.
-    ::unlink(temporary.constData());
-    const int fd =
-        ::open(temporary.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    constexpr int flags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(temporary.constData(), flags, 0666);
+    if (fd < 0 && errno == EEXIST) {
+        // A file under this name is a leftover of a replace that was killed midway.
+        ::unlink(temporary.constData());
+        fd = ::open(temporary.constData(), flags, 0666);
+    }
     if (fd < 0) {
         *folderRefused = errno == EACCES || errno == EPERM || errno == EROFS;
         return false;
