@@ -46,6 +46,7 @@ private slots:
     void buttonsCommitAndClear();
     void clickOnTheReportCopiesIt();
     void closingCommitsAndSavesTheNote();
+    void noteKeepsNoBreakSpacesAndShiftEnterBreaks();
     void recordingFailureIsShownWithItsLetter();
     void failedWriteIsShownOnce();
     void publicMethodsDelegate();
@@ -310,6 +311,19 @@ void Form1Test::closingCommitsAndSavesTheNote() {
                                           "LastChoices=CC\n[Note]\nNote=\"  note \"x\"  \"\n"));
     form->unloadOnce();
     QCOMPARE(tally->content().count("C=2"), 1);
+}
+
+void Form1Test::noteKeepsNoBreakSpacesAndShiftEnterBreaks() {
+    auto form = openWindow();
+    QPlainTextEdit *text2 = control<QPlainTextEdit>(*form, "Text2");
+    text2->setFocus();
+    QTest::keyClicks(text2, QStringLiteral("a\u00A0b"));
+    QTest::keyClick(text2, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(text2, QStringLiteral("c"));
+    QVERIFY(form->close());
+    QVERIFY2(tally->content().endsWith("[Note]\nNote=a\xC2\xA0"
+                                       "b\\nc\n"),
+             tally->content());
 }
 
 void Form1Test::recordingFailureIsShownWithItsLetter() {
