@@ -76,6 +76,10 @@ private:
 // to the caller, as do the writes it made before it.
 void Change(int answers, const std::function<void()> &change);
 
+// Change of change(argument): the form for a change made many times in one batch (an answer
+// of a pasted block), which the batch keeps as one byte each rather than a closure.
+void Change(int answers, void (*change)(quint8), quint8 argument);
+
 // The full path of the profile file with base name Name: the program's directory, "/",
 // Name and ".ini".
 QString IniPath(QString Name);

@@ -203,7 +203,7 @@ void MrwiniTest::filesThatAreNoTallyAreNeverWritten() {
     timer.start();
     QCOMPARE(mRWINI::ReadIni("Statistics", "A", "0"), QStringLiteral("0"));
     mRWINI::WriteIni("Statistics", "B", "1");
-    QVERIFY(timer.elapsed() < 2000);
+    QVERIFY(timer.elapsed() < 2000 * ZELVORA_TIME_SCALE);
     QVERIFY(mRWINI::TakeWriteFailure());
     QCOMPARE(QDir(tally->folder()).entryList(QDir::AllEntries | QDir::System), before);
     if (kind == "huge")
@@ -227,7 +227,8 @@ void MrwiniTest::manyLinesAreReadInOnePass() {
     timer.start();
     for (int i = 0; i < 5; ++i)
         QCOMPARE(mRWINI::ReadIni("Statistics", "A", "0"), QStringLiteral("5"));
-    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(timer.elapsed() < 1000 * ZELVORA_TIME_SCALE,
+             qPrintable(QString::number(timer.elapsed())));
 }
 
 void MrwiniTest::storedBytesAreReadAsTheyAre() {

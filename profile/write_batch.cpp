@@ -5,6 +5,7 @@
 #include "mRWINI.h"
 #include "settled_read.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -13,12 +14,22 @@ namespace {
 
 constexpr int remakeTries = 3;
 
-// A change made inside the batch, kept so that it can be made again on new content.
+// Changes made inside the batch, kept so that they can be made again on new content: one
+// general change, or a run of one plain function over one byte each.
 struct Step {
-    int answers = 0;
     std::function<void()> change;
-    // Whether the change went through, so the operator takes its answers for recorded.
-    bool recorded = false;
+    void (*repeated)(quint8) = nullptr;
+    QByteArray arguments;
+    int answersEach = 0;
+    // Whether each change went through, so the operator takes its answers for recorded.
+    std::vector<bool> recorded;
+
+    void makeAgain(qsizetype i) const {
+        if (repeated)
+            repeated(quint8(arguments[i]));
+        else
+            change();
+    }
 };
 
 struct OpenBatch {
@@ -38,7 +49,8 @@ std::optional<OpenBatch> openBatch;
 int recordedAnswers(const OpenBatch &batch) {
     int answers = 0;
     for (const Step &step : batch.steps)
-        answers += step.recorded ? step.answers : 0;
+        answers += int(std::count(step.recorded.begin(), step.recorded.end(), true)) *
+                   step.answersEach;
     return answers;
 }
 
@@ -58,13 +70,15 @@ void remake(OpenBatch &batch) {
     batch.content = batch.read.content;
     ++batch.changeDepth;
     for (Step &step : batch.steps) {
-        try {
-            step.change();
-        } catch (const std::exception &error) {
-            if (step.recorded && step.answers > 0)
-                detail::RecordFailure(batch.path, QString::fromStdString(error.what()),
-                                      step.answers);
-            step.recorded = false;
+        for (qsizetype i = 0; i < qsizetype(step.recorded.size()); ++i) {
+            try {
+                step.makeAgain(i);
+            } catch (const std::exception &error) {
+                if (step.recorded[size_t(i)] && step.answersEach > 0)
+                    detail::RecordFailure(batch.path, QString::fromStdString(error.what()),
+                                          step.answersEach);
+                step.recorded[size_t(i)] = false;
+            }
         }
     }
     --batch.changeDepth;
@@ -102,6 +116,20 @@ Batch::Outcome save(OpenBatch &batch) {
         remake(batch);
         remade = true;
     }
+}
+
+// Runs the change just kept as the journal's last entry, and marks it recorded once it went
+// through.
+void runKept(const std::function<void()> &change) {
+    ++openBatch->changeDepth;
+    try {
+        change();
+    } catch (...) {
+        --openBatch->changeDepth;
+        throw;
+    }
+    --openBatch->changeDepth;
+    openBatch->steps.back().recorded.back() = true;
 }
 
 } // namespace
@@ -143,17 +171,26 @@ void Change(int answers, const std::function<void()> &change) {
         change();
         return;
     }
-    openBatch->steps.push_back(Step{answers, change, false});
-    const size_t index = openBatch->steps.size() - 1;
-    ++openBatch->changeDepth;
-    try {
-        change();
-    } catch (...) {
-        --openBatch->changeDepth;
-        throw;
+    openBatch->steps.push_back(Step{change, nullptr, {}, answers, {false}});
+    runKept(change);
+}
+
+void Change(int answers, void (*change)(quint8), quint8 argument) {
+    if (!openBatch) {
+        Batch batch;
+        Change(answers, change, argument);
+        return;
     }
-    --openBatch->changeDepth;
-    openBatch->steps[index].recorded = true;
+    if (openBatch->changeDepth > 0) {
+        change(argument);
+        return;
+    }
+    std::vector<Step> &steps = openBatch->steps;
+    if (steps.empty() || steps.back().repeated != change || steps.back().answersEach != answers)
+        steps.push_back(Step{{}, change, {}, answers, {}});
+    steps.back().arguments.append(char(argument));
+    steps.back().recorded.push_back(false);
+    runKept([&] { change(argument); });
 }
 
 namespace detail {

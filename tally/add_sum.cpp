@@ -55,5 +55,5 @@ void addOne(quint8 Choice) {
 } // namespace
 
 void AddSum(quint8 Choice) {
-    mRWINI::Change(1, [Choice] { addOne(Choice); });
+    mRWINI::Change(1, &addOne, Choice);
 }

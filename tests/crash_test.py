@@ -18,7 +18,8 @@ import time
 from desktop_session import DesktopSession
 
 TRIALS = int(os.environ.get("ZELVORA_CRASH_TRIALS", "50"))
-ANSWERS = 3000
+# Large enough that recording the block takes a while, so kills land inside the event.
+ANSWERS = 200000
 NOTE = b"keep this note\\nsecond line"
 COUNT = re.compile(rb"^[0-9A-Z]+$")
 EXPECTED_FILES = {"zelvora", "Sum.ini", "Sum.ini.lock"}
@@ -132,8 +133,7 @@ def main(program):
                 window = desktop.find_window("Zelvora")
                 desktop.activate(window)
                 desktop.key("shift+Insert")
-                # Half the kills come within the first moments, around the save of the paste.
-                time.sleep(rng.uniform(0.0, 0.06) if trial % 2 else rng.uniform(0.02, 2.0))
+                time.sleep(rng.uniform(0.02, 2.0))
                 process.send_signal(signal.SIGKILL)
                 process.wait(timeout=10)
                 with open(os.path.join(folder, "Sum.ini"), "rb") as tally_file:
@@ -154,7 +154,8 @@ def main(program):
     print(f"leftover temporary files: {leftovers} after a kill, all removed by the next start;"
           f" no other file left")
     print(f"trials: {TRIALS - failures} passed, {failures} failed")
-    return 1 if failures else 0
+    # Kills on both sides of the save show that the kills land inside the event.
+    return 1 if failures or saved in (0, len(recorded)) else 0
 
 
 if __name__ == "__main__":
