@@ -12,6 +12,8 @@ private slots:
     void decode();
     void decodeStored_data();
     void decodeStored();
+    void roundTrip_data();
+    void roundTrip();
 };
 
 void NoteEncodingTest::encode_data() {
@@ -28,6 +30,10 @@ void NoteEncodingTest::encode_data() {
         << QStringLiteral("a\u2028b") << QStringLiteral("a\\nb");
     QTest::newRow("break at both ends") << QStringLiteral("\r\nx\r\n") << QStringLiteral("\\nx\\n");
     QTest::newRow("backslash kept") << QStringLiteral("C:\\N") << QStringLiteral("C:\\N");
+    QTest::newRow("typed backslash n gets a joiner")
+        << QStringLiteral("C:\\new") << QStringLiteral("C:\\\u2060new");
+    QTest::newRow("typed joiner gets one more")
+        << QStringLiteral("\\\u2060n") << QStringLiteral("\\\u2060\u2060n");
     QTest::newRow("empty") << QString() << QString();
 }
 
@@ -47,6 +53,14 @@ void NoteEncodingTest::decode_data() {
     QTest::newRow("typed backslash n becomes a break")
         << QStringLiteral("dir\\new") << QStringLiteral("dir\r\new");
     QTest::newRow("double backslash") << QStringLiteral("a\\\\nb") << QStringLiteral("a\\\r\nb");
+    QTest::newRow("old file: path with \\n")
+        << QStringLiteral("path C:\\new\\data") << QStringLiteral("path C:\r\new\\data");
+    QTest::newRow("joiner after the backslash")
+        << QStringLiteral("C:\\\u2060new") << QStringLiteral("C:\\new");
+    QTest::newRow("two joiners") << QStringLiteral("\\\u2060\u2060n")
+                                 << QStringLiteral("\\\u2060n");
+    QTest::newRow("joiner before another letter stays")
+        << QStringLiteral("\\\u2060x") << QStringLiteral("\\\u2060x");
     QTest::newRow("empty") << QString() << QString();
 }
 
@@ -86,6 +100,25 @@ void NoteEncodingTest::decodeStored() {
     const StoredNote note = DecodeStoredNote(stored);
     QCOMPARE(note.text, text);
     QCOMPARE(note.exact, exact);
+}
+
+// Every note comes back exactly as it was typed.
+void NoteEncodingTest::roundTrip_data() {
+    QTest::addColumn<QString>("note");
+
+    QTest::newRow("\\n typed") << QStringLiteral("path C:\\new\\data");
+    QTest::newRow("\\\\n typed") << QStringLiteral("a\\\\nb");
+    QTest::newRow("line ending in a backslash") << QStringLiteral("end\\\r\nnext");
+    QTest::newRow("\\N") << QStringLiteral("C:\\Not");
+    QTest::newRow("lone backslash at the end") << QStringLiteral("x\\");
+    QTest::newRow("U+2060 typed after a backslash")
+        << QStringLiteral("\\\u2060n and \\\u2060\u2060n");
+    QTest::newRow("line breaks") << QStringLiteral("one\r\ntwo\r\n\r\nthree");
+}
+
+void NoteEncodingTest::roundTrip() {
+    QFETCH(QString, note);
+    QCOMPARE(DecodeNote(EncodeNote(note)), note);
 }
 
 QTEST_APPLESS_MAIN(NoteEncodingTest)

@@ -5,7 +5,9 @@ namespace {
 
 constexpr QByteArrayView byteOrderMark = "\xEF\xBB\xBF";
 
-enum class LineKind { Other, Section, Key };
+// A bare key is a line that holds a name and no "=": it reads as no key, but a write of
+// that name goes in its place.
+enum class LineKind { Other, Section, Key, BareKey };
 
 // One line of the file: its text runs from begin to end, its line ending from end to next.
 struct Line {
@@ -15,6 +17,10 @@ struct Line {
     LineKind kind = LineKind::Other;
     QByteArrayView name;
     QByteArrayView value;
+    // Where the name ends, and the stored value (its quotes included) in the content.
+    qsizetype nameEnd = 0;
+    qsizetype valueBegin = 0;
+    qsizetype valueEnd = 0;
 };
 
 bool equalsIgnoringAsciiCase(QByteArrayView a, QByteArrayView b) {
@@ -54,11 +60,19 @@ void classify(QByteArrayView content, Line &line) {
             return;
         }
     }
+    const auto offset = [&content](QByteArrayView part) { return part.data() - content.data(); };
     if (equals > 0) {
         line.kind = LineKind::Key;
         line.name = text.first(equals).trimmed();
-        line.value = unquoted(text.sliced(equals + 1).trimmed());
+        const QByteArrayView stored = text.sliced(equals + 1).trimmed();
+        line.value = unquoted(stored);
+        line.valueBegin = stored.isEmpty() ? offset(text) + text.size() : offset(stored);
+        line.valueEnd = line.valueBegin + stored.size();
+    } else if (equals < 0) {
+        line.kind = LineKind::BareKey;
+        line.name = text;
     }
+    line.nameEnd = offset(line.name) + line.name.size();
 }
 
 // Walks the lines of a file one at a time, so a file of millions of lines costs no memory
@@ -94,13 +108,17 @@ private:
     qsizetype pos_;
 };
 
-QByteArray keyLine(QByteArrayView key, QByteArrayView value) {
+// The value as stored: quoted when blanks or quotes at its ends would otherwise be lost.
+QByteArray storedValue(QByteArrayView value) {
     const bool needsQuotes = value.trimmed().size() != value.size() ||
                              (value.size() >= 2 && value.front() == '"' && value.back() == '"');
-    QByteArray text = key.toByteArray() + '=';
     if (needsQuotes)
-        return text + '"' + value.toByteArray() + '"';
-    return text + value.toByteArray();
+        return '"' + value.toByteArray() + '"';
+    return value.toByteArray();
+}
+
+QByteArray keyLine(QByteArrayView key, QByteArrayView value) {
+    return key.toByteArray() + '=' + storedValue(value);
 }
 
 bool isSection(const Line &line, QByteArrayView section) {
@@ -146,6 +164,7 @@ QByteArray withValue(QByteArrayView content, QByteArrayView section, QByteArrayV
     bool sectionFound = false;
     std::optional<Line> lastOfSection;
     std::optional<Line> lastLine;
+    std::optional<Line> bare;
 
     LineCursor cursor(content);
     Line line;
@@ -162,14 +181,22 @@ QByteArray withValue(QByteArrayView content, QByteArrayView section, QByteArrayV
             }
             continue;
         }
-        if (!inSection || line.kind != LineKind::Key)
+        if (!inSection)
             continue;
+        if (line.kind == LineKind::BareKey && !bare && equalsIgnoringAsciiCase(line.name, key))
+            bare = line;
+        if (line.kind != LineKind::Key)
+            continue;
+        // Only the value's bytes change: the key keeps its spelling and its blanks.
         if (isKey(line, key)) {
             QByteArray result = content.toByteArray();
-            return result.replace(line.begin, line.end - line.begin, keyLine(key, value));
+            return result.replace(line.valueBegin, line.valueEnd - line.valueBegin,
+                                  storedValue(value));
         }
         lastOfSection = line;
     }
+    if (bare)
+        return content.toByteArray().insert(bare->nameEnd, '=' + storedValue(value));
     // The rest of the file is looked at only for its first line ending.
     while (eol.isNull() && cursor.next(line)) {
         if (line.next > line.end)

@@ -27,11 +27,13 @@ std::optional<QByteArray> findValue(QByteArrayView content, QByteArrayView secti
 // ASCII letter case).
 QList<QByteArray> sectionNames(QByteArrayView content);
 
-// content with key in section set to value. An existing key line is replaced where it
-// stands; a new key goes after the last key line of its section; a new section goes after
-// all others. New lines take the file's first line ending (LF for a file without one).
-// The value is quoted when blanks or quotes at its ends would otherwise be lost, so
-// findValue gives it back exactly. section, key and value must hold no CR or LF.
+// content with key in section set to value. In an existing key line only the value's bytes
+// change (the key keeps its spelling, the blanks around "=" stay); a line holding just the
+// key's name and no "=" gets "=value" when no key line of the section holds the key; a new key goes
+// after the last key line of its section; a new section goes after all others. New lines take the
+// file's first line ending (LF for a file without one). The value is quoted when blanks or quotes
+// at its ends would otherwise be lost, so findValue gives it back exactly. section, key and value
+// must hold no CR or LF.
 QByteArray withValue(QByteArrayView content, QByteArrayView section, QByteArrayView key,
                      QByteArrayView value);
 

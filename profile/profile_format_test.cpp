@@ -61,6 +61,11 @@ void ProfileFormatTest::findValue_data() {
                                                     << QByteArray("[") << true << QByteArray("]");
     QTest::newRow("section without closing bracket is no section")
         << QByteArray("[S\nA=1\n") << QByteArray("S") << QByteArray("A") << false << QByteArray();
+    QTest::newRow("bare key does not hide the key below it")
+        << QByteArray("[S]\nA\nA=5\n") << QByteArray("S") << QByteArray("A") << true
+        << QByteArray("5");
+    QTest::newRow("bare key reads as no key")
+        << QByteArray("[S]\nA\n") << QByteArray("S") << QByteArray("A") << false << QByteArray();
     QTest::newRow("first of duplicated sections and keys")
         << QByteArray("[S]\nA=1\nA=2\n[S]\nA=3\n") << QByteArray("S") << QByteArray("A") << true
         << QByteArray("1");
@@ -102,9 +107,30 @@ void ProfileFormatTest::withValue_data() {
     QTest::newRow("existing key replaced in place")
         << QByteArray("[S]\nA=0\nB=7\nC=0\n") << QByteArray("S") << QByteArray("B")
         << QByteArray("8") << QByteArray("[S]\nA=0\nB=8\nC=0\n");
-    QTest::newRow("key matched regardless of case")
+    QTest::newRow("key matched regardless of case keeps its spelling and blanks")
         << QByteArray("[s]\n b = 7 \n") << QByteArray("S") << QByteArray("B") << QByteArray("8")
-        << QByteArray("[s]\nB=8\n");
+        << QByteArray("[s]\n b = 8 \n");
+    QTest::newRow("hand-written a = 7")
+        << QByteArray("[Statistics]\na = 7\n") << QByteArray("Statistics") << QByteArray("A")
+        << QByteArray("8") << QByteArray("[Statistics]\na = 8\n");
+    QTest::newRow("quoted value replaced with its quotes")
+        << QByteArray("[S]\nA = \"x y\" \n") << QByteArray("S") << QByteArray("A")
+        << QByteArray("z") << QByteArray("[S]\nA = z \n");
+    QTest::newRow("empty value after blanks")
+        << QByteArray("[S]\nA = \nB=1\n") << QByteArray("S") << QByteArray("A") << QByteArray("0")
+        << QByteArray("[S]\nA =0 \nB=1\n");
+    QTest::newRow("value that needs quotes")
+        << QByteArray("[S]\nNote = x\n") << QByteArray("S") << QByteArray("Note")
+        << QByteArray(" y ") << QByteArray("[S]\nNote = \" y \"\n");
+    QTest::newRow("bare key written in its place")
+        << QByteArray("[S]\n a \nB=1\n") << QByteArray("S") << QByteArray("A") << QByteArray("0")
+        << QByteArray("[S]\n a=0 \nB=1\n");
+    QTest::newRow("bare key above a key line is left alone")
+        << QByteArray("[S]\nA\nA=5\n") << QByteArray("S") << QByteArray("A") << QByteArray("6")
+        << QByteArray("[S]\nA\nA=6\n");
+    QTest::newRow("bare key of another section is left alone")
+        << QByteArray("[T]\nA\n[S]\nB=1\n") << QByteArray("S") << QByteArray("A") << QByteArray("0")
+        << QByteArray("[T]\nA\n[S]\nB=1\nA=0\n");
     QTest::newRow("new section after all others")
         << QByteArray("[S]\nA=0\n") << QByteArray("T") << QByteArray("X") << QByteArray("")
         << QByteArray("[S]\nA=0\n[T]\nX=\n");

@@ -49,8 +49,8 @@ std::optional<OpenBatch> openBatch;
 int recordedAnswers(const OpenBatch &batch) {
     int answers = 0;
     for (const Step &step : batch.steps)
-        answers += int(std::count(step.recorded.begin(), step.recorded.end(), true)) *
-                   step.answersEach;
+        answers +=
+            int(std::count(step.recorded.begin(), step.recorded.end(), true)) * step.answersEach;
     return answers;
 }
 
