@@ -2,10 +2,31 @@
 
 #include "tally_read.h"
 
+#include <cerrno>
 #include <cstring>
 
 QString SystemReason(int code) {
-    return QString::fromLocal8Bit(std::strerror(code));
+    const QString system = QString::fromLocal8Bit(std::strerror(code));
+    QString common;
+    switch (code) {
+    case EACCES:
+    case EPERM:
+        common = QStringLiteral("没有权限");
+        break;
+    case ENOSPC:
+    case EDQUOT:
+        common = QStringLiteral("磁盘已满");
+        break;
+    case EROFS:
+        common = QStringLiteral("文件系统是只读的");
+        break;
+    case ENOENT:
+        common = QStringLiteral("文件夹不存在");
+        break;
+    default:
+        return system;
+    }
+    return QStringLiteral("%1（%2）").arg(common, system);
 }
 
 QString DanglingLinkReason() {

@@ -4,7 +4,9 @@
 
 // Why an access to the tally file failed, in the window's language.
 
-// The system's own text for errno code.
+// The reason for errno code: in Chinese for the common causes (no permission, a full disk,
+// a read-only file system, a missing folder) with the system's own text after it, the
+// system's text alone otherwise.
 QString SystemReason(int code);
 
 QString DanglingLinkReason();

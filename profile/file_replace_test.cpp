@@ -1,5 +1,6 @@
 #include "file_replace.h"
 
+#include "failure_reason.h"
 #include "own_filesystem.h"
 
 #include <QDir>
@@ -101,7 +102,7 @@ void FileReplaceTest::fullDiskKeepsTheOldContent() {
 
     QString error;
     QVERIFY(!ReplaceFileContent(path, "[Statistics]\nA=6\n" + QByteArray(8192, ';'), &error));
-    QCOMPARE(error, QString::fromLocal8Bit(strerror(ENOSPC)));
+    QCOMPARE(error, SystemReason(ENOSPC));
     QCOMPARE(contentOf(path), QByteArray("[Statistics]\nA=5\n"));
     QCOMPARE(entries(filesystem.path()), (QStringList{"Sum.ini", "filler"}));
 }

@@ -12,6 +12,7 @@ namespace {
 
 QString programDirectoryOverride;
 std::optional<WriteFailure> firstFailure;
+std::optional<WriteFailure> saveFailure;
 
 bool holdsLineBreak(QByteArrayView text) {
     return text.contains('\r') || text.contains('\n');
@@ -82,6 +83,10 @@ std::optional<WriteFailure> TakeWriteFailure() {
     return std::exchange(firstFailure, std::nullopt);
 }
 
+std::optional<WriteFailure> CurrentSaveFailure() {
+    return saveFailure;
+}
+
 QString ReadIni(QString Section, QString Key, QString Default) {
     const std::optional<QByteArray> value = storedValue(Section, Key, Default.toLocal8Bit());
     return value ? QString::fromLocal8Bit(*value) : Default;
@@ -102,6 +107,10 @@ void RecordFailure(const QString &path, const QString &reason, int unsavedAnswer
     if (!firstFailure)
         firstFailure = WriteFailure{path, reason, 0};
     firstFailure->unsavedAnswers += unsavedAnswers;
+}
+
+void SetSaveState(std::optional<WriteFailure> failure) {
+    saveFailure = std::move(failure);
 }
 
 } // namespace detail

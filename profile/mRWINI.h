@@ -99,4 +99,8 @@ struct WriteFailure {
 // The first failure since the last call, if any; taking it clears it.
 std::optional<WriteFailure> TakeWriteFailure();
 
+// While the tally file cannot be saved: the failure of the last batch that tried to read or
+// save the file and failed (its answer count aside). Cleared when a batch saves again.
+std::optional<WriteFailure> CurrentSaveFailure();
+
 } // namespace mRWINI

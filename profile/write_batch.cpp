@@ -84,34 +84,32 @@ void remake(OpenBatch &batch) {
     --batch.changeDepth;
 }
 
+Batch::Outcome failed(const OpenBatch &batch, const QString &reason) {
+    detail::RecordFailure(batch.path, reason, recordedAnswers(batch));
+    detail::SetSaveState(WriteFailure{batch.path, reason, 0});
+    return Batch::Outcome::Failed;
+}
+
 Batch::Outcome save(OpenBatch &batch) {
-    if (batch.read.status == TallyRead::Status::Failed) {
-        detail::RecordFailure(batch.path, batch.read.reason, recordedAnswers(batch));
-        return Batch::Outcome::Failed;
-    }
+    if (batch.read.status == TallyRead::Status::Failed)
+        return failed(batch, batch.read.reason);
     bool remade = false;
     for (int attempt = 0;; ++attempt) {
         if (!holdsChanges(batch))
             return remade ? Batch::Outcome::Remade : Batch::Outcome::Unchanged;
         const TallyRead now = ReadSettledTallyFile(batch.path);
-        if (now.status == TallyRead::Status::Failed) {
-            detail::RecordFailure(batch.path, now.reason, recordedAnswers(batch));
-            return Batch::Outcome::Failed;
-        }
+        if (now.status == TallyRead::Status::Failed)
+            return failed(batch, now.reason);
         if (sameFile(now, batch.read)) {
             QString reason;
-            if (!ReplaceFileContent(batch.path, batch.content, &reason)) {
-                detail::RecordFailure(batch.path, reason, recordedAnswers(batch));
-                return Batch::Outcome::Failed;
-            }
+            if (!ReplaceFileContent(batch.path, batch.content, &reason))
+                return failed(batch, reason);
             NoteSavedTallyContent(batch.path, batch.content);
+            detail::SetSaveState(std::nullopt);
             return remade ? Batch::Outcome::Remade : Batch::Outcome::Saved;
         }
-        if (attempt == remakeTries) {
-            detail::RecordFailure(batch.path, ChangedByAnotherProgramReason(),
-                                  recordedAnswers(batch));
-            return Batch::Outcome::Failed;
-        }
+        if (attempt == remakeTries)
+            return failed(batch, ChangedByAnotherProgramReason());
         batch.read = now;
         remake(batch);
         remade = true;

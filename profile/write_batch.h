@@ -3,6 +3,12 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
+namespace mRWINI {
+struct WriteFailure;
+}
+
 // What the profile store's calls share with the open write batch (see mRWINI::Batch).
 namespace mRWINI::detail {
 
@@ -16,5 +22,8 @@ QString BatchPath();
 
 // Keeps a failure for TakeWriteFailure.
 void RecordFailure(const QString &path, const QString &reason, int unsavedAnswers = 0);
+
+// Sets what CurrentSaveFailure gives: the failure, or nothing after a save.
+void SetSaveState(std::optional<WriteFailure> failure);
 
 } // namespace mRWINI::detail

@@ -141,7 +141,7 @@ class EndToEndTest(unittest.TestCase):
                                 "the message box to close")
         self.assertEqual(program.file(), tally(b"2,2,1,0", b"ABABC"))
 
-        self.desktop.click(*program.centre_of(program.accessible("text", "")))
+        self.desktop.click(*program.centre_of(program.accessible("text", "备注")))
         self.desktop.type("first")
         self.desktop.key("Return")
         self.desktop.type("second")
@@ -149,11 +149,24 @@ class EndToEndTest(unittest.TestCase):
         self.assertEqual(program.wait_exit(), 0)
         self.assertEqual(program.file(), tally(b"2,2,1,1", b"BABCD", b"first\\nsecond"))
 
+    def test_controls_have_chinese_names(self):
+        program = self.start()
+        answers = program.accessible("text", "答案输入框")
+        self.assertIn("A 到 D", answers.description)
+        note = program.accessible("text", "备注")
+        self.assertNotEqual(answers, note)
+        self.assertEqual(program.accessible("label", "统计结果：").description, "单击可复制统计结果")
+        self.assertTrue(program.accessible("label", "最后输入：").description)
+        for caption in ("确定", "清空"):
+            self.assertEqual(program.accessible("push button", caption).name, caption)
+        self.desktop.close_window("Zelvora")
+        self.assertEqual(program.wait_exit(), 0)
+
     def test_note_shown_and_sigterm_commits(self):
         with open(os.path.join(self.folder, "Sum.ini"), "wb") as tally_file:
             tally_file.write(tally(b"0,0,0,0", b"", b"one\\ntwo"))
         program = self.start()
-        note = program.accessible("text", "")
+        note = program.accessible("text", "备注")
         self.desktop.wait_until(
             lambda: note.queryText().getText(0, -1) == "one\ntwo", "the stored note")
         self.desktop.type("cc")

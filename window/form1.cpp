@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <limits>
 
@@ -38,6 +39,8 @@ QLabel *makeLabel(QWidget *parent, const QString &name) {
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;
 }
+
+const QString copyHint = QStringLiteral("单击可复制统计结果");
 
 bool isEnter(const QKeyEvent *event) {
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
@@ -86,6 +89,14 @@ void Form1::createControls() {
     Command1->setObjectName(QStringLiteral("Command1"));
     Text1->setObjectName(QStringLiteral("Text1"));
     Label4->setText(QStringLiteral("备注:"));
+    Label4->setBuddy(Text2);
+
+    Text1->setAccessibleName(QStringLiteral("答案输入框"));
+    Text1->setAccessibleDescription(QStringLiteral("输入答案字母 A 到 D，或数字 1 到 4"));
+    Text2->setAccessibleName(QStringLiteral("备注"));
+    Label1->setAccessibleDescription(copyHint);
+    Label1->setToolTip(copyHint);
+    Label2->setAccessibleDescription(QStringLiteral("最后记录的五个答案和待记录的答案"));
 
     Text2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -131,10 +142,12 @@ void Form1::connectEvents() {
     connect(Command1, &QPushButton::clicked, this, [this] {
         controller_.CommitInput();
         scheduleWarnings();
+        focusAnswersAfterMouseClick(Command1);
     });
     connect(Command2, &QPushButton::clicked, this, [this] {
         controller_.clear();
         scheduleWarnings();
+        focusAnswersAfterMouseClick(Command2);
     });
     // Esc clicks the clear button at once, whichever control has the focus.
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -142,6 +155,9 @@ void Form1::connectEvents() {
     connect(escape, &QShortcut::activated, Command2, &QPushButton::click);
     Text1->installEventFilter(this);
     Label1->installEventFilter(this);
+    Command1->installEventFilter(this);
+    Command2->installEventFilter(this);
+    Text2->installEventFilter(this);
 }
 
 void Form1::Form_Load() {
@@ -158,6 +174,15 @@ void Form1::Form_Load() {
         Text2->setPlainText(note.text);
         if (!note.exact)
             inexactNote_ = text2();
+    });
+    // A note edited and then lost to a crash would be gone: it is saved once typing pauses.
+    noteSaveTimer_ = new QTimer(this);
+    noteSaveTimer_->setSingleShot(true);
+    noteSaveTimer_->setInterval(1000);
+    connect(Text2, &QPlainTextEdit::textChanged, noteSaveTimer_, qOverload<>(&QTimer::start));
+    connect(noteSaveTimer_, &QTimer::timeout, this, [this] {
+        controller_.saveNote();
+        scheduleWarnings();
     });
     scheduleWarnings();
 }
@@ -191,6 +216,17 @@ bool Form1::eventFilter(QObject *watched, QEvent *event) {
         if (mouse->button() == Qt::LeftButton &&
             Label1->rect().contains(mouse->position().toPoint()))
             Label1_Click();
+    }
+    // The button's click comes inside the handling of this release.
+    if ((watched == Command1 || watched == Command2) &&
+        event->type() == QEvent::MouseButtonRelease) {
+        mouseReleaseOn_ = watched;
+        QTimer::singleShot(0, this, [this] { mouseReleaseOn_ = nullptr; });
+    }
+    if (watched == Text2 && event->type() == QEvent::FocusOut && noteSaveTimer_->isActive()) {
+        noteSaveTimer_->stop();
+        controller_.saveNote();
+        scheduleWarnings();
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -277,8 +313,9 @@ void Form1::showWarnings() {
         ShowMessage(this, QMessageBox::Warning, QStringLiteral("Zelvora"), lines.join(u'\n'));
     }
     const std::optional<mRWINI::WriteFailure> failure = mRWINI::TakeWriteFailure();
-    if (failure && !writeFailureShown_) {
-        writeFailureShown_ = true;
+    showSaveState();
+    if (failure && !saveFailureShown_) {
+        saveFailureShown_ = true;
         const QString unsaved =
             failure->unsavedAnswers > 0
                 ? QStringLiteral("本次有 %1 个答案未能保存，请在问题解决后重新输入。\n\n")
@@ -289,4 +326,22 @@ void Form1::showWarnings() {
                                    "在此问题解决之前，新的记录不会被保存。")
                         .arg(failure->path, failure->reason, unsaved));
     }
+}
+
+// After a mouse click on a button, typing goes on in the answer box; Esc and Enter leave
+// the focus where it is.
+void Form1::focusAnswersAfterMouseClick(QObject *button) {
+    if (std::exchange(mouseReleaseOn_, nullptr) == button)
+        Text1->setFocus(Qt::MouseFocusReason);
+}
+
+void Form1::showSaveState() {
+    const std::optional<mRWINI::WriteFailure> failure = mRWINI::CurrentSaveFailure();
+    if (!failure)
+        saveFailureShown_ = false;
+    const QString title = QStringLiteral("Zelvora");
+    setWindowTitle(failure ? title + QStringLiteral("（未保存）") : title);
+    Label1->setToolTip(failure ? QStringLiteral("%1\n\n计数文件未保存：%2\n原因：%3")
+                                     .arg(copyHint, failure->path, failure->reason)
+                               : copyHint);
 }

@@ -12,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QTimer;
 
 // The program's one window: the input frame with the pending-answer box, its two buttons
 // and the last-input line; the report frame with the report and the note; the version
@@ -57,6 +58,9 @@ private:
     // Shows what the controller and the store reported, after the event that caused it.
     void scheduleWarnings();
     void showWarnings();
+    // The caption and the report's tooltip say whether the tally file is being saved.
+    void showSaveState();
+    void focusAnswersAfterMouseClick(QObject *button);
 
     QGroupBox *Frame2;
     QPlainTextEdit *Text2;
@@ -76,6 +80,11 @@ private:
     QString label1Caption_;
     QList<RecordingFailure> recordingFailures_;
     bool warningsScheduled_ = false;
-    bool writeFailureShown_ = false;
+    // A warning was shown for the failure that still lasts; a save that works clears it.
+    bool saveFailureShown_ = false;
+    // Saves the note when typing in it pauses.
+    QTimer *noteSaveTimer_;
+    // The button whose mouse release is being handled, if any.
+    QObject *mouseReleaseOn_ = nullptr;
     bool unloaded_ = false;
 };

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -47,6 +48,12 @@ private slots:
     void clickOnTheReportCopiesIt();
     void closingCommitsAndSavesTheNote();
     void noteKeepsNoBreakSpacesAndShiftEnterBreaks();
+    void mouseClickOnAButtonFocusesTheAnswerBox_data();
+    void mouseClickOnAButtonFocusesTheAnswerBox();
+    void enterAndEscapeLeaveTheFocus();
+    void failedSavesShowWhileTheyLast();
+    void noteIsSavedWhenTypingPauses();
+    void noteIsSavedWhenItsBoxLosesTheFocus();
     void recordingFailureIsShownWithItsLetter();
     void failedWriteIsShownOnce();
     void publicMethodsDelegate();
@@ -324,6 +331,111 @@ void Form1Test::noteKeepsNoBreakSpacesAndShiftEnterBreaks() {
     QVERIFY2(tally->content().endsWith("[Note]\nNote=a\xC2\xA0"
                                        "b\\nc\n"),
              tally->content());
+}
+
+void Form1Test::mouseClickOnAButtonFocusesTheAnswerBox_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("from");
+    QTest::newRow("确定 from the answer box") << "Command1"
+                                              << "Text1";
+    QTest::newRow("清空 from the answer box") << "Command2"
+                                              << "Text1";
+    QTest::newRow("确定 from the note box") << "Command1"
+                                            << "Text2";
+    QTest::newRow("清空 from the note box") << "Command2"
+                                            << "Text2";
+}
+
+void Form1Test::mouseClickOnAButtonFocusesTheAnswerBox() {
+    QFETCH(QString, button);
+    QFETCH(QString, from);
+    auto form = openWindow();
+    QLineEdit *text1 = control<QLineEdit>(*form, "Text1");
+    form->findChild<QWidget *>(from)->setFocus();
+    QTest::mouseClick(control<QPushButton>(*form, qPrintable(button)), Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), text1);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ab"));
+    QCOMPARE(text1->text(), QStringLiteral("ab"));
+}
+
+void Form1Test::enterAndEscapeLeaveTheFocus() {
+    auto form = openWindow();
+    QPushButton *command1 = control<QPushButton>(*form, "Command1");
+    command1->setFocus();
+    QTest::keyClick(command1, Qt::Key_Escape);
+    QCOMPARE(QApplication::focusWidget(), command1);
+    QTest::keyClick(command1, Qt::Key_Space);
+    QCOMPARE(QApplication::focusWidget(), command1);
+    QLineEdit *text1 = control<QLineEdit>(*form, "Text1");
+    text1->setFocus();
+    QTest::keyClick(text1, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), text1);
+}
+
+// While the tally file cannot be saved the caption and the report's tooltip say so; the
+// warning comes once per spell of failures and counts the answers not saved.
+void Form1Test::failedSavesShowWhileTheyLast() {
+    tally->setContent(freshFile);
+    MessageBoxCatcher catcher;
+    auto form = openWindow();
+    QLineEdit *text1 = control<QLineEdit>(*form, "Text1");
+    QLabel *label1 = control<QLabel>(*form, "Label1");
+    const auto answer = [&](const QString &keys) {
+        QTest::keyClicks(text1, keys);
+        QTest::keyClick(text1, Qt::Key_Return);
+        QTest::qWait(20);
+    };
+    const auto readOnly = QFile::ReadOwner | QFile::ReadUser;
+    const auto writable = readOnly | QFile::WriteOwner | QFile::WriteUser;
+    QCOMPARE(form->windowTitle(), QStringLiteral("Zelvora"));
+    QCOMPARE(label1->toolTip(), QStringLiteral("单击可复制统计结果"));
+
+    QVERIFY(QFile::setPermissions(tally->path(), readOnly));
+    answer(QStringLiteral("ab"));
+    QCOMPARE(form->windowTitle(), QStringLiteral("Zelvora（未保存）"));
+    QVERIFY(label1->toolTip().startsWith(QStringLiteral("单击可复制统计结果\n\n计数文件未保存：") +
+                                         tally->path()));
+    QCOMPARE(catcher.seen.size(), 1);
+    QVERIFY(catcher.seen[0].contains(QStringLiteral("本次有 2 个答案未能保存")));
+    answer(QStringLiteral("c"));
+    QCOMPARE(catcher.seen.size(), 1);
+    QCOMPARE(form->windowTitle(), QStringLiteral("Zelvora（未保存）"));
+
+    QVERIFY(QFile::setPermissions(tally->path(), writable));
+    answer(QStringLiteral("d"));
+    QCOMPARE(form->windowTitle(), QStringLiteral("Zelvora"));
+    QCOMPARE(label1->toolTip(), QStringLiteral("单击可复制统计结果"));
+    QVERIFY(tally->content().contains("D=1\n"));
+
+    QVERIFY(QFile::setPermissions(tally->path(), readOnly));
+    answer(QStringLiteral("a"));
+    QCOMPARE(catcher.seen.size(), 2);
+    QVERIFY(catcher.seen[1].contains(QStringLiteral("本次有 1 个答案未能保存")));
+    QCOMPARE(form->windowTitle(), QStringLiteral("Zelvora（未保存）"));
+}
+
+void Form1Test::noteIsSavedWhenTypingPauses() {
+    tally->setContent(freshFile);
+    auto form = openWindow();
+    QPlainTextEdit *text2 = control<QPlainTextEdit>(*form, "Text2");
+    text2->setFocus();
+    QTest::keyClicks(text2, QStringLiteral("draft"));
+    QCOMPARE(tally->content(), freshFile);
+    QTRY_VERIFY_WITH_TIMEOUT(tally->content().endsWith("Note=draft\n"), 3000);
+    QCOMPARE(QApplication::focusWidget(), text2);
+}
+
+void Form1Test::noteIsSavedWhenItsBoxLosesTheFocus() {
+    tally->setContent(freshFile);
+    auto form = openWindow();
+    QPlainTextEdit *text2 = control<QPlainTextEdit>(*form, "Text2");
+    text2->setFocus();
+    QTest::keyClicks(text2, QStringLiteral("left"));
+    control<QLineEdit>(*form, "Text1")->setFocus();
+    QVERIFY(tally->content().endsWith("Note=left\n"));
+    QTest::keyClicks(control<QLineEdit>(*form, "Text1"), QStringLiteral("a"));
+    QTest::keyClick(control<QLineEdit>(*form, "Text1"), Qt::Key_Escape);
+    QVERIFY(tally->content().endsWith("Note=left\n"));
 }
 
 void Form1Test::recordingFailureIsShownWithItsLetter() {

@@ -127,6 +127,14 @@ void InputController::commit() {
         record(c, failures);
     refresh();
     window_.setText1(QString());
+    writeNote();
+}
+
+void InputController::saveNote() {
+    handle([this] { writeNote(); });
+}
+
+void InputController::writeNote() {
     if (!window_.keepsStoredNote())
         mRWINI::WriteIni(QStringLiteral("Note"), QStringLiteral("Note"),
                          EncodeNote(window_.text2()));

@@ -37,6 +37,10 @@ public:
     // Empties the box without recording anything or saving the note.
     void clear();
 
+    // Saves the note in its stored encoding (unless the window keeps the stored note). Run
+    // when the note box loses the focus and when typing in it pauses.
+    void saveNote();
+
     // Runs work, one handled event of the window, in one write batch of the tally file, so
     // the event costs one save. When the batch could not save what the labels show (the
     // save failed, or another program's change came between), the labels are refreshed
@@ -48,6 +52,7 @@ private:
 
     void changeText1();
     void commit();
+    void writeNote();
     void record(QChar letter, FailureLog &failures);
     void refresh();
 
