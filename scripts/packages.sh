@@ -26,7 +26,8 @@ require_packages() {
 }
 
 # Packages that building the program needs.
-BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools fonts-wqy-microhei)
+BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools fonts-wqy-microhei
+    qt6-translations-l10n)
 
 # Packages that the end-to-end tests need on top: a virtual desktop, tools that drive it,
 # and the accessibility bus through which they read the window's texts.

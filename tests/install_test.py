@@ -3,6 +3,7 @@ metainfo, then starts it from the prefix made read-only and checks that a record
 lands in the per-user tally file."""
 
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -33,6 +34,8 @@ def main(build):
         share = os.path.join(prefix, "share")
         subprocess.run(["desktop-file-validate",
                         os.path.join(share, "applications", APP_ID + ".desktop")], check=True)
+        with open(os.path.join(share, "applications", APP_ID + ".desktop")) as entry:
+            wm_class = re.search(r"^StartupWMClass=(.+)$", entry.read(), re.M).group(1)
         subprocess.run(["appstreamcli", "validate", "--no-net",
                         os.path.join(share, "metainfo", APP_ID + ".metainfo.xml")], check=True)
         for size in (16, 32, 48):
@@ -62,6 +65,8 @@ def main(build):
         program = subprocess.Popen([os.path.join(prefix, "bin", "zelvora")], env=env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         window = desktop.find_window("Zelvora")
+        classes = desktop.run(["xprop", "-id", window, "WM_CLASS"])
+        assert f'"{wm_class}"' in classes, f"window class {classes} is not {wm_class}"
         desktop.activate(window)
         desktop.type("a")
         desktop.key("Return")

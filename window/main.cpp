@@ -1,3 +1,4 @@
+#include "application_setup.h"
 #include "file_replace.h"
 #include "form1.h"
 #include "mRWINI.h"
@@ -11,8 +12,7 @@
 
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Zelvora"));
-    QApplication::setOrganizationName(QStringLiteral("Korvel"));
+    SetUpApplication(app);
 
     mRWINI::SetTallyFolder(
         ChooseTallyFolder(QApplication::applicationDirPath(),
