@@ -3,6 +3,7 @@
 
 #include "form1.h"
 #include "message_box_catcher.h"
+#include "note_wrap.h"
 #include "own_filesystem.h"
 #include "profile_format.h"
 #include "temporary_tally.h"
@@ -212,6 +213,17 @@ void ReliabilityTest::hostileFile_data() {
     QTest::newRow("duplicated letter below its first line")
         << QByteArray("[Statistics]\nB=1\nA=1\nB=7\n") << QList<int>{1, 1, 0, 0} << QByteArray("B")
         << QByteArray("2");
+    QTest::newRow("1 MB note without a blank")
+        << "[Statistics]\nA=1\n[Note]\nNote=" + QByteArray(1'000'000, 'x') + "\n"
+        << QList<int>{1, 0, 0, 0} << QByteArray("A") << QByteArray("2");
+    QTest::newRow("1 MB note of 1000-letter words")
+        << "[Statistics]\nA=1\n[Note]\nNote=" +
+               (QByteArray(LongestWrappedWord, 'w') + ' ').repeated(1000) + "\n"
+        << QList<int>{1, 0, 0, 0} << QByteArray("A") << QByteArray("2");
+    QTest::newRow("1 MB note of short lines")
+        << "[Statistics]\nA=1\n[Note]\nNote=" +
+               QByteArray(1'000'000, 'x').replace("xxxxxxxx", "xxxxxx\\n") + "\n"
+        << QList<int>{1, 0, 0, 0} << QByteArray("A") << QByteArray("2");
     QTest::newRow("500 characters") << "[Statistics]\nA=1\nC=" + QByteArray(500, 'Z') + "\n"
                                     << QList<int>{1, 0, 0, 0} << QByteArray("C") << QByteArray();
 }

@@ -6,6 +6,7 @@
 #include "mRWINI.h"
 #include "message_box.h"
 #include "note_encoding.h"
+#include "note_wrap.h"
 #include "radix.h"
 #include "version.h"
 
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
 
@@ -171,6 +173,7 @@ void Form1::Form_Load() {
         const StoredNote note = DecodeStoredNote(
             mRWINI::ReadIniBytes(QStringLiteral("Note"), QStringLiteral("Note"), QByteArray()),
             u"\n");
+        Text2->setWordWrapMode(NoteWrapMode(note.text));
         Text2->setPlainText(note.text);
         if (!note.exact)
             inexactNote_ = text2();
@@ -180,6 +183,8 @@ void Form1::Form_Load() {
     noteSaveTimer_->setSingleShot(true);
     noteSaveTimer_->setInterval(1000);
     connect(Text2, &QPlainTextEdit::textChanged, noteSaveTimer_, qOverload<>(&QTimer::start));
+    connect(Text2->document(), &QTextDocument::contentsChange, this,
+            [this](int position, int, int added) { keepNoteLayoutFast(position, added); });
     connect(noteSaveTimer_, &QTimer::timeout, this, [this] {
         controller_.saveNote();
         scheduleWarnings();
@@ -333,6 +338,23 @@ void Form1::showWarnings() {
 void Form1::focusAnswersAfterMouseClick(QObject *button) {
     if (std::exchange(mouseReleaseOn_, nullptr) == button)
         Text1->setFocus(Qt::MouseFocusReason);
+}
+
+// Typed or pasted text that holds a long run without a break makes the note box wrap anywhere.
+void Form1::keepNoteLayoutFast(int position, int added) {
+    if (added <= 0 || Text2->wordWrapMode() == QTextOption::WrapAnywhere)
+        return;
+    const QTextDocument *document = Text2->document();
+    const QTextBlock first = document->findBlock(position);
+    const QTextBlock last = document->findBlock(position + added);
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
+        if (NoteWrapMode(block.text()) == QTextOption::WrapAnywhere) {
+            Text2->setWordWrapMode(QTextOption::WrapAnywhere);
+            return;
+        }
+        if (block == last)
+            return;
+    }
 }
 
 void Form1::showSaveState() {

@@ -61,6 +61,7 @@ private:
     // The caption and the report's tooltip say whether the tally file is being saved.
     void showSaveState();
     void focusAnswersAfterMouseClick(QObject *button);
+    void keepNoteLayoutFast(int position, int added);
 
     QGroupBox *Frame2;
     QPlainTextEdit *Text2;

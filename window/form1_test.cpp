@@ -54,6 +54,7 @@ private slots:
     void failedSavesShowWhileTheyLast();
     void noteIsSavedWhenTypingPauses();
     void noteIsSavedWhenItsBoxLosesTheFocus();
+    void pastedLongWordMakesTheNoteWrapAnywhere();
     void recordingFailureIsShownWithItsLetter();
     void failedWriteIsShownOnce();
     void publicMethodsDelegate();
@@ -436,6 +437,17 @@ void Form1Test::noteIsSavedWhenItsBoxLosesTheFocus() {
     QTest::keyClicks(control<QLineEdit>(*form, "Text1"), QStringLiteral("a"));
     QTest::keyClick(control<QLineEdit>(*form, "Text1"), Qt::Key_Escape);
     QVERIFY(tally->content().endsWith("Note=left\n"));
+}
+
+void Form1Test::pastedLongWordMakesTheNoteWrapAnywhere() {
+    tally->setContent(freshFile);
+    auto form = openWindow();
+    QPlainTextEdit *text2 = control<QPlainTextEdit>(*form, "Text2");
+    QCOMPARE(text2->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    text2->insertPlainText(QStringLiteral("ordinary words\n"));
+    QCOMPARE(text2->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    text2->insertPlainText(QString(200'000, u'x'));
+    QCOMPARE(text2->wordWrapMode(), QTextOption::WrapAnywhere);
 }
 
 void Form1Test::recordingFailureIsShownWithItsLetter() {

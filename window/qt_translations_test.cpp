@@ -26,9 +26,10 @@ void QtTranslationsTest::contextMenuIsChinese() {
     }
     QVERIFY2(texts.size() >= 5, qPrintable(texts.join(u',')));
     for (const QString &text : texts) {
-        QVERIFY2(std::any_of(text.begin(), text.end(),
-                             [](QChar c) { return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF; }),
-                 qPrintable(text));
+        QVERIFY2(
+            std::any_of(text.begin(), text.end(),
+                        [](QChar c) { return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF; }),
+            qPrintable(text));
     }
 }
 
