@@ -175,11 +175,15 @@ class EndToEndTest(unittest.TestCase):
         self.assertEqual(program.wait_exit(), 0)
         self.assertEqual(program.file(), tally(b"0,0,2,0", b"CC", b"one\\ntwo"))
 
-    def test_second_copy_refuses(self):
+    def test_second_copy_refuses_and_raises_the_first(self):
         first = self.start()
         first.wait_file(FRESH)
+        self.desktop.run(["xdotool", "windowminimize", "--sync", first.window])
         second = subprocess.Popen([os.path.join(self.folder, "zelvora")], env=self.desktop.env,
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.desktop.wait_until(
+            lambda: "Normal" in self.desktop.run(["xprop", "-id", first.window, "WM_STATE"]),
+            "the first window to come back from its minimised state")
         self.desktop.wait_until(lambda: len(self.desktop.windows("Zelvora")) == 2,
                                 "the second copy's message")
         self.desktop.key("Return")

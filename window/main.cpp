@@ -3,6 +3,7 @@
 #include "form1.h"
 #include "mRWINI.h"
 #include "message_box.h"
+#include "raise_channel.h"
 #include "tally_location.h"
 #include "tally_lock.h"
 #include "termination_signals.h"
@@ -20,7 +21,9 @@ int main(int argc, char *argv[]) {
                           QStringLiteral("Sum.ini")));
     const QString tallyPath = mRWINI::IniPath(QStringLiteral("Sum"));
     const TallyLock lock(tallyPath);
+    const QString raiseChannel = RaiseChannelName(tallyPath);
     if (lock.outcome() == TallyLock::Outcome::InUse) {
+        AskToRaise(raiseChannel);
         const QString where =
             lock.holder().isEmpty() ? QString() : QStringLiteral("（%1）").arg(lock.holder());
         ShowMessage(nullptr, QMessageBox::Warning, QStringLiteral("Zelvora"),
@@ -34,6 +37,8 @@ int main(int argc, char *argv[]) {
 
     Form1 form;
     CloseOnTerminationSignals(&form);
+    if (lock.outcome() == TallyLock::Outcome::Locked)
+        new RaiseListener(raiseChannel, &form);
     QObject::connect(&app, &QApplication::aboutToQuit, &form, &Form1::unloadOnce);
     form.show();
     return app.exec();
