@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds Zelvora and takes screenshots of its window in an Xvfb desktop at scale 1 and 2:
-# screenshot-scale1.png and screenshot-scale2.png in the folder given (default: .).
+# Builds Zelvora and takes screenshots of its window in an Xvfb desktop at four scales:
+# screenshot-scale1.png, -scale1.25, -scale1.5 and -scale2.png in the folder given (default: .).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -21,7 +21,7 @@ sleep 1
 export DISPLAY=":$(head -n1 "$work/display")"
 openbox >/dev/null 2>&1 &
 sleep 1
-for scale in 1 2; do
+for scale in 1 1.25 1.5 2; do
     QT_SCALE_FACTOR=$scale "$work/zelvora" >/dev/null 2>&1 &
     program=$!
     xdotool search --sync --onlyvisible --name '^Zelvora$' >/dev/null

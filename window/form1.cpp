@@ -113,18 +113,23 @@ void Form1::createControls() {
 
 // The layout's twips at scale; the window keeps this size, centred on the screen.
 void Form1::placeControls(double scale) {
+    // Containers are placed before what they hold; Label2 is sized to cut its text.
+    const auto place = [scale](QWidget *control, int left, int top, int width, int height) {
+        control->setGeometry(InsideContainer(ScaledRect(left, top, width, height, scale),
+                                             control->parentWidget()->size()));
+    };
     setFixedSize(ScaledRect(0, 0, 3450, 3255, scale).size());
-    Frame2->setGeometry(ScaledRect(120, 1200, 3255, 1695, scale));
-    Text2->setGeometry(ScaledRect(1920, 360, 1215, 1215, scale));
-    Label4->setGeometry(ScaledRect(1920, 180, 1215, 255, scale));
-    Label1->setGeometry(ScaledRect(120, 240, 1815, 1335, scale));
-    Frame1->setGeometry(ScaledRect(120, 120, 3255, 975, scale));
-    Picture1->setGeometry(ScaledRect(120, 240, 3015, 615, scale));
-    Command2->setGeometry(ScaledRect(1920, 0, 1095, 375, scale));
-    Command1->setGeometry(ScaledRect(720, 0, 1095, 375, scale));
-    Text1->setGeometry(ScaledRect(0, 60, 495, 270, scale));
+    place(Frame2, 120, 1200, 3255, 1695);
+    place(Text2, 1920, 360, 1215, 1215);
+    place(Label4, 1920, 180, 1215, 255);
+    place(Label1, 120, 240, 1815, 1335);
+    place(Frame1, 120, 120, 3255, 975);
+    place(Picture1, 120, 240, 3015, 615);
+    place(Command2, 1920, 0, 1095, 375);
+    place(Command1, 720, 0, 1095, 375);
+    place(Text1, 0, 60, 495, 270);
     Label2->setGeometry(ScaledRect(0, 420, 3015, 255, scale));
-    Label3->setGeometry(ScaledRect(120, 3000, 3255, 255, scale));
+    place(Label3, 120, 3000, 3255, 255);
 
     setTabOrder(Text1, Command1);
     setTabOrder(Command1, Command2);

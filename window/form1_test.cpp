@@ -36,6 +36,8 @@ private slots:
     void layoutFollowsTheTablesAtOneScale_data();
     void layoutFollowsTheTablesAtOneScale();
     void windowIsFixedWithoutMaximise();
+    void noControlIsCutInDevicePixels_data();
+    void noControlIsCutInDevicePixels();
     void reportAndVersionFitTheirLabels();
     void focusStartsInTheInputBoxAndTabsInOrder();
     void typedKeysAreFiltered();
@@ -157,8 +159,34 @@ void Form1Test::layoutFollowsTheTablesAtOneScale() {
     QWidget *widget = form.findChild<QWidget *>(name);
     QVERIFY(widget);
     QCOMPARE(widget->parentWidget()->objectName(), parent);
+    const QRect scaled = ScaledRect(twips.x(), twips.y(), twips.width(), twips.height(), scale);
     QCOMPARE(widget->geometry(),
-             ScaledRect(twips.x(), twips.y(), twips.width(), twips.height(), scale));
+             name == "Label2" ? scaled : InsideContainer(scaled, widget->parentWidget()->size()));
+}
+
+void Form1Test::noControlIsCutInDevicePixels_data() {
+    QTest::addColumn<double>("ratio");
+    for (const double ratio : {1.0, 1.25, 1.5, 2.0})
+        QTest::newRow(qPrintable(QStringLiteral("device pixel ratio %1").arg(ratio))) << ratio;
+}
+
+// Qt rounds a control's position and size to device pixels separately; the result must stay
+// inside its container's rounded size (Label2 is sized to cut its text).
+void Form1Test::noControlIsCutInDevicePixels() {
+    QFETCH(double, ratio);
+    Form1 form;
+    for (QWidget *control : form.findChildren<QWidget *>()) {
+        const QWidget *container = control->parentWidget();
+        if (control->objectName().isEmpty() || control->objectName() == "Label2" || !container ||
+            container->objectName().isEmpty())
+            continue;
+        const QRect rect = control->geometry();
+        const int right = qRound(rect.x() * ratio) + qRound(rect.width() * ratio);
+        const int bottom = qRound(rect.y() * ratio) + qRound(rect.height() * ratio);
+        QVERIFY2(rect.x() >= 0 && rect.y() >= 0, qPrintable(control->objectName()));
+        QVERIFY2(right <= qRound(container->width() * ratio), qPrintable(control->objectName()));
+        QVERIFY2(bottom <= qRound(container->height() * ratio), qPrintable(control->objectName()));
+    }
 }
 
 void Form1Test::windowIsFixedWithoutMaximise() {

@@ -33,7 +33,14 @@ double LayoutScale(const QFont &font) {
                      version.width() / 217.0, answers / 33.0});
 }
 
+QRect InsideContainer(const QRect &rect, const QSize &container) {
+    QRect inside = rect;
+    inside.setRight(std::min(rect.right(), container.width() - 2));
+    inside.setBottom(std::min(rect.bottom(), container.height() - 2));
+    return inside;
+}
+
 QRect ScaledRect(int left, int top, int width, int height, double scale) {
-    return QRect(scaled(left, scale), scaled(top, scale), scaled(width, scale),
-                 scaled(height, scale));
+    return QRect(QPoint(scaled(left, scale), scaled(top, scale)),
+                 QPoint(scaled(left + width, scale) - 1, scaled(top + height, scale) - 1));
 }
