@@ -81,7 +81,31 @@ class LineCursor {
 public:
     explicit LineCursor(QByteArrayView content)
         : content_(content)
-        , pos_(content.startsWith(byteOrderMark) ? byteOrderMark.size() : 0) {}
+        , first_(content.startsWith(byteOrderMark) ? byteOrderMark.size() : 0)
+        , pos_(first_) {}
+
+    // The next section line, passing over the lines between at the speed of a byte search,
+    // or false at the end of the file.
+    bool nextSection(Line &line) {
+        for (;;) {
+            const qsizetype bracket = content_.indexOf('[', pos_);
+            if (bracket < 0) {
+                pos_ = content_.size();
+                return false;
+            }
+            qsizetype start = bracket;
+            while (start > first_ && isBlank(content_[start - 1]))
+                --start;
+            if (start > first_ && content_[start - 1] != '\n' && content_[start - 1] != '\r') {
+                pos_ = bracket + 1;
+                continue;
+            }
+            pos_ = start;
+            next(line);
+            if (line.kind == LineKind::Section)
+                return true;
+        }
+    }
 
     // The next line, or false at the end of the file.
     bool next(Line &line) {
@@ -104,9 +128,23 @@ public:
     }
 
 private:
+    static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+
     QByteArrayView content_;
+    qsizetype first_;
     qsizetype pos_;
 };
+
+// The file's first line ending, LF for a file without one.
+QByteArray firstLineEnding(QByteArrayView content) {
+    for (qsizetype i = 0; i < content.size(); ++i) {
+        if (content[i] == '\n')
+            return "\n";
+        if (content[i] == '\r')
+            return i + 1 < content.size() && content[i + 1] == '\n' ? "\r\n" : "\r";
+    }
+    return "\n";
+}
 
 // The value as stored: quoted when blanks or quotes at its ends would otherwise be lost.
 QByteArray storedValue(QByteArrayView value) {
@@ -135,7 +173,7 @@ std::optional<QByteArray> findValue(QByteArrayView content, QByteArrayView secti
                                     QByteArrayView key) {
     LineCursor cursor(content);
     Line line;
-    while (cursor.next(line) && !isSection(line, section)) {
+    while (cursor.nextSection(line) && !isSection(line, section)) {
     }
     if (!isSection(line, section))
         return std::nullopt;
@@ -150,73 +188,44 @@ QList<QByteArray> sectionNames(QByteArrayView content) {
     QList<QByteArray> names;
     LineCursor cursor(content);
     Line line;
-    while (cursor.next(line)) {
-        if (line.kind == LineKind::Section)
-            names << line.name.toByteArray().toUpper();
-    }
+    while (cursor.nextSection(line))
+        names << line.name.toByteArray().toUpper();
     return names;
 }
 
 QByteArray withValue(QByteArrayView content, QByteArrayView section, QByteArrayView key,
                      QByteArrayView value) {
-    QByteArrayView eol;
-    bool inSection = false;
-    bool sectionFound = false;
-    std::optional<Line> lastOfSection;
-    std::optional<Line> lastLine;
-    std::optional<Line> bare;
-
+    const QByteArray eol = firstLineEnding(content);
     LineCursor cursor(content);
     Line line;
-    while (cursor.next(line)) {
-        if (eol.isNull() && line.next > line.end)
-            eol = content.sliced(line.end, line.next - line.end);
-        lastLine = line;
-        if (line.kind == LineKind::Section) {
-            if (inSection)
-                break;
-            if (isSection(line, section)) {
-                inSection = sectionFound = true;
-                lastOfSection = line;
-            }
-            continue;
-        }
-        if (!inSection)
-            continue;
+    while (cursor.nextSection(line) && !isSection(line, section)) {
+    }
+    QByteArray result = content.toByteArray();
+    if (!isSection(line, section)) {
+        const qsizetype first = content.startsWith(byteOrderMark) ? byteOrderMark.size() : 0;
+        if (content.size() > first && content.back() != '\n' && content.back() != '\r')
+            result += eol;
+        return result + '[' + section.toByteArray() + ']' + eol + keyLine(key, value) + eol;
+    }
+
+    Line lastOfSection = line;
+    std::optional<Line> bare;
+    while (cursor.next(line) && line.kind != LineKind::Section) {
         if (line.kind == LineKind::BareKey && !bare && equalsIgnoringAsciiCase(line.name, key))
             bare = line;
         if (line.kind != LineKind::Key)
             continue;
         // Only the value's bytes change: the key keeps its spelling and its blanks.
-        if (isKey(line, key)) {
-            QByteArray result = content.toByteArray();
+        if (isKey(line, key))
             return result.replace(line.valueBegin, line.valueEnd - line.valueBegin,
                                   storedValue(value));
-        }
         lastOfSection = line;
     }
     if (bare)
-        return content.toByteArray().insert(bare->nameEnd, '=' + storedValue(value));
-    // The rest of the file is looked at only for its first line ending.
-    while (eol.isNull() && cursor.next(line)) {
-        if (line.next > line.end)
-            eol = content.sliced(line.end, line.next - line.end);
-        lastLine = line;
-    }
-    if (eol.isNull())
-        eol = "\n";
-
-    QByteArray result = content.toByteArray();
-    if (!sectionFound) {
-        if (lastLine && lastLine->next == lastLine->end)
-            result += eol.toByteArray();
-        return result + '[' + section.toByteArray() + ']' + eol.toByteArray() +
-               keyLine(key, value) + eol.toByteArray();
-    }
-    const Line &after = *lastOfSection;
-    if (after.next == after.end)
-        return result.insert(after.next, eol.toByteArray() + keyLine(key, value));
-    return result.insert(after.next, keyLine(key, value) + eol.toByteArray());
+        return result.insert(bare->nameEnd, '=' + storedValue(value));
+    if (lastOfSection.next == lastOfSection.end)
+        return result.insert(lastOfSection.next, eol + keyLine(key, value));
+    return result.insert(lastOfSection.next, keyLine(key, value) + eol);
 }
 
 } // namespace profile

@@ -216,7 +216,7 @@ void ReliabilityTest::hostileFile_data() {
     QTest::newRow("1 MB note without a blank")
         << "[Statistics]\nA=1\n[Note]\nNote=" + QByteArray(1'000'000, 'x') + "\n"
         << QList<int>{1, 0, 0, 0} << QByteArray("A") << QByteArray("2");
-    QTest::newRow("1 MB note of 1000-letter words")
+    QTest::newRow("1 MB note of the longest words that wrap at boundaries")
         << "[Statistics]\nA=1\n[Note]\nNote=" +
                (QByteArray(LongestWrappedWord, 'w') + ' ').repeated(1000) + "\n"
         << QList<int>{1, 0, 0, 0} << QByteArray("A") << QByteArray("2");
