@@ -96,6 +96,23 @@ QByteArray ReadIniBytes(QString Section, QString Key, QByteArray Default) {
     return storedValue(Section, Key, Default).value_or(Default);
 }
 
+std::optional<QByteArray> ReadIniFile() {
+    const Batch batch;
+    const QByteArray *content = detail::BatchContent();
+    return content ? std::optional<QByteArray>(*content) : std::nullopt;
+}
+
+void WriteIniFile(QByteArray content) {
+    Change(0, [content = std::move(content)] {
+        if (!detail::BatchContent())
+            return;
+        if (content.size() > MaxTallyFileSize)
+            detail::RecordFailure(detail::BatchPath(), SaveTooLargeReason());
+        else
+            detail::SetBatchContent(content);
+    });
+}
+
 void WriteIni(QString Section, QString Key, QString Value) {
     Change(0, [section = Section.toLocal8Bit(), key = Key.toLocal8Bit(),
                value = Value.toLocal8Bit()] { setValue(section, key, value); });

@@ -34,6 +34,14 @@ QByteArray ReadIniBytes(QString Section, QString Key, QByteArray Default);
 // MaxTallyFileSize (the next start would refuse the file).
 void WriteIni(QString Section, QString Key, QString Value);
 
+// The whole tally file as calls see it now (inside a batch, the content it holds), empty for a
+// missing file; nothing when the file cannot be read (the failure is kept).
+std::optional<QByteArray> ReadIniFile();
+
+// Replaces the whole content of the tally file, as WriteIni replaces one value (refused when
+// it would make the file larger than MaxTallyFileSize).
+void WriteIniFile(QByteArray content);
+
 // A write batch, open for the lifetime of the object. While one is open, ReadIni and
 // WriteIni work on the tally file's content held in memory: the file is read once when the
 // outermost batch opens, every call sees the writes made before it, and closing the

@@ -56,5 +56,6 @@ ReportTexts RefreshReport(const QString &pending) {
 
     const QString memory =
         mRWINI::ReadIni(QStringLiteral("Memory"), QStringLiteral("LastChoices"), QString());
-    return {report.join(QStringLiteral("\r\n")), QStringLiteral("最后输入：") + memory + pending};
+    return {counts, memory, report.join(QStringLiteral("\r\n")),
+            QStringLiteral("最后输入：") + memory + pending};
 }

@@ -2,8 +2,14 @@
 
 #include <QString>
 
+#include <array>
+
 // The two texts through which the window shows the tally.
 struct ReportTexts {
+    // The counts of A to D, as the report shows them.
+    std::array<qint64, 4> counts{};
+    // The last-five memory.
+    QString memory;
     // "统计结果：", one line per letter A to D with its count and share (left out when
     // the total is 0), then the total and the mean per letter; lines joined by CR LF.
     QString report;

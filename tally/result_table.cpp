@@ -1,0 +1,63 @@
+#include "result_table.h"
+
+#include "add_sum.h"
+
+namespace {
+
+QString quoted(const QString &field, QStringView specials) {
+    if (std::none_of(specials.begin(), specials.end(),
+                     [&field](QChar c) { return field.contains(c); }))
+        return field;
+    return u'"' + QString(field).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+QString joined(const QList<QStringList> &rows, QChar separator, QStringView specials,
+               const QString &lineEnd) {
+    QString text;
+    for (const QStringList &row : rows) {
+        QStringList fields;
+        for (const QString &field : row)
+            fields << quoted(field, specials);
+        text += fields.join(separator) + lineEnd;
+    }
+    return text;
+}
+
+} // namespace
+
+QString ShareFraction(qint64 count, qint64 total) {
+    const qint64 tenThousandths = (count * 20000 + total) / (2 * total);
+    if (tenThousandths >= 10000)
+        return QStringLiteral("1");
+    QString digits = QStringLiteral("%1").arg(tenThousandths, 4, 10, QChar(u'0'));
+    while (digits.endsWith(u'0'))
+        digits.chop(1);
+    return digits.isEmpty() ? QStringLiteral("0") : QStringLiteral("0.") + digits;
+}
+
+QList<QStringList> ResultTable(const ReportTexts &texts, const QString &note) {
+    qint64 total = 0;
+    for (const qint64 count : texts.counts)
+        total += count;
+    QList<QStringList> rows{{QStringLiteral("答案"), QStringLiteral("计数"), QStringLiteral("比例"),
+                             QStringLiteral("百分比")}};
+    for (size_t n = 0; n < texts.counts.size(); ++n) {
+        const qint64 count = texts.counts[n];
+        rows.append({AnswerLetter(quint8(n + 1)), QString::number(count),
+                     total ? ShareFraction(count, total) : QString(),
+                     total ? FormatShare(count, total) : QString()});
+    }
+    rows.append({QStringLiteral("总计"), QString::number(total), QString(), QString()});
+    rows.append({QStringLiteral("平均"), FormatMean(total), QString(), QString()});
+    rows.append({QStringLiteral("备注"), note, QString(), QString()});
+    return rows;
+}
+
+QByteArray ToCsv(const QList<QStringList> &rows, bool byteOrderMark) {
+    const QByteArray text = joined(rows, u',', u",\"\r\n", QStringLiteral("\r\n")).toUtf8();
+    return byteOrderMark ? "\xEF\xBB\xBF" + text : text;
+}
+
+QString ToTabSeparated(const QList<QStringList> &rows) {
+    return joined(rows, u'\t', u"\t\"\r\n", QStringLiteral("\n"));
+}

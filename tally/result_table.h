@@ -1,0 +1,27 @@
+#pragma once
+
+#include "report.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The tally as a table for a spreadsheet: a header row, one row per letter A to D with its
+// count, its share as a decimal fraction ("0.25") and the report's percent text ("25.00%"),
+// then the total, the mean and the note. Numbers always use "." as the decimal mark; with a
+// total of 0 the shares are left empty.
+QList<QStringList> ResultTable(const ReportTexts &texts, const QString &note);
+
+// count / total as a decimal fraction, rounded to the report's precision (four decimals,
+// halves up), without trailing zeros: "0.25", "0.3333", "1", "0". total > 0.
+QString ShareFraction(qint64 count, qint64 total);
+
+// rows as CSV by RFC 4180: fields holding a comma, a quote, a CR or an LF are quoted, with
+// their quotes doubled; records end in CR LF. UTF-8, with a byte-order mark when
+// byteOrderMark is true (spreadsheet programs then read the Chinese text right).
+QByteArray ToCsv(const QList<QStringList> &rows, bool byteOrderMark);
+
+// rows tab-separated, one line each, for a paste into a spreadsheet; fields holding a tab, a
+// quote or a line break are quoted as in CSV.
+QString ToTabSeparated(const QList<QStringList> &rows);
