@@ -20,6 +20,7 @@ public:
     bool keepsStoredNote() const override { return storedNoteKept; }
     void setLabel1Caption(const QString &caption) override;
     void setLabel2Caption(const QString &caption) override;
+    void reportRefreshed(const ReportTexts &texts) override { lastTexts = texts; }
     void showRecordingFailures(const QList<RecordingFailure> &failures) override {
         shownFailures << failures;
     }
@@ -38,5 +39,6 @@ public:
     QString label2;
     // "Label1" and "Label2:<caption>" for every caption set, in order.
     QStringList captionLog;
+    ReportTexts lastTexts;
     QList<QList<RecordingFailure>> shownFailures;
 };

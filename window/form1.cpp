@@ -7,6 +7,7 @@
 #include "message_box.h"
 #include "note_encoding.h"
 #include "note_wrap.h"
+#include "operator_tools.h"
 #include "radix.h"
 #include "version.h"
 
@@ -17,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -64,6 +66,7 @@ void Form1::buildControls() {
     createControls();
     placeControls(LayoutScale(font()));
     connectEvents();
+    connectTools();
 }
 
 void Form1::createControls() {
@@ -167,6 +170,29 @@ void Form1::connectEvents() {
     Text2->installEventFilter(this);
 }
 
+// The tools live in a context menu and in shortcuts; the window's own controls stay as they
+// are. The text boxes keep their standard menus, with the tools below them.
+void Form1::connectTools() {
+    tools_ = new OperatorTools(this, *this, controller_, mRWINI::IniPath(QStringLiteral("Sum")));
+    for (QWidget *box : {static_cast<QWidget *>(Text1), static_cast<QWidget *>(Text2)}) {
+        box->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(box, &QWidget::customContextMenuRequested, this, [this, box](const QPoint &at) {
+            const std::unique_ptr<QMenu> menu(box == Text1 ? Text1->createStandardContextMenu()
+                                                           : Text2->createStandardContextMenu());
+            tools_->showMenu(box->mapToGlobal(at), menu.get());
+        });
+    }
+    connect(tools_, &OperatorTools::noteReset, this, [this] {
+        Text2->clear();
+        noteSaveTimer_->stop();
+        inexactNote_.reset();
+    });
+}
+
+void Form1::contextMenuEvent(QContextMenuEvent *event) {
+    tools_->showMenu(event->globalPos());
+}
+
 void Form1::Form_Load() {
     mRWINI::IniName = QStringLiteral("Sum");
     controller_.handle([this] {
@@ -219,6 +245,12 @@ void Form1::closeEvent(QCloseEvent *event) {
 }
 
 bool Form1::eventFilter(QObject *watched, QEvent *event) {
+    // The answer box claims Ctrl+Z and Ctrl+Shift+Z for itself; they belong to the tools.
+    if (watched == Text1 && event->type() == QEvent::ShortcutOverride &&
+        OperatorTools::isUndoOrRedo(static_cast<QKeyEvent *>(event))) {
+        event->ignore();
+        return true;
+    }
     if (watched == Text1 && event->type() == QEvent::KeyPress)
         return Text1_KeyEvent(static_cast<QKeyEvent *>(event));
     if (watched == Label1 && event->type() == QEvent::MouseButtonRelease) {
@@ -298,6 +330,11 @@ void Form1::setLabel1Caption(const QString &caption) {
 
 void Form1::setLabel2Caption(const QString &caption) {
     Label2->setText(displayed(caption));
+}
+
+void Form1::reportRefreshed(const ReportTexts &texts) {
+    if (tools_)
+        tools_->tallyRefreshed(texts);
 }
 
 void Form1::showRecordingFailures(const QList<RecordingFailure> &failures) {

@@ -11,6 +11,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class OperatorTools;
 class QPushButton;
 class QTimer;
 
@@ -36,6 +37,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -46,12 +48,14 @@ private:
     bool keepsStoredNote() const override;
     void setLabel1Caption(const QString &caption) override;
     void setLabel2Caption(const QString &caption) override;
+    void reportRefreshed(const ReportTexts &texts) override;
     void showRecordingFailures(const QList<RecordingFailure> &failures) override;
 
     void buildControls();
     void createControls();
     void placeControls(double scale);
     void connectEvents();
+    void connectTools();
     void Form_Load();
     void Label1_Click();
     bool Text1_KeyEvent(QKeyEvent *event);
@@ -76,6 +80,7 @@ private:
     QLabel *Label3;
 
     InputController controller_;
+    OperatorTools *tools_ = nullptr;
     // The note as loaded, when its stored bytes could not be decoded exactly.
     std::optional<QString> inexactNote_;
     QString label1Caption_;

@@ -88,6 +88,16 @@ void InputController::handle(const std::function<void()> &work) {
     }
 }
 
+void InputController::handleAndRefresh(const std::function<void()> &work) {
+    handle([this, &work] {
+        struct RefreshAtEnd {
+            InputController &controller;
+            ~RefreshAtEnd() { controller.refresh(); }
+        } refreshAtEnd{*this};
+        work();
+    });
+}
+
 void InputController::text1Changed() {
     handle([this] { changeText1(); });
 }
@@ -150,6 +160,7 @@ void InputController::record(QChar letter, FailureLog &failures) {
         return;
     try {
         AddSum(*choice);
+        ++recordedAnswers_;
     } catch (const RecordError &error) {
         failures.add(error);
     }
@@ -159,4 +170,5 @@ void InputController::refresh() {
     const ReportTexts texts = RefreshReport(window_.text1());
     window_.setLabel1Caption(texts.report);
     window_.setLabel2Caption(texts.lastInput);
+    window_.reportRefreshed(texts);
 }

@@ -46,6 +46,12 @@ public:
     // save failed, or another program's change came between), the labels are refreshed
     // from the file. The handlers above run through it themselves.
     void handle(const std::function<void()> &work);
+    // handle, with the labels refreshed at the end of work, for the tools that change the
+    // tally. An exception of work passes to the caller once the labels are refreshed.
+    void handleAndRefresh(const std::function<void()> &work);
+
+    // How many answers this controller has recorded so far.
+    int recordedAnswers() const { return recordedAnswers_; }
 
 private:
     class FailureLog;
@@ -57,4 +63,5 @@ private:
     void refresh();
 
     InputWindow &window_;
+    int recordedAnswers_ = 0;
 };

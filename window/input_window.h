@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include "report.h"
+
 // Answers of one letter that could not be recorded for the same reason.
 struct RecordingFailure {
     QString letter;
@@ -30,6 +32,8 @@ public:
     virtual bool keepsStoredNote() const = 0;
     virtual void setLabel1Caption(const QString &caption) = 0;
     virtual void setLabel2Caption(const QString &caption) = 0;
+    // After the labels are set from texts.
+    virtual void reportRefreshed(const ReportTexts &texts) = 0;
     // Called at most once per handled event, after the event's handling, when answers of
     // it could not be recorded.
     virtual void showRecordingFailures(const QList<RecordingFailure> &failures) = 0;

@@ -1,0 +1,101 @@
+#include "chart_window.h"
+
+#include "message_box.h"
+#include "report.h"
+
+#include <QFileDialog>
+#include <QPainter>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+ChartView::ChartView(QWidget *parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("ChartView"));
+    setMinimumSize(fontMetrics().height() * 16, fontMetrics().height() * 12);
+    setAccessibleName(QStringLiteral("答案计数柱状图"));
+}
+
+void ChartView::setCounts(const std::array<qint64, 4> &counts) {
+    counts_ = counts;
+    update();
+}
+
+void ChartView::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(rect(), palette().base());
+    const QFontMetrics metrics = fontMetrics();
+    const int line = metrics.height();
+    qint64 total = 0;
+    for (const qint64 count : counts_)
+        total += count;
+    const qint64 highest = std::max<qint64>(1, *std::max_element(counts_.begin(), counts_.end()));
+
+    painter.setPen(palette().text().color());
+    painter.drawText(QRect(0, line / 2, width(), line), Qt::AlignCenter,
+                     QStringLiteral("答案分布（总计 %1）").arg(total));
+    // Room for the title above, for two lines of labels over the highest bar, and the letters.
+    const int top = line * 2;
+    const int baseline = height() - line * 2;
+    const int chartHeight = std::max(1, baseline - top - line * 2);
+    const int slot = width() / 4;
+    const int barWidth = slot * 3 / 5;
+    const QColor colours[] = {QColor(0x3B, 0x6E, 0xA5), QColor(0xD9, 0x8C, 0x1F),
+                              QColor(0x4E, 0x9A, 0x4E), QColor(0xB8, 0x43, 0x43)};
+    for (int n = 0; n < 4; ++n) {
+        const qint64 count = counts_[size_t(n)];
+        const int barHeight = int(double(count) / double(highest) * chartHeight);
+        const int left = n * slot + (slot - barWidth) / 2;
+        const QRect bar(left, baseline - barHeight, barWidth, barHeight);
+        painter.fillRect(bar, colours[n]);
+        const QString share = total ? FormatShare(count, total) : QStringLiteral("—");
+        painter.drawText(QRect(n * slot, bar.top() - line * 2, slot, line), Qt::AlignCenter,
+                         QString::number(count));
+        painter.drawText(QRect(n * slot, bar.top() - line, slot, line), Qt::AlignCenter, share);
+        painter.drawText(QRect(n * slot, baseline + line / 4, slot, line), Qt::AlignCenter,
+                         QString(QChar(u'A' + n)));
+    }
+    painter.drawLine(0, baseline, width(), baseline);
+}
+
+ChartWindow::ChartWindow(QWidget *mainWindow)
+    : QWidget(mainWindow, Qt::Window)
+    , mainWindow_(mainWindow)
+    , view_(new ChartView(this))
+    , save_(new QPushButton(QStringLiteral("保存图片…"), this)) {
+    setObjectName(QStringLiteral("ChartWindow"));
+    setWindowTitle(QStringLiteral("Zelvora - 图表"));
+    save_->setObjectName(QStringLiteral("SaveChart"));
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(view_, 1);
+    layout->addWidget(save_, 0, Qt::AlignRight);
+    chooseImagePath = [this](const QString &suggested) {
+        return QFileDialog::getSaveFileName(this, QStringLiteral("保存图表"), suggested,
+                                            QStringLiteral("PNG 图片 (*.png)"));
+    };
+    connect(save_, &QPushButton::clicked, this, [this] {
+        const QString folder =
+            QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        const QString path = chooseImagePath(folder + QStringLiteral("/Zelvora-图表.png"));
+        if (!path.isEmpty() && !saveImage(path))
+            ShowMessage(this, QMessageBox::Warning, QStringLiteral("Zelvora"),
+                        QStringLiteral("无法保存图片：\n%1").arg(path));
+    });
+}
+
+void ChartWindow::showBeside() {
+    if (!isVisible()) {
+        adjustSize();
+        const QRect main = mainWindow_->frameGeometry();
+        move(main.topRight() + QPoint(8, 0));
+    }
+    show();
+    raise();
+}
+
+bool ChartWindow::saveImage(const QString &path) const {
+    return view_->grab().save(path, "PNG");
+}

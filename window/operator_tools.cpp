@@ -1,0 +1,235 @@
+#include "operator_tools.h"
+
+#include "add_sum.h"
+#include "chart_window.h"
+#include "file_replace.h"
+#include "input_controller.h"
+#include "input_window.h"
+#include "message_box.h"
+#include "new_tally.h"
+#include "result_table.h"
+#include "take_back.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QUrl>
+#include <QWidget>
+
+namespace {
+
+// Functions, not constants: a standard key needs the application's platform theme.
+QList<QKeySequence> undoKeys() {
+    return {QKeySequence(Qt::CTRL | Qt::Key_Z)};
+}
+
+QList<QKeySequence> redoKeys() {
+    return {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)};
+}
+
+QString timeStamped(const QString &tallyPath, const QString &extension) {
+    return QFileInfo(tallyPath).completeBaseName() + u'-' +
+           QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) + extension;
+}
+
+} // namespace
+
+OperatorTools::OperatorTools(QWidget *window, InputWindow &io, InputController &controller,
+                             const QString &tallyPath)
+    : QObject(window)
+    , window_(window)
+    , io_(io)
+    , controller_(controller)
+    , tallyPath_(tallyPath) {
+    setObjectName(QStringLiteral("OperatorTools"));
+    takeBack =
+        addTool(QStringLiteral("撤销上一个答案"), undoKeys(), &OperatorTools::takeBackAnswer);
+    putBack = addTool(QStringLiteral("恢复"), redoKeys(), &OperatorTools::putBackAnswer);
+    newTally = addTool(QStringLiteral("新建统计…"), {QKeySequence(Qt::CTRL | Qt::Key_N)},
+                       &OperatorTools::startNewTally);
+    // Ctrl+E is the answer box's own on X11.
+    exportCsv = addTool(QStringLiteral("导出为 CSV…"), {QKeySequence(Qt::CTRL | Qt::Key_S)},
+                        &OperatorTools::exportAsCsv);
+    copyTable = addTool(QStringLiteral("复制为表格"), {}, &OperatorTools::copyAsTable);
+    chart = addTool(QStringLiteral("图表"), {QKeySequence(Qt::CTRL | Qt::Key_G)},
+                    &OperatorTools::showChart);
+    openFolder = addTool(QStringLiteral("打开所在文件夹（%1）")
+                             .arg(QDir::toNativeSeparators(QFileInfo(tallyPath).absoluteFilePath())),
+                         {}, &OperatorTools::openTallyFolder);
+    help = addTool(QStringLiteral("帮助"), {QKeySequence::HelpContents}, &OperatorTools::showHelp);
+    putBack->setEnabled(false);
+
+    chooseSaveFile = [this](const QString &caption, const QString &suggested,
+                            const QString &filter) {
+        return QFileDialog::getSaveFileName(window_, caption, suggested, filter);
+    };
+    confirm = [this](const QString &question) {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Zelvora"), question,
+                        QMessageBox::NoButton, window_);
+        box.setTextFormat(Qt::PlainText);
+        QPushButton *yes = box.addButton(QStringLiteral("开始新的统计"), QMessageBox::AcceptRole);
+        box.setDefaultButton(box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole));
+        box.exec();
+        return box.clickedButton() == yes;
+    };
+}
+
+QAction *OperatorTools::addTool(const QString &text, const QList<QKeySequence> &keys,
+                                void (OperatorTools::*slot)()) {
+    auto *action = new QAction(text, window_);
+    action->setShortcuts(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    action->setShortcutVisibleInContextMenu(true);
+    connect(action, &QAction::triggered, this, slot);
+    window_->addAction(action);
+    return action;
+}
+
+bool OperatorTools::isUndoOrRedo(const QKeyEvent *event) {
+    const QKeySequence pressed(event->keyCombination());
+    return undoKeys().contains(pressed) || redoKeys().contains(pressed);
+}
+
+void OperatorTools::tallyRefreshed(const ReportTexts &texts) {
+    last_ = texts;
+    takeBack->setEnabled(!texts.memory.isEmpty());
+    forgetTakenBackAfterNewAnswers();
+    if (chartWindow_)
+        chartWindow_->view()->setCounts(texts.counts);
+}
+
+void OperatorTools::forgetTakenBackAfterNewAnswers() {
+    if (controller_.recordedAnswers() != recordedWhenTakenBack_)
+        takenBack_.clear();
+    putBack->setEnabled(!takenBack_.isEmpty());
+}
+
+void OperatorTools::showMenu(const QPoint &globalPosition, QMenu *standard) {
+    QMenu own;
+    QMenu *menu = standard ? standard : &own;
+    if (standard)
+        menu->addSeparator();
+    menu->addActions({takeBack, putBack});
+    menu->addSeparator();
+    menu->addActions({newTally, exportCsv, copyTable, chart});
+    menu->addSeparator();
+    menu->addActions({openFolder, help});
+    menu->exec(globalPosition);
+}
+
+// Pending answers are corrected with Backspace; only recorded ones are taken back.
+void OperatorTools::takeBackAnswer() {
+    if (!io_.text1().isEmpty() || !takeBack->isEnabled())
+        return;
+    forgetTakenBackAfterNewAnswers();
+    std::optional<QString> letter;
+    try {
+        controller_.handleAndRefresh([&letter] { letter = TakeBackAnswer(); });
+    } catch (const RecordError &error) {
+        warn(QStringLiteral("无法撤销答案 %1：%2").arg(error.letter(), error.reason()));
+        return;
+    }
+    if (letter)
+        takenBack_ << *letter;
+    recordedWhenTakenBack_ = controller_.recordedAnswers();
+    putBack->setEnabled(!takenBack_.isEmpty());
+}
+
+void OperatorTools::putBackAnswer() {
+    forgetTakenBackAfterNewAnswers();
+    if (takenBack_.isEmpty())
+        return;
+    const QString letter = takenBack_.takeLast();
+    try {
+        controller_.handleAndRefresh([&letter] { AddSum(quint8(letter[0].unicode() - 64)); });
+    } catch (const RecordError &error) {
+        warn(QStringLiteral("无法恢复答案 %1：%2").arg(error.letter(), error.reason()));
+    }
+    putBack->setEnabled(!takenBack_.isEmpty());
+}
+
+void OperatorTools::startNewTally() {
+    controller_.CommitInput();
+    const QDateTime now = QDateTime::currentDateTime();
+    qint64 total = 0;
+    for (const qint64 count : last_.counts)
+        total += count;
+    const QString question =
+        QStringLiteral("开始新的统计吗？\n\n当前统计共 %1 个答案，将存档为：\n%2\n\n"
+                       "然后计数清零，最后输入和备注清空。")
+            .arg(total)
+            .arg(QDir::toNativeSeparators(ArchivePath(tallyPath_, now)));
+    if (!confirm(question))
+        return;
+    NewTallyResult result;
+    controller_.handleAndRefresh([&] { result = StartNewTally(tallyPath_, now); });
+    if (result.archivePath.isEmpty()) {
+        warn(QStringLiteral("无法存档当前统计，计数没有清零。\n原因：%1").arg(result.reason));
+        return;
+    }
+    takenBack_.clear();
+    putBack->setEnabled(false);
+    emit noteReset();
+}
+
+QList<QStringList> OperatorTools::resultTable() const {
+    return ResultTable(last_, io_.text2());
+}
+
+void OperatorTools::exportAsCsv() {
+    const QString suggested =
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + u'/' +
+        timeStamped(tallyPath_, QStringLiteral(".csv"));
+    const QString path =
+        chooseSaveFile(QStringLiteral("导出为 CSV"), suggested, QStringLiteral("CSV 文件 (*.csv)"));
+    if (path.isEmpty())
+        return;
+    QString reason;
+    if (!ReplaceFileContent(path, ToCsv(resultTable(), true), &reason))
+        warn(QStringLiteral("无法导出到：\n%1\n原因：%2").arg(path, reason));
+}
+
+void OperatorTools::copyAsTable() {
+    QGuiApplication::clipboard()->setText(ToTabSeparated(resultTable()));
+}
+
+void OperatorTools::showChart() {
+    if (!chartWindow_) {
+        chartWindow_ = new ChartWindow(window_);
+        chartWindow_->view()->setCounts(last_.counts);
+    }
+    chartWindow_->showBeside();
+}
+
+void OperatorTools::openTallyFolder() {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(tallyPath_).absolutePath()));
+}
+
+void OperatorTools::showHelp() {
+    ShowMessage(window_, QMessageBox::Information, QStringLiteral("Zelvora 帮助"),
+                QStringLiteral("A–D 或 1–4：输入答案（最多四个待记录，第五个记录最左边的）\n"
+                               "Enter 或“确定”：记录全部待记录的答案\n"
+                               "Esc 或“清空”：清除待记录的答案\n"
+                               "Backspace：删除一个待记录的答案\n"
+                               "单击统计结果：复制统计结果\n"
+                               "Ctrl+Z：撤销上一个答案\n"
+                               "Ctrl+Y 或 Ctrl+Shift+Z：恢复撤销的答案\n"
+                               "Ctrl+N：新建统计（旧的统计存档）\n"
+                               "Ctrl+S：导出为 CSV\n"
+                               "Ctrl+G：图表\n"
+                               "右键、菜单键或 Shift+F10：工具菜单\n"
+                               "F1：本帮助"));
+}
+
+void OperatorTools::warn(const QString &text) {
+    ShowMessage(window_, QMessageBox::Warning, QStringLiteral("Zelvora"), text);
+}

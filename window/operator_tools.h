@@ -1,0 +1,82 @@
+#pragma once
+
+#include "report.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+
+class ChartWindow;
+class InputController;
+class InputWindow;
+class QAction;
+class QKeyEvent;
+class QMenu;
+class QWidget;
+
+// The operator's tools beyond the window's own controls: take back and put back answers, a
+// new tally with the old one archived, export and copy as a table, the chart, the tally's
+// folder and a help box. Each tool is one QAction with its Chinese text and its shortcut,
+// added to the window; the tools menu and the text boxes' menus show the same actions, so
+// they never disagree. Each tool's work is one batch of the tally store.
+class OperatorTools : public QObject {
+    Q_OBJECT
+
+public:
+    OperatorTools(QWidget *window, InputWindow &io, InputController &controller,
+                  const QString &tallyPath);
+
+    // After every refresh of the report: the actions' states and the chart follow it.
+    void tallyRefreshed(const ReportTexts &texts);
+    // The tools menu, at globalPosition; below standard's own entries when given.
+    void showMenu(const QPoint &globalPosition, QMenu *standard = nullptr);
+    // Whether event is the shortcut of taking back or putting back an answer.
+    static bool isUndoOrRedo(const QKeyEvent *event);
+
+    QAction *takeBack;
+    QAction *putBack;
+    QAction *newTally;
+    QAction *exportCsv;
+    QAction *copyTable;
+    QAction *chart;
+    QAction *openFolder;
+    QAction *help;
+
+    // How the path of a file to save is chosen: a save dialog, which asks before it replaces
+    // a file. Tests replace it.
+    std::function<QString(const QString &caption, const QString &suggested,
+                          const QString &filter)>
+        chooseSaveFile;
+    // Whether the operator confirms a question; a message box. Tests replace it.
+    std::function<bool(const QString &question)> confirm;
+
+signals:
+    // A new tally emptied the stored note; the note box follows.
+    void noteReset();
+
+private:
+    QAction *addTool(const QString &text, const QList<QKeySequence> &keys,
+                     void (OperatorTools::*slot)());
+    void takeBackAnswer();
+    void putBackAnswer();
+    void startNewTally();
+    void exportAsCsv();
+    void copyAsTable();
+    void showChart();
+    void openTallyFolder();
+    void showHelp();
+    // The answers taken back in this run are forgotten once a new answer is recorded.
+    void forgetTakenBackAfterNewAnswers();
+    QList<QStringList> resultTable() const;
+    void warn(const QString &text);
+
+    QWidget *window_;
+    InputWindow &io_;
+    InputController &controller_;
+    QString tallyPath_;
+    ReportTexts last_;
+    QStringList takenBack_;
+    int recordedWhenTakenBack_ = 0;
+    ChartWindow *chartWindow_ = nullptr;
+};

@@ -1,0 +1,341 @@
+// The operator's tools, driven through the real window (offscreen).
+
+#include "chart_window.h"
+#include "form1.h"
+#include "mRWINI.h"
+#include "message_box_catcher.h"
+#include "operator_tools.h"
+#include "run_as_nobody.h"
+#include "temporary_tally.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <unistd.h>
+
+namespace {
+
+const QByteArray freshFile = "[Statistics]\nA=0\nB=0\nC=0\nD=0\n[Memory]\nLastChoices=\n"
+                             "[Note]\nNote=\n";
+
+QByteArray tallyFile(const QByteArray &counts, const QByteArray &memory,
+                     const QByteArray &note = QByteArray()) {
+    const QList<QByteArray> values = counts.split(',');
+    return "[Statistics]\nA=" + values[0] + "\nB=" + values[1] + "\nC=" + values[2] +
+           "\nD=" + values[3] + "\n[Memory]\nLastChoices=" + memory + "\n[Note]\nNote=" + note +
+           "\n";
+}
+
+QByteArray contentOf(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+class OperatorToolsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void undoDownToAnEmptyMemory();
+    void redoUntilANewAnswer();
+    void undoWithPendingAnswersDoesNothing();
+    void undoOfACountOfZero();
+    void undoOfACountThatIsNoNumeral();
+    void newTallyCommitsArchivesAndResets();
+    void newTallyWithATakenArchiveName();
+    void newTallyInAnUnwritableFolder();
+    void newTallyDeclined();
+    void exportIsByteForByte();
+    void copyAsTable();
+    void chartFollowsTheReport();
+    void menusShowTheTools_data();
+    void menusShowTheTools();
+    void helpListsTheKeys();
+
+private:
+    std::unique_ptr<Form1> openWindow() {
+        auto form = std::make_unique<Form1>();
+        form->show();
+        if (!QTest::qWaitForWindowActive(form.get()))
+            qWarning("the window did not become active");
+        return form;
+    }
+    OperatorTools *tools(Form1 &form) { return form.findChild<OperatorTools *>(); }
+    QLineEdit *text1(Form1 &form) { return form.findChild<QLineEdit *>(QStringLiteral("Text1")); }
+    void answer(Form1 &form, const QString &keys) {
+        QTest::keyClicks(text1(form), keys);
+        QTest::keyClick(text1(form), Qt::Key_Return);
+    }
+    void keys(Form1 &form, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(text1(form), key, modifiers);
+    }
+
+    std::unique_ptr<TemporaryTally> tally;
+};
+
+void OperatorToolsTest::init() {
+    tally = std::make_unique<TemporaryTally>();
+    tally->setContent(freshFile);
+    mRWINI::IniName.clear();
+}
+
+void OperatorToolsTest::cleanup() {
+    tally.reset();
+}
+
+void OperatorToolsTest::undoDownToAnEmptyMemory() {
+    auto form = openWindow();
+    answer(*form, QStringLiteral("abcdab"));
+    QCOMPARE(tally->content(), tallyFile("2,2,1,1", "BCDAB"));
+    QVERIFY(tools(*form)->takeBack->isEnabled());
+    for (int i = 0; i < 5; ++i)
+        keys(*form, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(tally->content(), tallyFile("1,0,0,0", ""));
+    QVERIFY(!tools(*form)->takeBack->isEnabled());
+    keys(*form, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(tally->content(), tallyFile("1,0,0,0", ""));
+    QCOMPARE(form->findChild<QLabel *>(QStringLiteral("Label2"))->text(),
+             QStringLiteral("最后输入："));
+}
+
+void OperatorToolsTest::redoUntilANewAnswer() {
+    auto form = openWindow();
+    answer(*form, QStringLiteral("abc"));
+    keys(*form, Qt::Key_Z, Qt::ControlModifier);
+    keys(*form, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(tally->content(), tallyFile("1,0,0,0", "A"));
+    QVERIFY(tools(*form)->putBack->isEnabled());
+    keys(*form, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(tally->content(), tallyFile("1,1,0,0", "AB"));
+    keys(*form, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(tally->content(), tallyFile("1,1,1,0", "ABC"));
+    QVERIFY(!tools(*form)->putBack->isEnabled());
+
+    keys(*form, Qt::Key_Z, Qt::ControlModifier);
+    answer(*form, QStringLiteral("d"));
+    QVERIFY(!tools(*form)->putBack->isEnabled());
+    keys(*form, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(tally->content(), tallyFile("1,1,0,1", "ABD"));
+}
+
+void OperatorToolsTest::undoWithPendingAnswersDoesNothing() {
+    auto form = openWindow();
+    answer(*form, QStringLiteral("a"));
+    QTest::keyClicks(text1(*form), QStringLiteral("bc"));
+    keys(*form, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(text1(*form)->text(), QStringLiteral("bc"));
+    QCOMPARE(tally->content(), tallyFile("1,0,0,0", "A"));
+}
+
+void OperatorToolsTest::undoOfACountOfZero() {
+    tally->setContent(tallyFile("0,3,0,0", "BA"));
+    auto form = openWindow();
+    keys(*form, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(tally->content(), tallyFile("0,3,0,0", "B"));
+}
+
+void OperatorToolsTest::undoOfACountThatIsNoNumeral() {
+    const QByteArray before = tallyFile("1,+5,0,0", "AB");
+    tally->setContent(before);
+    MessageBoxCatcher catcher;
+    auto form = openWindow();
+    keys(*form, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(tally->content(), before);
+    QCOMPARE(catcher.seen.size(), 1);
+    QVERIFY(catcher.seen[0].contains(QStringLiteral("无法撤销答案 B")));
+}
+
+void OperatorToolsTest::newTallyCommitsArchivesAndResets() {
+    tally->setContent(tallyFile("3,1,0,0", "AABA", "item 3"));
+    auto form = openWindow();
+    QString question;
+    tools(*form)->confirm = [&question](const QString &text) {
+        question = text;
+        return true;
+    };
+    QTest::keyClicks(text1(*form), QStringLiteral("cd"));
+    keys(*form, Qt::Key_N, Qt::ControlModifier);
+    QVERIFY(question.contains(QStringLiteral("共 6 个答案")));
+    const QStringList archives =
+        QDir(tally->folder()).entryList({QStringLiteral("Sum-*.ini")}, QDir::Files);
+    QCOMPARE(archives.size(), 1);
+    QVERIFY(question.contains(QDir::toNativeSeparators(tally->folder() + u'/' + archives[0])));
+    QCOMPARE(contentOf(tally->folder() + u'/' + archives[0]),
+             tallyFile("3,1,1,1", "ABACD", "item 3"));
+    QCOMPARE(tally->content(), freshFile);
+    QCOMPARE(form->findChild<QPlainTextEdit *>(QStringLiteral("Text2"))->toPlainText(), QString());
+    QVERIFY(!tools(*form)->takeBack->isEnabled());
+    QVERIFY(form->close());
+    QCOMPARE(tally->content(), freshFile);
+}
+
+void OperatorToolsTest::newTallyWithATakenArchiveName() {
+    auto form = openWindow();
+    answer(*form, QStringLiteral("b"));
+    tools(*form)->confirm = [](const QString &) { return true; };
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int second = 0; second < 5; ++second) {
+        QFile taken(tally->folder() + QStringLiteral("/Sum-%1.ini").arg(
+                                          now.addSecs(second).toString("yyyyMMdd-HHmmss")));
+        QVERIFY(taken.open(QIODevice::WriteOnly));
+        taken.write("taken");
+    }
+    tools(*form)->newTally->trigger();
+    const QStringList archives =
+        QDir(tally->folder()).entryList({QStringLiteral("Sum-*-2.ini")}, QDir::Files);
+    QCOMPARE(archives.size(), 1);
+    QCOMPARE(contentOf(tally->folder() + u'/' + archives[0]), tallyFile("0,1,0,0", "B"));
+    QCOMPARE(tally->content(), freshFile);
+}
+
+// A folder's missing write bit binds only an unprivileged account: as root the case runs
+// again as nobody.
+void OperatorToolsTest::newTallyInAnUnwritableFolder() {
+    if (::geteuid() == 0) {
+        const int status = RunTestAsNobody(QStringLiteral("newTallyInAnUnwritableFolder"));
+        if (status == NobodyUnavailable)
+            QSKIP("setpriv or the account nobody is missing");
+        QCOMPARE(status, 0);
+        return;
+    }
+    tally->setContent(tallyFile("2,0,0,0", "AA"));
+    MessageBoxCatcher catcher;
+    auto form = openWindow();
+    tools(*form)->confirm = [](const QString &) { return true; };
+    const auto readable = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadUser | QFile::ExeUser;
+    QVERIFY(QFile::setPermissions(tally->folder(), readable));
+    tools(*form)->newTally->trigger();
+    QVERIFY(QFile::setPermissions(tally->folder(), readable | QFile::WriteOwner | QFile::WriteUser));
+    QCOMPARE(tally->content(), tallyFile("2,0,0,0", "AA"));
+    QCOMPARE(QDir(tally->folder()).entryList({QStringLiteral("Sum-*")}, QDir::Files),
+             QStringList());
+    QCOMPARE(catcher.seen.size(), 1);
+    QVERIFY(catcher.seen[0].contains(QStringLiteral("无法存档当前统计，计数没有清零")));
+}
+
+void OperatorToolsTest::newTallyDeclined() {
+    auto form = openWindow();
+    answer(*form, QStringLiteral("ab"));
+    tools(*form)->confirm = [](const QString &) { return false; };
+    tools(*form)->newTally->trigger();
+    QCOMPARE(tally->content(), tallyFile("1,1,0,0", "AB"));
+    QCOMPARE(QDir(tally->folder()).entryList({QStringLiteral("Sum-*")}, QDir::Files),
+             QStringList());
+}
+
+void OperatorToolsTest::exportIsByteForByte() {
+    tally->setContent(tallyFile("1,2,1,0", "ABCB"));
+    auto form = openWindow();
+    form->findChild<QPlainTextEdit *>(QStringLiteral("Text2"))
+        ->setPlainText(QStringLiteral("第3题, \"难\"\n第二行"));
+    const QString path = tally->folder() + QStringLiteral("/export.csv");
+    QString suggested;
+    tools(*form)->chooseSaveFile = [&](const QString &, const QString &name, const QString &) {
+        suggested = name;
+        return path;
+    };
+    keys(*form, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY2(QRegularExpression(QStringLiteral("^Sum-\\d{8}-\\d{6}\\.csv$"))
+                 .match(QFileInfo(suggested).fileName())
+                 .hasMatch(),
+             qPrintable(suggested));
+    QCOMPARE(QFileInfo(suggested).absolutePath(),
+             QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    QCOMPARE(contentOf(path), QByteArray("\xEF\xBB\xBF"
+                                         "答案,计数,比例,百分比\r\n"
+                                         "A,1,0.25,25.00%\r\n"
+                                         "B,2,0.5,50.00%\r\n"
+                                         "C,1,0.25,25.00%\r\n"
+                                         "D,0,0,00.00%\r\n"
+                                         "总计,4,,\r\n"
+                                         "平均,1.00,,\r\n"
+                                         "备注,\"第3题, \"\"难\"\"\n第二行\",,\r\n"));
+    QCOMPARE(QDir(tally->folder()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"export.csv", "Sum.ini"}));
+}
+
+void OperatorToolsTest::copyAsTable() {
+    tally->setContent(tallyFile("3,1,0,0", "AB"));
+    auto form = openWindow();
+    const QString clickCopy = QStringLiteral("统计结果：");
+    tools(*form)->copyTable->trigger();
+    QVERIFY(QGuiApplication::clipboard()->text().startsWith(
+        QStringLiteral("答案\t计数\t比例\t百分比\nA\t3\t0.75\t75.00%\n")));
+    QVERIFY(!QGuiApplication::clipboard()->text().startsWith(clickCopy));
+}
+
+void OperatorToolsTest::chartFollowsTheReport() {
+    tally->setContent(tallyFile("3,1,0,0", "AB"));
+    auto form = openWindow();
+    keys(*form, Qt::Key_G, Qt::ControlModifier);
+    auto *chart = form->findChild<ChartWindow *>();
+    QVERIFY(chart && chart->isVisible());
+    QCOMPARE(chart->view()->counts(), (std::array<qint64, 4>{3, 1, 0, 0}));
+    answer(*form, QStringLiteral("dd"));
+    QCOMPARE(chart->view()->counts(), (std::array<qint64, 4>{3, 1, 0, 2}));
+    const QString image = tally->folder() + QStringLiteral("/chart.png");
+    QVERIFY(chart->saveImage(image));
+    QVERIFY(QImage(image).width() > 100);
+}
+
+void OperatorToolsTest::menusShowTheTools_data() {
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<bool>("standard");
+    QTest::newRow("the report") << "Label1" << false;
+    QTest::newRow("a button") << "Command1" << false;
+    QTest::newRow("the answer box") << "Text1" << true;
+    QTest::newRow("the note box") << "Text2" << true;
+}
+
+void OperatorToolsTest::menusShowTheTools() {
+    QFETCH(QString, where);
+    QFETCH(bool, standard);
+    auto form = openWindow();
+    QWidget *target = form->findChild<QWidget *>(where);
+    QStringList texts;
+    QStringList shortcuts;
+    QTimer::singleShot(100, [&] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *menu = qobject_cast<QMenu *>(widget); menu && menu->isVisible()) {
+                for (const QAction *action : menu->actions()) {
+                    texts << action->text();
+                    shortcuts << action->shortcut().toString();
+                }
+                menu->close();
+            }
+        }
+    });
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(2, 2),
+                            target->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(target, &event);
+    QVERIFY(texts.contains(QStringLiteral("撤销上一个答案")));
+    QVERIFY(texts.contains(QStringLiteral("新建统计…")));
+    QVERIFY(shortcuts.contains(QStringLiteral("Ctrl+G")));
+    QCOMPARE(texts.first() != QStringLiteral("撤销上一个答案"), standard);
+}
+
+void OperatorToolsTest::helpListsTheKeys() {
+    MessageBoxCatcher catcher;
+    auto form = openWindow();
+    keys(*form, Qt::Key_F1, Qt::NoModifier);
+    QCOMPARE(catcher.seen.size(), 1);
+    QVERIFY(catcher.seen[0].contains(QStringLiteral("Ctrl+Z：撤销上一个答案")));
+}
+
+QTEST_MAIN(OperatorToolsTest)
+#include "operator_tools_test.moc"
