@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds Zelvora and takes screenshots of its window in an Xvfb desktop at four scales:
-# screenshot-scale1.png, -scale1.25, -scale1.5 and -scale2.png in the folder given (default: .).
+# screenshot-scale1.png, -scale1.25, -scale1.5 and -scale2.png in the folder given (default: .),
+# and at scale 1 and 2 the tools menu (screenshot-menu-scaleN.png) and the chart
+# (screenshot-chart-scaleN.png).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -16,7 +18,7 @@ work="$(mktemp -d)"
 trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
 cp "$build/window/zelvora" "$work/"
 exec 3<> "$work/display"
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 sleep 1
 export DISPLAY=":$(head -n1 "$work/display")"
 openbox >/dev/null 2>&1 &
@@ -28,6 +30,18 @@ for scale in 1 1.25 1.5 2; do
     xdotool type --delay 40 'ab12c'
     sleep 0.5
     import -window root "$out/screenshot-scale$scale.png"
+    if [ "$scale" = 1 ] || [ "$scale" = 2 ]; then
+        # The tools menu (a right click on the report) and the chart beside the window.
+        window="$(xdotool search --onlyvisible --name '^Zelvora$' | head -n1)"
+        eval "$(xdotool getwindowgeometry --shell "$window")"
+        xdotool mousemove $((X + 60 * scale)) $((Y + 150 * scale)) click 3
+        sleep 0.5
+        import -window root "$out/screenshot-menu-scale$scale.png"
+        xdotool key Escape
+        xdotool key ctrl+g
+        sleep 0.8
+        import -window root "$out/screenshot-chart-scale$scale.png"
+    fi
     kill "$program"
     wait "$program" || true
 done

@@ -2,6 +2,7 @@
 clears, copies the report, closes the window, and checks the tally file byte for byte and
 the labels as a screen reader reads them."""
 
+import glob
 import os
 import shutil
 import signal
@@ -159,6 +160,42 @@ class EndToEndTest(unittest.TestCase):
         self.assertTrue(program.accessible("label", "最后输入：").description)
         for caption in ("确定", "清空"):
             self.assertEqual(program.accessible("push button", caption).name, caption)
+        self.desktop.close_window("Zelvora")
+        self.assertEqual(program.wait_exit(), 0)
+
+    def test_take_back_new_tally_and_export(self):
+        program = self.start()
+        program.wait_file(FRESH)
+        self.desktop.type("abcab")
+        self.desktop.key("Return")
+        program.wait_file(tally(b"2,2,1,0", b"ABCAB"))
+        self.desktop.key("ctrl+z")
+        program.wait_file(tally(b"2,1,1,0", b"ABCA"))
+        program.wait_caption("最后输入：", "最后输入：ABCA")
+
+        self.desktop.key("ctrl+n")
+        self.desktop.click(*program.centre_of(program.accessible("push button", "开始新的统计")))
+        program.wait_file(FRESH)
+        archives = glob.glob(os.path.join(self.folder, "Sum-*.ini"))
+        self.assertEqual(len(archives), 1)
+        self.assertRegex(os.path.basename(archives[0]), r"^Sum-\d{8}-\d{6}\.ini$")
+        with open(archives[0], "rb") as archive:
+            self.assertEqual(archive.read(), tally(b"2,1,1,0", b"ABCA"))
+
+        self.desktop.type("dd")
+        self.desktop.key("Return")
+        program.wait_file(tally(b"0,0,0,2", b"DD"))
+        export = os.path.join(self.folder, "export.csv")
+        self.desktop.key("ctrl+s")
+        self.desktop.wait_until(lambda: self.desktop.has_window("导出为 CSV"), "the save dialog")
+        self.desktop.key("ctrl+a")
+        self.desktop.type(export)
+        self.desktop.key("Return")
+        self.desktop.wait_until(lambda: os.path.exists(export), "the exported file")
+        with open(export, "rb") as table:
+            self.assertEqual(table.read().decode("utf-8-sig").splitlines()[:5],
+                             ["答案,计数,比例,百分比", "A,0,0,00.00%", "B,0,0,00.00%",
+                              "C,0,0,00.00%", "D,2,1,100.00%"])
         self.desktop.close_window("Zelvora")
         self.assertEqual(program.wait_exit(), 0)
 

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
@@ -77,8 +78,7 @@ ChartWindow::ChartWindow(QWidget *mainWindow)
                                             QStringLiteral("PNG 图片 (*.png)"));
     };
     connect(save_, &QPushButton::clicked, this, [this] {
-        const QString folder =
-            QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
         const QString path = chooseImagePath(folder + QStringLiteral("/Zelvora-图表.png"));
         if (!path.isEmpty() && !saveImage(path))
             ShowMessage(this, QMessageBox::Warning, QStringLiteral("Zelvora"),
@@ -89,8 +89,17 @@ ChartWindow::ChartWindow(QWidget *mainWindow)
 void ChartWindow::showBeside() {
     if (!isVisible()) {
         adjustSize();
+        // Right of the main window, else left of it, and always on its screen.
         const QRect main = mainWindow_->frameGeometry();
-        move(main.topRight() + QPoint(8, 0));
+        const QRect screen = mainWindow_->screen()->availableGeometry();
+        QPoint at = main.topRight() + QPoint(8, 0);
+        if (at.x() + frameGeometry().width() > screen.right())
+            at.setX(main.left() - 8 - frameGeometry().width());
+        at.setX(std::clamp(at.x(), screen.left(),
+                           std::max(screen.left(), screen.right() - frameGeometry().width())));
+        at.setY(std::clamp(at.y(), screen.top(),
+                           std::max(screen.top(), screen.bottom() - frameGeometry().height())));
+        move(at);
     }
     show();
     raise();

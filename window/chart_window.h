@@ -10,6 +10,8 @@ class QPushButton;
 // carries its count and share, under it its letter. It keeps no counts of its own beyond
 // the last ones shown.
 class ChartView : public QWidget {
+    Q_OBJECT
+
 public:
     explicit ChartView(QWidget *parent = nullptr);
 
@@ -26,6 +28,8 @@ private:
 // A small window of its own beside the main one: the chart and a button that saves it as a
 // PNG image.
 class ChartWindow : public QWidget {
+    Q_OBJECT
+
 public:
     explicit ChartWindow(QWidget *mainWindow);
 

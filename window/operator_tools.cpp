@@ -62,9 +62,10 @@ OperatorTools::OperatorTools(QWidget *window, InputWindow &io, InputController &
     copyTable = addTool(QStringLiteral("复制为表格"), {}, &OperatorTools::copyAsTable);
     chart = addTool(QStringLiteral("图表"), {QKeySequence(Qt::CTRL | Qt::Key_G)},
                     &OperatorTools::showChart);
-    openFolder = addTool(QStringLiteral("打开所在文件夹（%1）")
-                             .arg(QDir::toNativeSeparators(QFileInfo(tallyPath).absoluteFilePath())),
-                         {}, &OperatorTools::openTallyFolder);
+    openFolder =
+        addTool(QStringLiteral("打开所在文件夹（%1）")
+                    .arg(QDir::toNativeSeparators(QFileInfo(tallyPath).absoluteFilePath())),
+                {}, &OperatorTools::openTallyFolder);
     help = addTool(QStringLiteral("帮助"), {QKeySequence::HelpContents}, &OperatorTools::showHelp);
     putBack->setEnabled(false);
 
@@ -186,9 +187,8 @@ QList<QStringList> OperatorTools::resultTable() const {
 }
 
 void OperatorTools::exportAsCsv() {
-    const QString suggested =
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + u'/' +
-        timeStamped(tallyPath_, QStringLiteral(".csv"));
+    const QString suggested = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+                              u'/' + timeStamped(tallyPath_, QStringLiteral(".csv"));
     const QString path =
         chooseSaveFile(QStringLiteral("导出为 CSV"), suggested, QStringLiteral("CSV 文件 (*.csv)"));
     if (path.isEmpty())

@@ -45,8 +45,7 @@ public:
 
     // How the path of a file to save is chosen: a save dialog, which asks before it replaces
     // a file. Tests replace it.
-    std::function<QString(const QString &caption, const QString &suggested,
-                          const QString &filter)>
+    std::function<QString(const QString &caption, const QString &suggested, const QString &filter)>
         chooseSaveFile;
     // Whether the operator confirms a question; a message box. Tests replace it.
     std::function<bool(const QString &question)> confirm;

@@ -190,8 +190,9 @@ void OperatorToolsTest::newTallyWithATakenArchiveName() {
     tools(*form)->confirm = [](const QString &) { return true; };
     const QDateTime now = QDateTime::currentDateTime();
     for (int second = 0; second < 5; ++second) {
-        QFile taken(tally->folder() + QStringLiteral("/Sum-%1.ini").arg(
-                                          now.addSecs(second).toString("yyyyMMdd-HHmmss")));
+        QFile taken(
+            tally->folder() +
+            QStringLiteral("/Sum-%1.ini").arg(now.addSecs(second).toString("yyyyMMdd-HHmmss")));
         QVERIFY(taken.open(QIODevice::WriteOnly));
         taken.write("taken");
     }
@@ -220,7 +221,8 @@ void OperatorToolsTest::newTallyInAnUnwritableFolder() {
     const auto readable = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadUser | QFile::ExeUser;
     QVERIFY(QFile::setPermissions(tally->folder(), readable));
     tools(*form)->newTally->trigger();
-    QVERIFY(QFile::setPermissions(tally->folder(), readable | QFile::WriteOwner | QFile::WriteUser));
+    QVERIFY(
+        QFile::setPermissions(tally->folder(), readable | QFile::WriteOwner | QFile::WriteUser));
     QCOMPARE(tally->content(), tallyFile("2,0,0,0", "AA"));
     QCOMPARE(QDir(tally->folder()).entryList({QStringLiteral("Sum-*")}, QDir::Files),
              QStringList());
