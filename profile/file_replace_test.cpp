@@ -2,6 +2,7 @@
 
 #include "failure_reason.h"
 #include "own_filesystem.h"
+#include "temporary_tally.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,11 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray contentOf(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 void write(const QString &path, const QByteArray &content) {
     QFile file(path);
@@ -58,7 +54,7 @@ void FileReplaceTest::replacesKeepingPermissions() {
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
     QString error;
     QVERIFY(ReplaceFileContent(path, "new\n", &error));
-    QCOMPARE(contentOf(path), QByteArray("new\n"));
+    QCOMPARE(FileContent(path), QByteArray("new\n"));
     QCOMPARE(QFile::permissions(path), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
                                            QFile::WriteUser | QFile::ReadGroup);
     QCOMPARE(entries(dir.path()), QStringList{"Sum.ini"});
@@ -69,7 +65,7 @@ void FileReplaceTest::createsAMissingFile() {
     const QString path = dir.filePath(QStringLiteral("Sum.ini"));
     QString error;
     QVERIFY(ReplaceFileContent(path, "[S]\n", &error));
-    QCOMPARE(contentOf(path), QByteArray("[S]\n"));
+    QCOMPARE(FileContent(path), QByteArray("[S]\n"));
 }
 
 void FileReplaceTest::followsASymbolicLink() {
@@ -81,7 +77,7 @@ void FileReplaceTest::followsASymbolicLink() {
     QString error;
     QVERIFY(ReplaceFileContent(link, "new\n", &error));
     QVERIFY(QFileInfo(link).isSymLink());
-    QCOMPARE(contentOf(target), QByteArray("new\n"));
+    QCOMPARE(FileContent(target), QByteArray("new\n"));
 }
 
 void FileReplaceTest::missingFolderFails() {
@@ -103,7 +99,7 @@ void FileReplaceTest::fullDiskKeepsTheOldContent() {
     QString error;
     QVERIFY(!ReplaceFileContent(path, "[Statistics]\nA=6\n" + QByteArray(8192, ';'), &error));
     QCOMPARE(error, SystemReason(ENOSPC));
-    QCOMPARE(contentOf(path), QByteArray("[Statistics]\nA=5\n"));
+    QCOMPARE(FileContent(path), QByteArray("[Statistics]\nA=5\n"));
     QCOMPARE(entries(filesystem.path()), (QStringList{"Sum.ini", "filler"}));
 }
 
@@ -117,7 +113,7 @@ void FileReplaceTest::folderRefusingNewFilesIsWrittenInPlace() {
         QSKIP("this filesystem has no immutable folders");
     QString error;
     const bool replaced = ReplaceFileContent(path, "[Statistics]\nA=6\n", &error);
-    const QByteArray content = contentOf(path);
+    const QByteArray content = FileContent(path);
     QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), dir.path()});
     QVERIFY2(replaced, qPrintable(error));
     QCOMPARE(content, QByteArray("[Statistics]\nA=6\n"));
@@ -136,7 +132,7 @@ void FileReplaceTest::followsAChainOfLinks() {
     QVERIFY2(ReplaceFileContent(link, "new\n", &error), qPrintable(error));
     QVERIFY(QFileInfo(link).isSymLink());
     QVERIFY(QFileInfo(middle).isSymLink());
-    QCOMPARE(contentOf(data), QByteArray("new\n"));
+    QCOMPARE(FileContent(data), QByteArray("new\n"));
     QCOMPARE(entries(dir.filePath(QStringLiteral("real"))), QStringList{"data.ini"});
 }
 
@@ -176,7 +172,7 @@ void FileReplaceTest::refusedTargetsAreKept() {
     QCOMPARE(after.permissions(), before.permissions());
     QCOMPARE(entries(dir.path()), entriesBefore);
     if (kind == "444")
-        QCOMPARE(contentOf(path), QByteArray("[Statistics]\nA=5\n"));
+        QCOMPARE(FileContent(path), QByteArray("[Statistics]\nA=5\n"));
 }
 
 void FileReplaceTest::newFileModeIsTheUmasks_data() {
@@ -222,8 +218,8 @@ void FileReplaceTest::leftoverTemporaryIsReplaced() {
         write(TemporaryPathFor(path), "torn");
     QString error;
     QVERIFY2(ReplaceFileContent(path, "new\n", &error), qPrintable(error));
-    QCOMPARE(contentOf(path), QByteArray("new\n"));
-    QCOMPARE(contentOf(victim), QByteArray("keep\n"));
+    QCOMPARE(FileContent(path), QByteArray("new\n"));
+    QCOMPARE(FileContent(victim), QByteArray("keep\n"));
     QCOMPARE(entries(dir.path()), (QStringList{"Sum.ini", "victim"}));
 }
 
@@ -235,7 +231,7 @@ void FileReplaceTest::leftoverTemporaryIsRemovedAtStart() {
     QCOMPARE(TemporaryPathFor(path), path + QStringLiteral(".zelvora-tmp"));
     RemoveLeftoverTemporary(path);
     QCOMPARE(entries(dir.path()), QStringList{"Sum.ini"});
-    QCOMPARE(contentOf(path), QByteArray("old\n"));
+    QCOMPARE(FileContent(path), QByteArray("old\n"));
 }
 
 QTEST_GUILESS_MAIN(FileReplaceTest)

@@ -1,6 +1,7 @@
 #include "tally_location.h"
 
 #include "own_filesystem.h"
+#include "temporary_tally.h"
 #include "run_as_nobody.h"
 
 #include <QFile>
@@ -15,11 +16,6 @@ void write(const QString &path, const QByteArray &content) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
         qFatal("cannot write %s", qPrintable(path));
-}
-
-QByteArray contentOf(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 // A program folder holding a tally file, on a filesystem made read-only; skips the test
@@ -55,7 +51,7 @@ void TallyLocationTest::readOnlyProgramFolderMovesToUserData() {
     QTemporaryDir user;
     const QString data = user.path() + "/Korvel/Zelvora";
     QCOMPARE(ChooseTallyFolder(program.path(), data, "Sum.ini"), data);
-    QCOMPARE(contentOf(data + "/Sum.ini"), QByteArray("[Statistics]\nA=5\n"));
+    QCOMPARE(FileContent(data + "/Sum.ini"), QByteArray("[Statistics]\nA=5\n"));
 }
 
 void TallyLocationTest::userDataFileIsNotOverwritten() {
@@ -63,7 +59,7 @@ void TallyLocationTest::userDataFileIsNotOverwritten() {
     QTemporaryDir user;
     write(user.path() + "/Sum.ini", "[Statistics]\nA=9\n");
     QCOMPARE(ChooseTallyFolder(program.path(), user.path(), "Sum.ini"), user.path());
-    QCOMPARE(contentOf(user.path() + "/Sum.ini"), QByteArray("[Statistics]\nA=9\n"));
+    QCOMPARE(FileContent(user.path() + "/Sum.ini"), QByteArray("[Statistics]\nA=9\n"));
 }
 
 // The folder's missing write bit binds only an unprivileged account, so as root the case runs

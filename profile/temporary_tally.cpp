@@ -30,10 +30,12 @@ QString TemporaryTally::path() const {
 }
 
 QByteArray TemporaryTally::content() const {
-    QFile file(path());
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<missing>");
-    return file.readAll();
+    return FileContent(path());
+}
+
+QByteArray FileContent(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 void TemporaryTally::setContent(const QByteArray &content) const {

@@ -27,3 +27,6 @@ private:
 
     QTemporaryDir dir_;
 };
+
+// For tests: the bytes of the file at path, or "<missing>" when it cannot be read.
+QByteArray FileContent(const QString &path);

@@ -13,11 +13,6 @@ namespace {
 
 const QDateTime morning(QDate(2026, 12, 22), QTime(9, 30, 0));
 
-QByteArray contentOf(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 } // namespace
 
 class NewTallyTest : public QObject {
@@ -58,7 +53,7 @@ void NewTallyTest::archivesThenResets() {
     const NewTallyResult result = StartNewTally(tally.path(), morning);
     QCOMPARE(result.reason, QString());
     QCOMPARE(result.archivePath, tally.folder() + QStringLiteral("/Sum-20261222-093000.ini"));
-    QCOMPARE(contentOf(result.archivePath), old);
+    QCOMPARE(FileContent(result.archivePath), old);
     QCOMPARE(tally.content(), FirstRunContent());
 }
 

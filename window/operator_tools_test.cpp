@@ -37,11 +37,6 @@ QByteArray tallyFile(const QByteArray &counts, const QByteArray &memory,
            "\n";
 }
 
-QByteArray contentOf(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 } // namespace
 
 class OperatorToolsTest : public QObject {
@@ -175,7 +170,7 @@ void OperatorToolsTest::newTallyCommitsArchivesAndResets() {
         QDir(tally->folder()).entryList({QStringLiteral("Sum-*.ini")}, QDir::Files);
     QCOMPARE(archives.size(), 1);
     QVERIFY(question.contains(QDir::toNativeSeparators(tally->folder() + u'/' + archives[0])));
-    QCOMPARE(contentOf(tally->folder() + u'/' + archives[0]),
+    QCOMPARE(FileContent(tally->folder() + u'/' + archives[0]),
              tallyFile("3,1,1,1", "ABACD", "item 3"));
     QCOMPARE(tally->content(), freshFile);
     QCOMPARE(form->findChild<QPlainTextEdit *>(QStringLiteral("Text2"))->toPlainText(), QString());
@@ -200,7 +195,7 @@ void OperatorToolsTest::newTallyWithATakenArchiveName() {
     const QStringList archives =
         QDir(tally->folder()).entryList({QStringLiteral("Sum-*-2.ini")}, QDir::Files);
     QCOMPARE(archives.size(), 1);
-    QCOMPARE(contentOf(tally->folder() + u'/' + archives[0]), tallyFile("0,1,0,0", "B"));
+    QCOMPARE(FileContent(tally->folder() + u'/' + archives[0]), tallyFile("0,1,0,0", "B"));
     QCOMPARE(tally->content(), freshFile);
 }
 
@@ -258,7 +253,7 @@ void OperatorToolsTest::exportIsByteForByte() {
              qPrintable(suggested));
     QCOMPARE(QFileInfo(suggested).absolutePath(),
              QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-    QCOMPARE(contentOf(path), QByteArray("\xEF\xBB\xBF"
+    QCOMPARE(FileContent(path), QByteArray("\xEF\xBB\xBF"
                                          "答案,计数,比例,百分比\r\n"
                                          "A,1,0.25,25.00%\r\n"
                                          "B,2,0.5,50.00%\r\n"
