@@ -11,6 +11,7 @@ namespace mRWINI {
 namespace {
 
 QString programDirectoryOverride;
+QString tallyFileOverride;
 std::optional<WriteFailure> firstFailure;
 std::optional<WriteFailure> saveFailure;
 
@@ -69,6 +70,8 @@ std::optional<QByteArray> storedValue(const QString &Section, const QString &Key
 } // namespace
 
 QString IniPath(QString Name) {
+    if (!tallyFileOverride.isEmpty())
+        return tallyFileOverride;
     const QString directory = programDirectoryOverride.isEmpty()
                                   ? QCoreApplication::applicationDirPath()
                                   : programDirectoryOverride;
@@ -77,6 +80,14 @@ QString IniPath(QString Name) {
 
 void SetTallyFolder(const QString &folder) {
     programDirectoryOverride = folder;
+}
+
+void SetTallyFile(const QString &path) {
+    tallyFileOverride = path;
+}
+
+QString TallyFile() {
+    return tallyFileOverride;
 }
 
 std::optional<WriteFailure> TakeWriteFailure() {

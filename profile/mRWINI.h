@@ -64,7 +64,11 @@ public:
         Failed,    // nothing saved; the failure is kept
     };
 
-    Batch();
+    // What the outermost batch does with its changes when it closes: save them, or discard
+    // them (a look at the file that must write nothing; a failed read is not kept either).
+    enum class Closing { Save, Discard };
+
+    explicit Batch(Closing closing = Closing::Save);
     ~Batch();
     Batch(const Batch &) = delete;
     Batch &operator=(const Batch &) = delete;
@@ -96,6 +100,12 @@ QString IniPath(QString Name);
 // the program's own. Set at start-up when the program's directory cannot hold the file
 // (see ChooseTallyFolder), and by tests, which must not touch the build tree's file.
 void SetTallyFolder(const QString &folder);
+
+// Makes IniPath give path, whatever the name: the tally file named on the command line. An
+// empty path restores the folder and name.
+void SetTallyFile(const QString &path);
+// The path SetTallyFile set, empty when none.
+QString TallyFile();
 
 struct WriteFailure {
     QString path;

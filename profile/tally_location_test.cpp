@@ -1,8 +1,8 @@
 #include "tally_location.h"
 
 #include "own_filesystem.h"
-#include "temporary_tally.h"
 #include "run_as_nobody.h"
+#include "temporary_tally.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -39,6 +39,7 @@ struct OpenBatch {
     // What the calls inside the batch see.
     QByteArray content;
     std::vector<Step> steps;
+    Batch::Closing closing = Batch::Closing::Save;
     int depth = 0;
     // Changes running now; a change inside another is part of it.
     int changeDepth = 0;
@@ -132,9 +133,10 @@ void runKept(const std::function<void()> &change) {
 
 } // namespace
 
-Batch::Batch() {
+Batch::Batch(Closing closing) {
     if (!openBatch) {
         openBatch.emplace();
+        openBatch->closing = closing;
         openBatch->path = IniPath(IniName);
         openBatch->read = ReadSettledTallyFile(openBatch->path);
         openBatch->content = openBatch->read.content;
@@ -154,7 +156,8 @@ Batch::Outcome Batch::finish() {
         return Outcome::Nested;
     }
     // The depth stays 1 while saving, so the batches of remade changes stay inner ones.
-    const Outcome outcome = save(*openBatch);
+    const Outcome outcome =
+        openBatch->closing == Closing::Save ? save(*openBatch) : Outcome::Unchanged;
     openBatch.reset();
     return outcome;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Zelvora with its benchmarks and runs them: the cost of one recorded answer against
-# the floor the disk allows, pasted blocks of 1,000 and 10,000 answers, and the start-up
-# time and peak memory against a bare Qt window program.
+# the floor the disk allows, pasted blocks of 10,000 and 1,000,000 answers, the start-up
+# time and peak memory against a bare Qt window program, and the summary of many tally
+# files.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -15,3 +16,5 @@ cmake --build "$build" --parallel >/dev/null
 "$build/bench/recording_benchmark"
 echo
 /usr/bin/python3 "$root/bench/startup.py" "$build/window/zelvora" "$build/bench/bare_window"
+echo
+/usr/bin/python3 "$root/bench/report_bench.py" "$build/window/zelvora"

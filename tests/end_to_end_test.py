@@ -31,13 +31,17 @@ def tally(counts, memory, note=b""):
 class Program:
     """One run of the program in its own folder, reached through the accessibility bus."""
 
-    def __init__(self, desktop, folder):
+    def __init__(self, desktop, folder, tally_file=None):
         self.desktop = desktop
         self.folder = folder
+        self.tally_path = tally_file or os.path.join(folder, "Sum.ini")
         env = dict(desktop.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
-        self.process = subprocess.Popen([os.path.join(folder, "zelvora")], cwd="/", env=env,
+        arguments = [os.path.basename(tally_file)] if tally_file else []
+        self.process = subprocess.Popen([os.path.join(folder, "zelvora"), *arguments],
+                                        cwd=os.path.dirname(self.tally_path), env=env,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.window = desktop.find_window("Zelvora")
+        title = "Zelvora - " + os.path.basename(tally_file) if tally_file else "Zelvora"
+        self.window = desktop.find_window(title)
         self.application = desktop.wait_until(self._find_application, "the program on AT-SPI")
         desktop.activate(self.window)
 
@@ -72,7 +76,7 @@ class Program:
         return extents.x + extents.width // 2, extents.y + extents.height // 2
 
     def file(self):
-        with open(os.path.join(self.folder, "Sum.ini"), "rb") as tally_file:
+        with open(self.tally_path, "rb") as tally_file:
             return tally_file.read()
 
     def wait_file(self, expected):
@@ -198,6 +202,37 @@ class EndToEndTest(unittest.TestCase):
                               "C,0,0,00.00%", "D,2,1,100.00%"])
         self.desktop.close_window("Zelvora")
         self.assertEqual(program.wait_exit(), 0)
+
+    def test_two_windows_on_two_files(self):
+        items = os.path.join(self.folder, "items")
+        os.mkdir(items)
+        first = Program(self.desktop, self.folder, os.path.join(items, "第1题.ini"))
+        second = Program(self.desktop, self.folder, os.path.join(items, "第2题.ini"))
+        self.assertNotEqual(first.window, second.window)
+        first.wait_file(FRESH)
+        second.wait_file(FRESH)
+        self.desktop.activate(first.window)
+        self.desktop.type("aa")
+        self.desktop.key("Return")
+        self.desktop.activate(second.window)
+        self.desktop.type("d")
+        self.desktop.key("Return")
+        first.wait_file(tally(b"2,0,0,0", b"AA"))
+        second.wait_file(tally(b"0,0,0,1", b"D"))
+        for program, title in ((first, "Zelvora - 第1题.ini"), (second, "Zelvora - 第2题.ini")):
+            self.desktop.close_window(title)
+            self.assertEqual(program.wait_exit(), 0)
+        self.assertFalse(os.path.exists(os.path.join(self.folder, "Sum.ini")))
+
+    def test_file_in_a_missing_folder(self):
+        process = subprocess.Popen([os.path.join(self.folder, "zelvora"), "gone/第1题.ini"],
+                                   cwd=self.folder, env=self.desktop.env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        self.desktop.find_window("Zelvora")
+        self.desktop.key("Return")
+        self.assertEqual(process.wait(timeout=20), 1)
+        self.assertIn("统计文件所在的文件夹不存在", process.stderr.read().decode())
+        self.assertEqual(os.listdir(self.folder), ["zelvora"])
 
     def test_note_shown_and_sigterm_commits(self):
         with open(os.path.join(self.folder, "Sum.ini"), "wb") as tally_file:

@@ -1,12 +1,20 @@
 #include "application_setup.h"
 
 #include "qt_translations.h"
+#include "version.h"
 
 #include <QApplication>
 
-void SetUpApplication(QApplication &app) {
-    QApplication::setApplicationName(QStringLiteral("Zelvora"));
-    QApplication::setOrganizationName(QStringLiteral("Korvel"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("com.korvel.Zelvora"));
+void SetUpApplication(QCoreApplication &app) {
+    QCoreApplication::setApplicationName(QStringLiteral("Zelvora"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Korvel"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
+                                                .arg(ZelvoraVersionMajor)
+                                                .arg(ZelvoraVersionMinor)
+                                                .arg(ZelvoraVersionRevision));
     InstallQtTranslations(app);
+}
+
+void SetUpDesktop(QApplication &) {
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.korvel.Zelvora"));
 }

@@ -52,9 +52,11 @@ bool isEnter(const QKeyEvent *event) {
 
 } // namespace
 
-Form1::Form1(QWidget *parent)
+Form1::Form1(QWidget *parent, const QString &shownFile)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    , title_(shownFile.isEmpty() ? QStringLiteral("Zelvora")
+                                 : QStringLiteral("Zelvora - ") + shownFile)
     , controller_(*this) {
     buildControls();
     Form_Load();
@@ -71,7 +73,7 @@ void Form1::buildControls() {
 
 void Form1::createControls() {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Zelvora"));
+    setWindowTitle(title_);
     setWindowIcon(AppIcon());
 
     Frame2 = new QGroupBox(QStringLiteral("统计结果"), this);
@@ -403,8 +405,7 @@ void Form1::showSaveState() {
     const std::optional<mRWINI::WriteFailure> failure = mRWINI::CurrentSaveFailure();
     if (!failure)
         saveFailureShown_ = false;
-    const QString title = QStringLiteral("Zelvora");
-    setWindowTitle(failure ? title + QStringLiteral("（未保存）") : title);
+    setWindowTitle(failure ? title_ + QStringLiteral("（未保存）") : title_);
     Label1->setToolTip(failure ? QStringLiteral("%1\n\n计数文件未保存：%2\n原因：%3")
                                      .arg(copyHint, failure->path, failure->reason)
                                : copyHint);

@@ -23,7 +23,9 @@ class Form1 : public QWidget, private InputWindow {
     Q_OBJECT
 
 public:
-    explicit Form1(QWidget *parent = nullptr);
+    // shownFile: the name of a tally file named on the command line, shown in the caption
+    // ("Zelvora - 第3题.ini"); without one the caption is "Zelvora".
+    explicit Form1(QWidget *parent = nullptr, const QString &shownFile = QString());
     ~Form1() override;
 
     // Records one answer by its choice number (1 to 4 for A to D).
@@ -79,6 +81,8 @@ private:
     QLabel *Label2;
     QLabel *Label3;
 
+    // The caption while the tally file is saved.
+    QString title_;
     InputController controller_;
     OperatorTools *tools_ = nullptr;
     // The note as loaded, when its stored bytes could not be decoded exactly.

@@ -3,6 +3,7 @@
 #include "add_sum.h"
 #include "chart_window.h"
 #include "file_replace.h"
+#include "file_report.h"
 #include "input_controller.h"
 #include "input_window.h"
 #include "message_box.h"
@@ -20,6 +21,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QUrl>
@@ -66,12 +68,26 @@ OperatorTools::OperatorTools(QWidget *window, InputWindow &io, InputController &
         addTool(QStringLiteral("打开所在文件夹（%1）")
                     .arg(QDir::toNativeSeparators(QFileInfo(tallyPath).absoluteFilePath())),
                 {}, &OperatorTools::openTallyFolder);
+    openTally = addTool(QStringLiteral("打开统计文件…"), {QKeySequence(Qt::CTRL | Qt::Key_O)},
+                        &OperatorTools::openOtherTally);
+    summarize = addTool(QStringLiteral("汇总多个统计文件…"), {}, &OperatorTools::summarizeTallies);
     help = addTool(QStringLiteral("帮助"), {QKeySequence::HelpContents}, &OperatorTools::showHelp);
     putBack->setEnabled(false);
 
     chooseSaveFile = [this](const QString &caption, const QString &suggested,
                             const QString &filter) {
         return QFileDialog::getSaveFileName(window_, caption, suggested, filter);
+    };
+    chooseOpenFiles = [this](const QString &caption, bool several) {
+        const QString folder = QFileInfo(tallyPath_).absolutePath();
+        const QString filter = QStringLiteral("统计文件 (*.ini);;所有文件 (*)");
+        if (several)
+            return QFileDialog::getOpenFileNames(window_, caption, folder, filter);
+        const QString file = QFileDialog::getOpenFileName(window_, caption, folder, filter);
+        return file.isEmpty() ? QStringList() : QStringList{file};
+    };
+    startWindow = [](const QString &tallyFile) {
+        return QProcess::startDetached(QCoreApplication::applicationFilePath(), {tallyFile});
     };
     confirm = [this](const QString &question) {
         QMessageBox box(QMessageBox::Question, QStringLiteral("Zelvora"), question,
@@ -122,6 +138,8 @@ void OperatorTools::showMenu(const QPoint &globalPosition, QMenu *standard) {
     menu->addActions({takeBack, putBack});
     menu->addSeparator();
     menu->addActions({newTally, exportCsv, copyTable, chart});
+    menu->addSeparator();
+    menu->addActions({openTally, summarize});
     menu->addSeparator();
     menu->addActions({openFolder, help});
     menu->exec(globalPosition);
@@ -214,6 +232,38 @@ void OperatorTools::openTallyFolder() {
     QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(tallyPath_).absolutePath()));
 }
 
+void OperatorTools::openOtherTally() {
+    const QStringList files = chooseOpenFiles(QStringLiteral("打开统计文件"), false);
+    if (!files.isEmpty() && !startWindow(files.first()))
+        warn(QStringLiteral("无法为统计文件打开新窗口：\n%1").arg(files.first()));
+}
+
+void OperatorTools::summarizeTallies() {
+    const QStringList files = chooseOpenFiles(QStringLiteral("选择要汇总的统计文件"), true);
+    if (files.isEmpty())
+        return;
+    QList<FileReport> reports;
+    QStringList unreadable;
+    for (const QString &file : files) {
+        reports << ReportOfFile(file);
+        if (!reports.last().texts)
+            unreadable << QStringLiteral("%1：%2").arg(file, reports.last().reason);
+    }
+    const QString suggested =
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+        QStringLiteral("/汇总-%1.csv")
+            .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    const QString path =
+        chooseSaveFile(QStringLiteral("保存汇总"), suggested, QStringLiteral("CSV 文件 (*.csv)"));
+    if (path.isEmpty())
+        return;
+    QString reason;
+    if (!ReplaceFileContent(path, ToCsv(SummaryTable(reports), true), &reason))
+        warn(QStringLiteral("无法保存汇总：\n%1\n原因：%2").arg(path, reason));
+    else if (!unreadable.isEmpty())
+        warn(QStringLiteral("以下统计文件无法读取，未列入汇总：\n") + unreadable.join(u'\n'));
+}
+
 void OperatorTools::showHelp() {
     ShowMessage(window_, QMessageBox::Information, QStringLiteral("Zelvora 帮助"),
                 QStringLiteral("A–D 或 1–4：输入答案（最多四个待记录，第五个记录最左边的）\n"
@@ -226,6 +276,7 @@ void OperatorTools::showHelp() {
                                "Ctrl+N：新建统计（旧的统计存档）\n"
                                "Ctrl+S：导出为 CSV\n"
                                "Ctrl+G：图表\n"
+                               "Ctrl+O：在新窗口中打开另一个统计文件\n"
                                "右键、菜单键或 Shift+F10：工具菜单\n"
                                "F1：本帮助"));
 }

@@ -41,12 +41,20 @@ public:
     QAction *copyTable;
     QAction *chart;
     QAction *openFolder;
+    QAction *openTally;
+    QAction *summarize;
     QAction *help;
 
     // How the path of a file to save is chosen: a save dialog, which asks before it replaces
     // a file. Tests replace it.
     std::function<QString(const QString &caption, const QString &suggested, const QString &filter)>
         chooseSaveFile;
+    // How tally files to open are chosen: an open dialog for one file, or for several when
+    // several is true. Tests replace it.
+    std::function<QStringList(const QString &caption, bool several)> chooseOpenFiles;
+    // Starts a window of its own on a tally file: a new copy of the program, so each window
+    // keeps its own lock. Tests replace it.
+    std::function<bool(const QString &tallyFile)> startWindow;
     // Whether the operator confirms a question; a message box. Tests replace it.
     std::function<bool(const QString &question)> confirm;
 
@@ -64,6 +72,8 @@ private:
     void copyAsTable();
     void showChart();
     void openTallyFolder();
+    void openOtherTally();
+    void summarizeTallies();
     void showHelp();
     // The answers taken back in this run are forgotten once a new answer is recorded.
     void forgetTakenBackAfterNewAnswers();

@@ -61,6 +61,8 @@ private slots:
     void menusShowTheTools_data();
     void menusShowTheTools();
     void helpListsTheKeys();
+    void openStartsAWindowOfItsOwn();
+    void summaryOfManyFiles();
 
 private:
     std::unique_ptr<Form1> openWindow() {
@@ -254,14 +256,14 @@ void OperatorToolsTest::exportIsByteForByte() {
     QCOMPARE(QFileInfo(suggested).absolutePath(),
              QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     QCOMPARE(FileContent(path), QByteArray("\xEF\xBB\xBF"
-                                         "答案,计数,比例,百分比\r\n"
-                                         "A,1,0.25,25.00%\r\n"
-                                         "B,2,0.5,50.00%\r\n"
-                                         "C,1,0.25,25.00%\r\n"
-                                         "D,0,0,00.00%\r\n"
-                                         "总计,4,,\r\n"
-                                         "平均,1.00,,\r\n"
-                                         "备注,\"第3题, \"\"难\"\"\n第二行\",,\r\n"));
+                                           "答案,计数,比例,百分比\r\n"
+                                           "A,1,0.25,25.00%\r\n"
+                                           "B,2,0.5,50.00%\r\n"
+                                           "C,1,0.25,25.00%\r\n"
+                                           "D,0,0,00.00%\r\n"
+                                           "总计,4,,\r\n"
+                                           "平均,1.00,,\r\n"
+                                           "备注,\"第3题, \"\"难\"\"\n第二行\",,\r\n"));
     QCOMPARE(QDir(tally->folder()).entryList(QDir::Files | QDir::Hidden),
              (QStringList{"export.csv", "Sum.ini"}));
 }
@@ -332,6 +334,52 @@ void OperatorToolsTest::helpListsTheKeys() {
     keys(*form, Qt::Key_F1, Qt::NoModifier);
     QCOMPARE(catcher.seen.size(), 1);
     QVERIFY(catcher.seen[0].contains(QStringLiteral("Ctrl+Z：撤销上一个答案")));
+}
+
+void OperatorToolsTest::openStartsAWindowOfItsOwn() {
+    auto form = openWindow();
+    const QString other = tally->folder() + QStringLiteral("/第3题.ini");
+    QStringList started;
+    tools(*form)->chooseOpenFiles = [&](const QString &, bool several) {
+        return several ? QStringList() : QStringList{other};
+    };
+    tools(*form)->startWindow = [&](const QString &file) {
+        started << file;
+        return true;
+    };
+    keys(*form, Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(started, QStringList{other});
+}
+
+void OperatorToolsTest::summaryOfManyFiles() {
+    tally->setContent(tallyFile("1,1,0,0", "AB"));
+    const QString second = tally->folder() + QStringLiteral("/b, \"2\".ini");
+    QFile file(second);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Statistics]\nC=4\n");
+    file.close();
+    MessageBoxCatcher catcher;
+    auto form = openWindow();
+    const QString missing = tally->folder() + QStringLiteral("/gone.ini");
+    tools(*form)->chooseOpenFiles = [&](const QString &, bool) {
+        return QStringList{tally->path(), second, missing};
+    };
+    const QString path = tally->folder() + QStringLiteral("/summary.csv");
+    tools(*form)->chooseSaveFile = [&](const QString &, const QString &, const QString &) {
+        return path;
+    };
+    tools(*form)->summarize->trigger();
+    QCOMPARE(FileContent(path),
+             "\xEF\xBB\xBF" +
+                 (QStringLiteral("文件,A,B,C,D,总计,A 比例,B 比例,C 比例,D 比例,平均\r\n") +
+                  tally->path() + ",1,1,0,0,2,0.5,0.5,0,0,0.50\r\n\"" +
+                  QString(second).replace(u'"', QStringLiteral("\"\"")) +
+                  "\",0,0,4,0,4,0,0,1,0,1.00\r\n")
+                     .toUtf8());
+    QCOMPARE(catcher.seen.size(), 1);
+    QVERIFY(catcher.seen[0].contains(missing));
+    QCOMPARE(FileContent(tally->folder() + QStringLiteral("/b, \"2\".ini")),
+             QByteArray("[Statistics]\nC=4\n"));
 }
 
 QTEST_MAIN(OperatorToolsTest)

@@ -1,0 +1,106 @@
+"""The command line, run without any display: options and exit statuses as a table of
+cases, reports that write nothing, and the CSV summary's quoting and speed."""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+PROGRAM = None
+TIME_SCALE = int(os.environ.get("ZELVORA_TIME_SCALE", "1"))
+
+
+def run(*arguments, cwd=None):
+    env = {key: value for key, value in os.environ.items()
+           if key not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+    return subprocess.run([PROGRAM, *arguments], cwd=cwd, env=env, capture_output=True,
+                          timeout=60)
+
+
+class CommandLine(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="zelvora-cli-")
+
+    def tearDown(self):
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def write(self, name, content):
+        path = os.path.join(self.folder, name)
+        with open(path, "wb") as file:
+            file.write(content)
+        return path
+
+    def test_options_and_statuses(self):
+        self.write("a.ini", b"[Statistics]\nA=1\n")
+        cases = [
+            (["--help"], 0, "用法", ""),
+            (["-h"], 0, "--report", ""),
+            (["--version"], 0, "Zelvora 1.1.21\n", ""),
+            (["--bogus"], 2, "", "bogus"),
+            (["a.ini", "b.ini"], 2, "", "只能打开一个统计文件"),
+            (["--csv", "a.ini"], 2, "", "--csv 只能与 --report 一起使用"),
+            (["--report"], 2, "", "--report 需要至少一个统计文件"),
+            (["--report", "a.ini"], 0, "统计结果：\nA=1, 100.00%\n", ""),
+            (["--report", "gone.ini"], 1, "", "gone.ini"),
+            (["gone/x.ini"], 1, "", "统计文件所在的文件夹不存在"),
+        ]
+        for arguments, status, out, err in cases:
+            with self.subTest(" ".join(arguments)):
+                result = run(*arguments, cwd=self.folder)
+                self.assertEqual(result.returncode, status, result.stderr.decode())
+                self.assertIn(out, result.stdout.decode())
+                self.assertIn(err, result.stderr.decode())
+                if status == 2:
+                    self.assertIn("用法", result.stderr.decode())
+        self.assertFalse(os.path.exists(os.path.join(self.folder, "gone")))
+
+    def test_version_is_the_only_output(self):
+        self.assertEqual(run("--version").stdout, b"Zelvora 1.1.21\n")
+
+    def test_report_writes_nothing(self):
+        before = b"; hand-written\n[Statistics]\nA=3\nC=1\n"
+        path = self.write("item 1.ini", before)
+        other = self.write("item 2.ini", b"[Statistics]\nB=2\n[Memory]\nLastChoices=BB\n")
+        result = run("--report", path, "missing.ini", other, cwd=self.folder)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("missing.ini", result.stderr.decode())
+        self.assertEqual(result.stdout.decode(),
+                         f"==> {path} <==\n统计结果：\nA=3, 75.00%\nB=0, 00.00%\nC=1, 25.00%\n"
+                         f"D=0, 00.00%\n总计：4\n平均：1.00\n最后输入：\n\n"
+                         f"==> {other} <==\n统计结果：\nA=0, 00.00%\nB=2, 100.00%\n"
+                         f"C=0, 00.00%\nD=0, 00.00%\n总计：2\n平均：0.50\n最后输入：BB\n")
+        with open(path, "rb") as file:
+            self.assertEqual(file.read(), before)
+        self.assertEqual(sorted(os.listdir(self.folder)), ["item 1.ini", "item 2.ini"])
+
+    def test_csv_summary(self):
+        self.write('第1题, "难".ini', b"[Statistics]\nA=1\nB=3\n")
+        self.write("empty.ini", b"")
+        result = run("--report", "--csv", '第1题, "难".ini', "empty.ini", cwd=self.folder)
+        self.assertEqual(result.returncode, 0, result.stderr.decode())
+        self.assertEqual(result.stdout.decode("utf-8"),
+                         "文件,A,B,C,D,总计,A 比例,B 比例,C 比例,D 比例,平均\r\n"
+                         '"第1题, ""难"".ini",1,3,0,0,4,0.25,0.75,0,0,1.00\r\n'
+                         "empty.ini,0,0,0,0,0,,,,,0.00\r\n")
+        self.assertFalse(result.stdout.startswith(b"\xef\xbb\xbf"))
+        with open(os.path.join(self.folder, "empty.ini"), "rb") as file:
+            self.assertEqual(file.read(), b"")
+
+    def test_csv_of_a_thousand_files_is_fast(self):
+        content = b"[Statistics]\nA=Z\nB=10\nC=1\nD=0\n[Memory]\nLastChoices=ABC\n[Note]\nNote=x\n"
+        names = [self.write(f"item{n:04}.ini", content) for n in range(1000)]
+        start = time.monotonic()
+        result = run("--report", "--csv", *names)
+        elapsed = time.monotonic() - start
+        self.assertEqual(result.returncode, 0)
+        self.assertEqual(result.stdout.count(b"\r\n"), 1001)
+        print(f"--report --csv of 1,000 files: {elapsed * 1000:.0f} ms")
+        self.assertLess(elapsed, 1.0 * TIME_SCALE)
+
+
+if __name__ == "__main__":
+    PROGRAM = sys.argv.pop(1)
+    unittest.main(verbosity=2)

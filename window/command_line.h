@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// What the command line asks for: zelvora [选项] [统计文件].
+struct CommandLine {
+    enum class Action {
+        Window,  // the window, on files[0] when one is named
+        Help,    // --help
+        Version, // --version
+        Report,  // --report, with --csv for one summary table
+        Misuse,  // an unknown option, a second file, --csv without --report: error says what
+    };
+    Action action = Action::Window;
+    bool csv = false;
+    QStringList files;
+    QString error;
+    // The usage and the options, in Chinese.
+    QString help;
+};
+
+// Reads the arguments (the program's name first). Needs an application object for Qt's own
+// texts, but no window system.
+CommandLine ParseCommandLine(const QStringList &arguments);
+
+// What a run without a window prints, and its exit status.
+struct CommandOutput {
+    QByteArray out;
+    QByteArray err;
+    int status = 0;
+};
+
+// Runs Help, Version, Report and Misuse: 0 on success, 1 when a file to report could not be
+// read (the others are still reported), 2 for a misuse (with the usage on standard error).
+// Reports write nothing to any file.
+CommandOutput RunWithoutWindow(const CommandLine &line);
