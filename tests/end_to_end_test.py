@@ -224,6 +224,21 @@ class EndToEndTest(unittest.TestCase):
             self.assertEqual(program.wait_exit(), 0)
         self.assertFalse(os.path.exists(os.path.join(self.folder, "Sum.ini")))
 
+    def test_a_link_to_a_file_in_use_shares_its_lock(self):
+        items = os.path.join(self.folder, "items")
+        os.mkdir(items)
+        first = Program(self.desktop, self.folder, os.path.join(items, "第1题.ini"))
+        first.wait_file(FRESH)
+        os.symlink(os.path.join("items", "第1题.ini"), os.path.join(self.folder, "link.ini"))
+        second = subprocess.Popen([os.path.join(self.folder, "zelvora"), "link.ini"],
+                                  cwd=self.folder, env=self.desktop.env,
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.desktop.wait_until(lambda: self.desktop.has_window("Zelvora"), "the second copy's message")
+        self.desktop.key("Return")
+        self.assertEqual(second.wait(timeout=20), 1)
+        self.desktop.close_window("Zelvora - 第1题.ini")
+        self.assertEqual(first.wait_exit(), 0)
+
     def test_file_in_a_missing_folder(self):
         process = subprocess.Popen([os.path.join(self.folder, "zelvora"), "gone/第1题.ini"],
                                    cwd=self.folder, env=self.desktop.env,

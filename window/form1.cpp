@@ -11,6 +11,7 @@
 #include "radix.h"
 #include "version.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -182,6 +183,19 @@ void Form1::connectTools() {
             const std::unique_ptr<QMenu> menu(box == Text1 ? Text1->createStandardContextMenu()
                                                            : Text2->createStandardContextMenu());
             tools_->showMenu(box->mapToGlobal(at), menu.get());
+        });
+    }
+    // The Menu key and Shift+F10 open the menu of the control that has the focus.
+    for (const QKeySequence &keys :
+         {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}) {
+        auto *shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            QWidget *focused = QApplication::focusWidget() ? QApplication::focusWidget() : this;
+            const QPoint centre = focused->rect().center();
+            QContextMenuEvent event(QContextMenuEvent::Keyboard, centre,
+                                    focused->mapToGlobal(centre));
+            QApplication::sendEvent(focused, &event);
         });
     }
     connect(tools_, &OperatorTools::noteReset, this, [this] {

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
@@ -61,6 +62,8 @@ private slots:
     void menusShowTheTools_data();
     void menusShowTheTools();
     void helpListsTheKeys();
+    void keysOpenTheMenu_data();
+    void keysOpenTheMenu();
     void openStartsAWindowOfItsOwn();
     void summaryOfManyFiles();
 
@@ -326,6 +329,32 @@ void OperatorToolsTest::menusShowTheTools() {
     QVERIFY(texts.contains(QStringLiteral("新建统计…")));
     QVERIFY(shortcuts.contains(QStringLiteral("Ctrl+G")));
     QCOMPARE(texts.first() != QStringLiteral("撤销上一个答案"), standard);
+}
+
+void OperatorToolsTest::keysOpenTheMenu_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Menu key") << int(Qt::Key_Menu) << int(Qt::NoModifier);
+    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+}
+
+void OperatorToolsTest::keysOpenTheMenu() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    auto form = openWindow();
+    QPushButton *button = form->findChild<QPushButton *>(QStringLiteral("Command1"));
+    button->setFocus();
+    bool shown = false;
+    QTimer::singleShot(100, [&] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *menu = qobject_cast<QMenu *>(widget); menu && menu->isVisible()) {
+                shown = menu->actions().contains(tools(*form)->takeBack);
+                menu->close();
+            }
+        }
+    });
+    QTest::keyClick(button, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTRY_VERIFY_WITH_TIMEOUT(shown, 1000);
 }
 
 void OperatorToolsTest::helpListsTheKeys() {
