@@ -40,6 +40,8 @@ class CommandLine(unittest.TestCase):
             (["-h"], 0, "--report", ""),
             (["--version"], 0, "Zelvora 1.1.21\n", ""),
             (["--bogus"], 2, "", "bogus"),
+            (["--help-all"], 2, "", "help-all"),
+            (["-platform", "offscreen"], 2, "", "“platform”"),
             (["a.ini", "b.ini"], 2, "", "只能打开一个统计文件"),
             (["--csv", "a.ini"], 2, "", "--csv 只能与 --report 一起使用"),
             (["--report"], 2, "", "--report 需要至少一个统计文件"),

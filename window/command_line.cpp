@@ -27,7 +27,13 @@ QByteArray printedReport(const ReportTexts &texts) {
 CommandLine ParseCommandLine(const QStringList &arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("统计选择题的答案。"));
-    const QCommandLineOption helpOption = parser.addHelpOption();
+    // "-platform" is one unknown option, not eight unknown letters.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    // A help option of its own: the standard one adds --help-all, which lists Qt's window
+    // system options, and the program reads its options before any window system starts.
+    const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
+                                        QStringLiteral("显示本帮助。"));
+    parser.addOption(helpOption);
     const QCommandLineOption versionOption = parser.addVersionOption();
     const QCommandLineOption report(QStringLiteral("report"),
                                     QStringLiteral("打印各统计文件的统计结果，不写入任何文件。"));
