@@ -262,6 +262,17 @@ class EndToEndTest(unittest.TestCase):
         self.assertEqual(program.wait_exit(), 0)
         self.assertEqual(program.file(), tally(b"0,0,2,0", b"CC", b"one\\ntwo"))
 
+    def test_sigterm_with_a_dialog_open_ends_the_program(self):
+        program = self.start()
+        program.wait_file(FRESH)
+        self.desktop.type("ab")
+        program.wait_caption("最后输入：", "最后输入：ab")
+        self.desktop.key("F1")
+        self.desktop.find_window("Zelvora 帮助")
+        program.process.send_signal(signal.SIGTERM)
+        self.assertEqual(program.wait_exit(), 0)
+        self.assertEqual(program.file(), tally(b"1,1,0,0", b"AB"))
+
     def test_second_copy_refuses_and_raises_the_first(self):
         first = self.start()
         first.wait_file(FRESH)
