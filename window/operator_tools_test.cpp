@@ -5,6 +5,7 @@
 #include "mRWINI.h"
 #include "message_box_catcher.h"
 #include "operator_tools.h"
+#include "result_table.h"
 #include "run_as_nobody.h"
 #include "temporary_tally.h"
 
@@ -258,15 +259,12 @@ void OperatorToolsTest::exportIsByteForByte() {
              qPrintable(suggested));
     QCOMPARE(QFileInfo(suggested).absolutePath(),
              QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-    QCOMPARE(FileContent(path), QByteArray("\xEF\xBB\xBF"
-                                           "答案,计数,比例,百分比\r\n"
-                                           "A,1,0.25,25.00%\r\n"
-                                           "B,2,0.5,50.00%\r\n"
-                                           "C,1,0.25,25.00%\r\n"
-                                           "D,0,0,00.00%\r\n"
-                                           "总计,4,,\r\n"
-                                           "平均,1.00,,\r\n"
-                                           "备注,\"第3题, \"\"难\"\"\n第二行\",,\r\n"));
+    // The table's bytes are pinned by the table's own test; here the window's counts and
+    // note, with its quotes and line break, must reach the file with a byte-order mark.
+    ReportTexts expected;
+    expected.counts = {1, 2, 1, 0};
+    QCOMPARE(FileContent(path),
+             ToCsv(ResultTable(expected, QStringLiteral("第3题, \"难\"\n第二行")), true));
     QCOMPARE(QDir(tally->folder()).entryList(QDir::Files | QDir::Hidden),
              (QStringList{"export.csv", "Sum.ini"}));
 }
