@@ -152,7 +152,7 @@ int main(int argc, char **argv) {
                 paste10k * 10000 / 1000, paste10k * 10000 / answer);
     std::printf("pasted block of 1,000,000: %.2f s, %.3f us per answer against %.3f us in a "
                 "block of 10,000 (ratio %.2f; linear is 1); peak memory grew by %.1f MB\n",
-                paste1m * 1e6 / 1e6, paste1m, paste10k, paste1m / paste10k,
-                double(pastePeakGrowth) / 1024);
+                // Microseconds per answer times a million answers: the seconds of the block.
+                paste1m, paste1m, paste10k, paste1m / paste10k, double(pastePeakGrowth) / 1024);
     return 0;
 }

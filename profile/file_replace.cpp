@@ -179,7 +179,8 @@ bool ReplaceFileContent(const QString &path, const QByteArray &content, QString 
     if (replaceThroughNewFile(target, content, exists ? &existing : nullptr, &folderRefused))
         return true;
     int code = errno;
-    if (folderRefused && exists && ::access(target.constData(), W_OK) == 0) {
+    // mayReplace has found the file writable.
+    if (folderRefused && exists) {
         if (replaceInPlace(target, content))
             return true;
         code = errno;

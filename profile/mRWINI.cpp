@@ -28,6 +28,15 @@ QByteArray valueIn(const QByteArray &content, const QByteArray &section, const Q
     return value;
 }
 
+// Makes content the open batch's content, unless the file would then be larger than the
+// next start reads.
+void setContentWithinLimit(QByteArray content) {
+    if (content.size() > MaxTallyFileSize)
+        detail::RecordFailure(detail::BatchPath(), SaveTooLargeReason());
+    else
+        detail::SetBatchContent(std::move(content));
+}
+
 // Sets the value in the open batch's content.
 void setValue(const QByteArray &section, const QByteArray &key, const QByteArray &value) {
     if (holdsLineBreak(section) || holdsLineBreak(key) || holdsLineBreak(value)) {
@@ -37,12 +46,7 @@ void setValue(const QByteArray &section, const QByteArray &key, const QByteArray
     const QByteArray *content = detail::BatchContent();
     if (!content)
         return;
-    QByteArray updated = profile::withValue(*content, section, key, value);
-    if (updated.size() > MaxTallyFileSize) {
-        detail::RecordFailure(detail::BatchPath(), SaveTooLargeReason());
-        return;
-    }
-    detail::SetBatchContent(std::move(updated));
+    setContentWithinLimit(profile::withValue(*content, section, key, value));
 }
 
 // The stored value of Key in Section, or nothing once Default has been written in its place
@@ -115,12 +119,8 @@ std::optional<QByteArray> ReadIniFile() {
 
 void WriteIniFile(QByteArray content) {
     Change(0, [content = std::move(content)] {
-        if (!detail::BatchContent())
-            return;
-        if (content.size() > MaxTallyFileSize)
-            detail::RecordFailure(detail::BatchPath(), SaveTooLargeReason());
-        else
-            detail::SetBatchContent(content);
+        if (detail::BatchContent())
+            setContentWithinLimit(content);
     });
 }
 

@@ -167,15 +167,23 @@ bool isKey(const Line &line, QByteArrayView key) {
     return line.kind == LineKind::Key && equalsIgnoringAsciiCase(line.name, key);
 }
 
+// Moves the cursor past the first section line named section, into line; false when the file
+// has none.
+bool seekSection(LineCursor &cursor, QByteArrayView section, Line &line) {
+    while (cursor.nextSection(line)) {
+        if (isSection(line, section))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 std::optional<QByteArray> findValue(QByteArrayView content, QByteArrayView section,
                                     QByteArrayView key) {
     LineCursor cursor(content);
     Line line;
-    while (cursor.nextSection(line) && !isSection(line, section)) {
-    }
-    if (!isSection(line, section))
+    if (!seekSection(cursor, section, line))
         return std::nullopt;
     while (cursor.next(line) && line.kind != LineKind::Section) {
         if (isKey(line, key))
@@ -198,10 +206,8 @@ QByteArray withValue(QByteArrayView content, QByteArrayView section, QByteArrayV
     const QByteArray eol = firstLineEnding(content);
     LineCursor cursor(content);
     Line line;
-    while (cursor.nextSection(line) && !isSection(line, section)) {
-    }
     QByteArray result = content.toByteArray();
-    if (!isSection(line, section)) {
+    if (!seekSection(cursor, section, line)) {
         const qsizetype first = content.startsWith(byteOrderMark) ? byteOrderMark.size() : 0;
         if (content.size() > first && content.back() != '\n' && content.back() != '\r')
             result += eol;

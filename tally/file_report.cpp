@@ -34,12 +34,10 @@ QList<QStringList> SummaryTable(const QList<FileReport> &reports) {
         if (!report.texts)
             continue;
         const std::array<qint64, 4> &counts = report.texts->counts;
-        qint64 total = 0;
+        const qint64 total = TotalOf(counts);
         QStringList row{report.path};
-        for (const qint64 count : counts) {
+        for (const qint64 count : counts)
             row << QString::number(count);
-            total += count;
-        }
         row << QString::number(total);
         for (const qint64 count : counts)
             row << (total ? ShareFraction(count, total) : QString());

@@ -9,10 +9,14 @@ QByteArray FirstRunContent() {
     return "[Statistics]\nA=0\nB=0\nC=0\nD=0\n[Memory]\nLastChoices=\n[Note]\nNote=\n";
 }
 
+QString FileTimeStamp(const QDateTime &now) {
+    return now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+}
+
 QString ArchivePath(const QString &tallyPath, const QDateTime &now) {
     const QFileInfo tally(tallyPath);
-    const QString stem = tally.absolutePath() + u'/' + tally.completeBaseName() + u'-' +
-                         now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString stem =
+        tally.absolutePath() + u'/' + tally.completeBaseName() + u'-' + FileTimeStamp(now);
     QString path = stem + QStringLiteral(".ini");
     for (int n = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++n)
         path = stem + QStringLiteral("-%1.ini").arg(n);

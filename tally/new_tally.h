@@ -8,6 +8,10 @@
 // memory and an empty note.
 QByteArray FirstRunContent();
 
+// now as "YYYYMMDD-HHMMSS" ("20261222-093000"), the stamp in the names of archives and
+// exported files.
+QString FileTimeStamp(const QDateTime &now);
+
 // Where the tally file at tallyPath is archived at local time now:
 // "<base name>-YYYYMMDD-HHMMSS.ini" beside it ("Sum-20261222-093000.ini"), with "-2", "-3",
 // ... after it when that name is taken.

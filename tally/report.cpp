@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <array>
+#include <numeric>
 
 namespace {
 
@@ -26,10 +27,16 @@ QString formatHundredths(qint64 hundredths, int minWholeDigits) {
 
 } // namespace
 
+qint64 TotalOf(const std::array<qint64, 4> &counts) {
+    return std::accumulate(counts.begin(), counts.end(), qint64(0));
+}
+
+qint64 ShareInTenThousandths(qint64 count, qint64 total) {
+    return (count * 20000 + total) / (2 * total);
+}
+
 QString FormatShare(qint64 count, qint64 total) {
-    // count * 10000 / total hundredths of a percent, halves rounded up, in integers.
-    const qint64 hundredths = (count * 20000 + total) / (2 * total);
-    return formatHundredths(hundredths, 2) + u'%';
+    return formatHundredths(ShareInTenThousandths(count, total), 2) + u'%';
 }
 
 QString FormatMean(qint64 total) {
@@ -38,11 +45,9 @@ QString FormatMean(qint64 total) {
 
 ReportTexts RefreshReport(const QString &pending) {
     std::array<qint64, 4> counts{};
-    qint64 total = 0;
-    for (size_t n = 0; n < counts.size(); ++n) {
+    for (size_t n = 0; n < counts.size(); ++n)
         counts[n] = storedCount(AnswerLetter(quint8(n + 1)));
-        total += counts[n];
-    }
+    const qint64 total = TotalOf(counts);
 
     QStringList report{QStringLiteral("统计结果：")};
     if (total != 0) {

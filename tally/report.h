@@ -17,11 +17,18 @@ struct ReportTexts {
     QString lastInput;
 };
 
+// The sum of the counts of A to D.
+qint64 TotalOf(const std::array<qint64, 4> &counts);
+
 // Builds both texts from the tally file as it is now: reads the counts of "A" to "D" and
 // then "LastChoices", each with ReadIni (so missing keys get their defaults written). A
 // count that is not a base-36 numeral, or exceeds 2,147,483,647, counts as 0. Raises
 // nothing.
 ReportTexts RefreshReport(const QString &pending);
+
+// count / total in ten-thousandths (hundredths of a percent), halves rounded up, in
+// integers. total > 0.
+qint64 ShareInTenThousandths(qint64 count, qint64 total);
 
 // A share as the pattern "#00.00%" writes it: count / total in percent, rounded to two
 // decimals with halves away from zero, decided on the exact decimal value. total > 0.

@@ -26,7 +26,7 @@ QString joined(const QList<QStringList> &rows, QChar separator, QStringView spec
 } // namespace
 
 QString ShareFraction(qint64 count, qint64 total) {
-    const qint64 tenThousandths = (count * 20000 + total) / (2 * total);
+    const qint64 tenThousandths = ShareInTenThousandths(count, total);
     if (tenThousandths >= 10000)
         return QStringLiteral("1");
     QString digits = QStringLiteral("%1").arg(tenThousandths, 4, 10, QChar(u'0'));
@@ -36,9 +36,7 @@ QString ShareFraction(qint64 count, qint64 total) {
 }
 
 QList<QStringList> ResultTable(const ReportTexts &texts, const QString &note) {
-    qint64 total = 0;
-    for (const qint64 count : texts.counts)
-        total += count;
+    const qint64 total = TotalOf(texts.counts);
     QList<QStringList> rows{{QStringLiteral("答案"), QStringLiteral("计数"), QStringLiteral("比例"),
                              QStringLiteral("百分比")}};
     for (size_t n = 0; n < texts.counts.size(); ++n) {

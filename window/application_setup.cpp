@@ -3,18 +3,15 @@
 #include "qt_translations.h"
 #include "version.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 
 void SetUpApplication(QCoreApplication &app) {
     QCoreApplication::setApplicationName(QStringLiteral("Zelvora"));
     QCoreApplication::setOrganizationName(QStringLiteral("Korvel"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
-                                                .arg(ZelvoraVersionMajor)
-                                                .arg(ZelvoraVersionMinor)
-                                                .arg(ZelvoraVersionRevision));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(ZelvoraVersionText));
     InstallQtTranslations(app);
 }
 
-void SetUpDesktop(QApplication &) {
+void SetUpDesktop() {
     QGuiApplication::setDesktopFileName(QStringLiteral("com.korvel.Zelvora"));
 }

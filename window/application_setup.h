@@ -1,7 +1,5 @@
 #pragma once
 
-class QApplication;
-
 class QCoreApplication;
 
 // The application's names and texts, for a run with or without a window: Zelvora of Korvel
@@ -10,6 +8,6 @@ class QCoreApplication;
 // texts.
 void SetUpApplication(QCoreApplication &app);
 
-// Before the first window: the desktop file name com.korvel.Zelvora (a Wayland compositor's
-// match of the window to its entry and icon).
-void SetUpDesktop(QApplication &app);
+// For a run with a window, before the first one: the desktop file name com.korvel.Zelvora (a
+// Wayland compositor's match of the window to its entry and icon).
+void SetUpDesktop();

@@ -16,7 +16,7 @@ private slots:
 
 void ApplicationSetupTest::desktopEntryMatchesTheWindow() {
     SetUpApplication(*qApp);
-    SetUpDesktop(*qApp);
+    SetUpDesktop();
     const QString entry = QStringLiteral(DESKTOP_FOLDER "/") + QGuiApplication::desktopFileName() +
                           QStringLiteral(".desktop");
     QVERIFY2(QFile::exists(entry), qPrintable(entry));

@@ -30,9 +30,7 @@ void ChartView::paintEvent(QPaintEvent *) {
     painter.fillRect(rect(), palette().base());
     const QFontMetrics metrics = fontMetrics();
     const int line = metrics.height();
-    qint64 total = 0;
-    for (const qint64 count : counts_)
-        total += count;
+    const qint64 total = TotalOf(counts_);
     const qint64 highest = std::max<qint64>(1, *std::max_element(counts_.begin(), counts_.end()));
 
     painter.setPen(palette().text().color());

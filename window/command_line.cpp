@@ -8,13 +8,6 @@
 
 namespace {
 
-QString versionText() {
-    return QStringLiteral("Zelvora %1.%2.%3")
-        .arg(ZelvoraVersionMajor)
-        .arg(ZelvoraVersionMinor)
-        .arg(ZelvoraVersionRevision);
-}
-
 // A report as the window shows it, its lines ending in the platform's newline.
 QByteArray printedReport(const ReportTexts &texts) {
     return (QString(texts.report).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) + u'\n' +
@@ -80,7 +73,7 @@ CommandOutput RunWithoutWindow(const CommandLine &line) {
         output.out = line.help.toUtf8();
         return output;
     case CommandLine::Action::Version:
-        output.out = versionText().toUtf8() + '\n';
+        output.out = QByteArray("Zelvora ") + ZelvoraVersionText + '\n';
         return output;
     case CommandLine::Action::Misuse:
         output.err = (line.error + u'\n' + u'\n' + line.help).toUtf8();

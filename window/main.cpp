@@ -5,6 +5,7 @@
 #include "mRWINI.h"
 #include "message_box.h"
 #include "raise_channel.h"
+#include "resolved_path.h"
 #include "tally_location.h"
 #include "tally_lock.h"
 #include "termination_signals.h"
@@ -53,16 +54,6 @@ bool hasDisplay() {
            !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
 
-// The tally file with every link and ".." resolved, for the lock and the raise channel, so
-// that every way of naming one file shares them.
-QString resolvedPath(const QString &path) {
-    const QFileInfo file(path);
-    const QString canonical = file.canonicalFilePath();
-    return canonical.isEmpty()
-               ? QFileInfo(file.absolutePath()).canonicalFilePath() + u'/' + file.fileName()
-               : canonical;
-}
-
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -84,7 +75,7 @@ int main(int argc, char *argv[]) {
 
     QApplication app(argc, argv);
     SetUpApplication(app);
-    SetUpDesktop(app);
+    SetUpDesktop();
 
     QString shownFile;
     if (line.files.isEmpty()) {
@@ -98,9 +89,9 @@ int main(int argc, char *argv[]) {
         shownFile = QFileInfo(named).fileName();
     }
     const QString tallyPath = mRWINI::IniPath(QStringLiteral("Sum"));
-    const QString resolved = resolvedPath(tallyPath);
-    const TallyLock lock(resolved);
-    const QString raiseChannel = RaiseChannelName(resolved);
+    // Every way of naming one file shares its lock and its raise channel.
+    const TallyLock lock(ResolvedPath(tallyPath));
+    const QString raiseChannel = RaiseChannelName(tallyPath);
     if (lock.outcome() == TallyLock::Outcome::InUse) {
         AskToRaise(raiseChannel);
         const QString where =

@@ -40,7 +40,7 @@ QList<QKeySequence> redoKeys() {
 
 QString timeStamped(const QString &tallyPath, const QString &extension) {
     return QFileInfo(tallyPath).completeBaseName() + u'-' +
-           QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) + extension;
+           FileTimeStamp(QDateTime::currentDateTime()) + extension;
 }
 
 } // namespace
@@ -179,13 +179,10 @@ void OperatorTools::putBackAnswer() {
 void OperatorTools::startNewTally() {
     controller_.CommitInput();
     const QDateTime now = QDateTime::currentDateTime();
-    qint64 total = 0;
-    for (const qint64 count : last_.counts)
-        total += count;
     const QString question =
         QStringLiteral("开始新的统计吗？\n\n当前统计共 %1 个答案，将存档为：\n%2\n\n"
                        "然后计数清零，最后输入和备注清空。")
-            .arg(total)
+            .arg(TotalOf(last_.counts))
             .arg(QDir::toNativeSeparators(ArchivePath(tallyPath_, now)));
     if (!confirm(question))
         return;
@@ -251,8 +248,7 @@ void OperatorTools::summarizeTallies() {
     }
     const QString suggested =
         QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
-        QStringLiteral("/汇总-%1.csv")
-            .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+        QStringLiteral("/汇总-%1.csv").arg(FileTimeStamp(QDateTime::currentDateTime()));
     const QString path =
         chooseSaveFile(QStringLiteral("保存汇总"), suggested, QStringLiteral("CSV 文件 (*.csv)"));
     if (path.isEmpty())

@@ -1,7 +1,8 @@
 #include "raise_channel.h"
 
+#include "resolved_path.h"
+
 #include <QCryptographicHash>
-#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QWidget>
@@ -12,20 +13,11 @@ namespace {
 
 constexpr char request[] = "raise\n";
 
-QString resolvedPath(const QString &path) {
-    const QFileInfo info(path);
-    const QString canonical = info.canonicalFilePath();
-    if (!canonical.isEmpty())
-        return canonical;
-    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-    return folder.isEmpty() ? info.absoluteFilePath() : folder + u'/' + info.fileName();
-}
-
 } // namespace
 
 QString RaiseChannelName(const QString &tallyPath) {
     const QByteArray hash =
-        QCryptographicHash::hash(resolvedPath(tallyPath).toUtf8(), QCryptographicHash::Sha256);
+        QCryptographicHash::hash(ResolvedPath(tallyPath).toUtf8(), QCryptographicHash::Sha256);
     return QStringLiteral("zelvora-%1-%2")
         .arg(::getuid())
         .arg(QString::fromLatin1(hash.toHex().left(16)));
