@@ -13,6 +13,12 @@ QString AnswerLetter(quint8 Choice) {
     return QString(QChar(char16_t(64 + Choice)));
 }
 
+std::optional<quint8> ChoiceNumber(QChar letter) {
+    if (letter.unicode() < 64 || letter.unicode() > 127)
+        return std::nullopt;
+    return quint8(letter.unicode() - 64);
+}
+
 namespace {
 
 qint64 storedCountValue(const QString &letter, const QString &countText) {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
 #include <stdexcept>
 
 // Raised by AddSum when an answer cannot be recorded; says which letter and why, in the
@@ -21,6 +22,10 @@ private:
 
 // The answer's letter of choice number Choice: the character with code 64 + Choice.
 QString AnswerLetter(quint8 Choice);
+
+// The choice number of letter, as AnswerLetter has it: its code less 64, when that fits one
+// byte of the narrow encoding (codes 64 to 127); nothing otherwise.
+std::optional<quint8> ChoiceNumber(QChar letter);
 
 // Records one answer: raises the base-36 count under the answer's letter in section
 // "Statistics" by one, then appends the letter to "LastChoices" in section "Memory",

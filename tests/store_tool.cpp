@@ -33,7 +33,7 @@ int record(const QString &folder, const QString &letters) {
         const mRWINI::Batch batch;
         for (const QChar letter : letters) {
             try {
-                AddSum(quint8(letter.unicode() - 64));
+                AddSum(ChoiceNumber(letter).value_or(0));
             } catch (const RecordError &error) {
                 std::fprintf(stderr, "%s\n", error.what());
             }

@@ -12,17 +12,10 @@ namespace {
 constexpr qsizetype maxPending = 4;
 constexpr int enterKey = 13;
 
-// The choice number of a mapped character, when it fits one byte of the narrow encoding.
-std::optional<quint8> choiceNumber(QChar c) {
-    if (c.unicode() < 64 || c.unicode() > 127)
-        return std::nullopt;
-    return quint8(c.unicode() - 64);
-}
-
 bool isRecordable(QChar typed) {
     const QString mapped = InputController::mappedText(QString(typed));
     return std::all_of(mapped.begin(), mapped.end(),
-                       [](QChar c) { return choiceNumber(c).has_value(); });
+                       [](QChar c) { return ChoiceNumber(c).has_value(); });
 }
 
 } // namespace
@@ -155,7 +148,7 @@ void InputController::clear() {
 }
 
 void InputController::record(QChar letter, FailureLog &failures) {
-    const std::optional<quint8> choice = choiceNumber(letter);
+    const std::optional<quint8> choice = ChoiceNumber(letter);
     if (!choice)
         return;
     try {

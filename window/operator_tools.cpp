@@ -169,7 +169,7 @@ void OperatorTools::putBackAnswer() {
         return;
     const QString letter = takenBack_.takeLast();
     try {
-        controller_.handleAndRefresh([&letter] { AddSum(quint8(letter[0].unicode() - 64)); });
+        controller_.handleAndRefresh([&letter] { AddSum(*ChoiceNumber(letter[0])); });
     } catch (const RecordError &error) {
         warn(QStringLiteral("无法恢复答案 %1：%2").arg(error.letter(), error.reason()));
     }
