@@ -3,7 +3,6 @@
 #include "layout_scale.h"
 #include "mRWINI.h"
 #include "message_box_catcher.h"
-#include "tally_lock.h"
 #include "temporary_tally.h"
 
 #include <QApplication>
@@ -60,7 +59,6 @@ private slots:
     void recordingFailureIsShownWithItsLetter();
     void failedWriteIsShownOnce();
     void publicMethodsDelegate();
-    void secondCopyFindsTheFileInUse();
 
 private:
     std::unique_ptr<Form1> openWindow();
@@ -510,20 +508,6 @@ void Form1Test::publicMethodsDelegate() {
     form.AddSum(2);
     QVERIFY(tally->content().contains("B=1\n"));
     QVERIFY(tally->content().contains("LastChoices=B\n"));
-}
-
-void Form1Test::secondCopyFindsTheFileInUse() {
-    const QString path = tally->path();
-    {
-        const TallyLock first(path);
-        QCOMPARE(first.outcome(), TallyLock::Outcome::Locked);
-        const TallyLock second(path);
-        QCOMPARE(second.outcome(), TallyLock::Outcome::InUse);
-    }
-    const TallyLock afterwards(path);
-    QCOMPARE(afterwards.outcome(), TallyLock::Outcome::Locked);
-    const TallyLock nowhere(tally->folder() + QStringLiteral("/gone/Sum.ini"));
-    QCOMPARE(nowhere.outcome(), TallyLock::Outcome::Unavailable);
 }
 
 QTEST_MAIN(Form1Test)

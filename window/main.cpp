@@ -106,9 +106,13 @@ int main(int argc, char *argv[]) {
         RemoveLeftoverTemporary(tallyPath);
 
     Form1 form(nullptr, shownFile);
-    CloseOnTerminationSignals(&form);
+    OnTerminationSignals(&form, [&form] { form.close(); });
     if (lock.outcome() == TallyLock::Outcome::Locked)
-        new RaiseListener(raiseChannel, &form);
+        new RaiseListener(raiseChannel, &form, [&form] {
+            form.showNormal();
+            form.raise();
+            form.activateWindow();
+        });
     QObject::connect(&app, &QApplication::aboutToQuit, &form, &Form1::unloadOnce);
     form.show();
     return app.exec();

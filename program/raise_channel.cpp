@@ -5,7 +5,6 @@
 #include <QCryptographicHash>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QWidget>
 
 #include <unistd.h>
 
@@ -18,15 +17,17 @@ constexpr char request[] = "raise\n";
 QString RaiseChannelName(const QString &tallyPath) {
     const QByteArray hash =
         QCryptographicHash::hash(ResolvedPath(tallyPath).toUtf8(), QCryptographicHash::Sha256);
-    return QStringLiteral("zelvora-%1-%2")
-        .arg(::getuid())
-        .arg(QString::fromLatin1(hash.toHex().left(16)));
+    const QString name = QStringLiteral("zelvora-%1-%2")
+                             .arg(::getuid())
+                             .arg(QString::fromLatin1(hash.toHex().left(16)));
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return runtime.startsWith(u'/') ? runtime + u'/' + name : name;
 }
 
-RaiseListener::RaiseListener(const QString &name, QWidget *window)
-    : QObject(window)
+RaiseListener::RaiseListener(const QString &name, QObject *parent, std::function<void()> raise)
+    : QObject(parent)
     , server_(new QLocalServer(this))
-    , window_(window) {
+    , raise_(std::move(raise)) {
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     // This copy holds the tally lock, so a socket of this name was left by one that crashed.
     if (!server_->listen(name) && server_->serverError() == QAbstractSocket::AddressInUseError &&
@@ -35,11 +36,8 @@ RaiseListener::RaiseListener(const QString &name, QWidget *window)
     connect(server_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *socket = server_->nextPendingConnection()) {
             connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-                if (socket->readAll().startsWith(request)) {
-                    window_->showNormal();
-                    window_->raise();
-                    window_->activateWindow();
-                }
+                if (socket->readAll().startsWith(request))
+                    raise_();
                 socket->disconnectFromServer();
             });
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);

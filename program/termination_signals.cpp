@@ -1,7 +1,6 @@
 #include "termination_signals.h"
 
 #include <QSocketNotifier>
-#include <QWidget>
 
 #include <csignal>
 #include <sys/socket.h>
@@ -10,6 +9,7 @@
 namespace {
 
 int signalSocket[2] = {-1, -1};
+bool endingOnSignal = false;
 
 // Only async-signal-safe work here: wake the event loop.
 void onTerminationSignal(int) {
@@ -19,14 +19,19 @@ void onTerminationSignal(int) {
 
 } // namespace
 
-void CloseOnTerminationSignals(QWidget *window) {
+bool EndingOnSignal() {
+    return endingOnSignal;
+}
+
+void OnTerminationSignals(QObject *context, std::function<void()> end) {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalSocket) != 0)
         return;
-    auto *notifier = new QSocketNotifier(signalSocket[1], QSocketNotifier::Read, window);
-    QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
+    auto *notifier = new QSocketNotifier(signalSocket[1], QSocketNotifier::Read, context);
+    QObject::connect(notifier, &QSocketNotifier::activated, context, [end = std::move(end)] {
         char byte;
         [[maybe_unused]] const ssize_t read = ::read(signalSocket[1], &byte, 1);
-        window->close();
+        endingOnSignal = true;
+        end();
     });
 
     struct sigaction action {};

@@ -2,10 +2,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QWidget>
 
 #include <thread>
 #include <unistd.h>
@@ -15,14 +15,16 @@ class RaiseChannelTest : public QObject {
 
 private slots:
     void nameFollowsTheResolvedPath();
+    void socketLivesInTheRuntimeFolder();
     void askRaisesTheWindow();
     void socketOfACrashedCopyIsReplaced();
     void nobodyListening();
 };
 
-// A relative path, an absolute path and a link to the same file share one channel; the name
-// is never a path.
+// A relative path, an absolute path and a link to the same file share one channel; without a
+// runtime folder the name is never a path.
 void RaiseChannelTest::nameFollowsTheResolvedPath() {
+    qunsetenv("XDG_RUNTIME_DIR");
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("Sum.ini"));
     QFile(file).open(QIODevice::WriteOnly);
@@ -37,14 +39,30 @@ void RaiseChannelTest::nameFollowsTheResolvedPath() {
     QVERIFY(RaiseChannelName(dir.filePath(QStringLiteral("Other.ini"))) != name);
 }
 
+// Sockets of killed copies pile up nowhere: in the account's runtime folder, by full path.
+void RaiseChannelTest::socketLivesInTheRuntimeFolder() {
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    const QString name = RaiseChannelName(runtime.filePath(QStringLiteral("Sum.ini")));
+    qunsetenv("XDG_RUNTIME_DIR");
+    QVERIFY2(name.startsWith(runtime.path() + QStringLiteral("/zelvora-")), qPrintable(name));
+    QObject owner;
+    int raised = 0;
+    new RaiseListener(name, &owner, [&] { ++raised; });
+    QVERIFY(QFileInfo(name).exists());
+    std::thread second([&] { AskToRaise(name); });
+    QTRY_COMPARE(raised, 1);
+    second.join();
+}
+
 void RaiseChannelTest::askRaisesTheWindow() {
     const QString name = QStringLiteral("zelvora-test-%1").arg(QCoreApplication::applicationPid());
-    QWidget window;
-    window.showMinimized();
-    new RaiseListener(name, &window);
+    QObject owner;
+    int raised = 0;
+    new RaiseListener(name, &owner, [&] { ++raised; });
     bool asked = false;
     std::thread second([&] { asked = AskToRaise(name); });
-    QTRY_VERIFY(!window.isMinimized());
+    QTRY_COMPARE(raised, 1);
     second.join();
     QVERIFY(asked);
 }
@@ -53,11 +71,11 @@ void RaiseChannelTest::socketOfACrashedCopyIsReplaced() {
     const QString name = QStringLiteral("zelvora-stale-%1").arg(QCoreApplication::applicationPid());
     const QString socketFile = QDir::tempPath() + u'/' + name;
     QFile(socketFile).open(QIODevice::WriteOnly);
-    QWidget window;
-    window.showMinimized();
-    new RaiseListener(name, &window);
+    QObject owner;
+    int raised = 0;
+    new RaiseListener(name, &owner, [&] { ++raised; });
     std::thread second([&] { AskToRaise(name); });
-    QTRY_VERIFY(!window.isMinimized());
+    QTRY_COMPARE(raised, 1);
     second.join();
 }
 
