@@ -33,6 +33,10 @@ QString DanglingLinkReason() {
     return QStringLiteral("它是一个符号链接，而链接指向的文件不存在");
 }
 
+QString UntrustedLinkReason(const QString &link) {
+    return QStringLiteral("路径中的符号链接 %1 属于另一个帐户，不跟随它").arg(link);
+}
+
 QString NotRegularFileReason() {
     return QStringLiteral("它不是普通文件");
 }
@@ -52,4 +56,8 @@ QString ReadOnlyMarkReason() {
 
 QString ChangedByAnotherProgramReason() {
     return QStringLiteral("文件正被另一个程序不断改动");
+}
+
+QString NoLockReason() {
+    return QStringLiteral("没有取得计数文件的锁，另一个程序可能同时在写入它，因此不写入");
 }

@@ -10,8 +10,11 @@
 QString SystemReason(int code);
 
 QString DanglingLinkReason();
+// link: a symbolic link of another account, which is not followed (see ResolveLinks).
+QString UntrustedLinkReason(const QString &link);
 QString NotRegularFileReason();
 QString TooLargeReason();
 QString SaveTooLargeReason();
 QString ReadOnlyMarkReason();
 QString ChangedByAnotherProgramReason();
+QString NoLockReason();

@@ -1,13 +1,12 @@
 #include "file_replace.h"
 
 #include "failure_reason.h"
+#include "link_resolution.h"
 
 #include <QFile>
-#include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,14 +14,18 @@
 namespace {
 
 constexpr char temporarySuffix[] = ".zelvora-tmp";
+constexpr int newFileFlags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
 
-// A failure with its reason; errno codes become the system's text.
-struct Failure {
-    QString reason;
-};
+ReplaceResult done() {
+    return {ReplaceResult::Outcome::Done, QString()};
+}
 
-Failure systemFailure(int code) {
-    return Failure{SystemReason(code)};
+ReplaceResult notDone(const QString &reason) {
+    return {ReplaceResult::Outcome::NotDone, reason};
+}
+
+ReplaceResult notDoneBy(int code) {
+    return notDone(SystemReason(code));
 }
 
 bool writeAll(int fd, const QByteArray &content) {
@@ -44,43 +47,50 @@ bool syncFolder(const QByteArray &folder) {
     if (fd < 0)
         return false;
     const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+    const int failure = errno;
     ::close(fd);
+    errno = failure;
     return ok;
 }
 
 QByteArray folderOf(const QByteArray &target) {
-    return QFile::encodeName(QFileInfo(QFile::decodeName(target)).absolutePath());
+    const qsizetype slash = target.lastIndexOf('/');
+    return slash <= 0 ? QByteArray("/") : target.left(slash);
 }
 
 // The file that path names once every link of a chain is followed; a missing file is
-// named by path itself. False with *failure set for a link whose target is missing.
-bool resolveTarget(const QByteArray &path, QByteArray *target, Failure *failure) {
-    struct stat link {};
-    if (::lstat(path.constData(), &link) != 0 || !S_ISLNK(link.st_mode)) {
-        *target = QFile::encodeName(QFileInfo(QFile::decodeName(path)).absoluteFilePath());
+// named by path itself.
+bool resolveTarget(const QByteArray &path, QByteArray *target, QString *reason) {
+    const ResolvedLinks links = ResolveLinks(path);
+    switch (links.status) {
+    case ResolvedLinks::Status::Resolved:
+        *target = links.target;
         return true;
-    }
-    char resolved[PATH_MAX];
-    if (::realpath(path.constData(), resolved) == nullptr) {
-        *failure = errno == ENOENT ? Failure{DanglingLinkReason()} : systemFailure(errno);
+    case ResolvedLinks::Status::Dangling:
+        *reason = DanglingLinkReason();
         return false;
+    case ResolvedLinks::Status::Untrusted:
+        *reason = UntrustedLinkReason(QFile::decodeName(links.link));
+        return false;
+    case ResolvedLinks::Status::Failed:
+        break;
     }
-    *target = resolved;
-    return true;
+    *reason = SystemReason(links.error);
+    return false;
 }
 
-// Whether the existing file at target may be replaced; false with *failure set if not.
-bool mayReplace(const QByteArray &target, const struct stat &existing, Failure *failure) {
+// Whether the existing file at target may be replaced; false with *reason set if not.
+bool mayReplace(const QByteArray &target, const struct stat &existing, QString *reason) {
     if (!S_ISREG(existing.st_mode)) {
-        *failure = Failure{NotRegularFileReason()};
+        *reason = NotRegularFileReason();
         return false;
     }
     if ((existing.st_mode & 0222) == 0) {
-        *failure = Failure{ReadOnlyMarkReason()};
+        *reason = ReadOnlyMarkReason();
         return false;
     }
     if (::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0 && errno != EROFS) {
-        *failure = systemFailure(errno);
+        *reason = SystemReason(errno);
         return false;
     }
     return true;
@@ -95,62 +105,131 @@ void keepAttributes(int fd, const struct stat &existing) {
     (void)::fchmod(fd, existing.st_mode & 07777);
 }
 
-// Fails with errno set; the temporary file is removed again.
-bool replaceThroughNewFile(const QByteArray &target, const QByteArray &content,
-                           const struct stat *existing, bool *folderRefused) {
-    const QByteArray temporary = target + temporarySuffix;
-    constexpr int flags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-    int fd = ::open(temporary.constData(), flags, 0666);
-    if (fd < 0 && errno == EEXIST) {
-        // A file under this name is a leftover of a replace that was killed midway.
-        ::unlink(temporary.constData());
-        fd = ::open(temporary.constData(), flags, 0666);
+QByteArray uniqueTemporaryName(const QByteArray &target) {
+    return target + temporarySuffix + '-' +
+           QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+}
+
+// Opens a new temporary file with a unique name beside target; *name receives it.
+int openUniqueNamed(const QByteArray &target, mode_t mode, QByteArray *name) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *name = uniqueTemporaryName(target);
+        const int fd = ::open(name->constData(), newFileFlags, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
     }
+    return -1;
+}
+
+// Opens the temporary file: the fixed name, an unnamed file in target's folder, or (where
+// the file system has no unnamed files) a unique name. *name is empty for an unnamed file.
+int openTemporary(const QByteArray &target, const ReplaceOptions &options, mode_t mode,
+                  QByteArray *name) {
+    if (options.temporary == ReplaceOptions::Temporary::Fixed) {
+        *name = target + temporarySuffix;
+        int fd = ::open(name->constData(), newFileFlags, mode);
+        if (fd < 0 && errno == EEXIST) {
+            // A file under this name is a leftover of a replace that was killed midway.
+            ::unlink(name->constData());
+            fd = ::open(name->constData(), newFileFlags, mode);
+        }
+        return fd;
+    }
+    name->clear();
+    const int fd = ::open(folderOf(target).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
+        return fd;
+    return openUniqueNamed(target, mode, name);
+}
+
+// Gives the unnamed file fd a name: target itself when no file is there (linking never
+// replaces, so a crash leaves nothing), else a unique temporary name to rename from.
+// Returns false with errno set; *name is empty when fd now is target.
+bool nameUnnamed(int fd, const QByteArray &target, bool exists, QByteArray *name) {
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    const auto link = [&](const QByteArray &to) {
+        return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, to.constData(), AT_SYMLINK_FOLLOW) ==
+               0;
+    };
+    if (!exists) {
+        if (link(target))
+            return true;
+        if (errno != EEXIST)
+            return false;
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *name = uniqueTemporaryName(target);
+        if (link(*name))
+            return true;
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+ReplaceResult replaceThroughNewFile(const QByteArray &target, const QByteArray &content,
+                                    const struct stat *existing, const ReplaceOptions &options,
+                                    bool *folderRefused) {
+    // Made with the old file's bits, the new content is never readable by more accounts.
+    const mode_t mode = existing ? existing->st_mode & 0777 : options.newFileMode.value_or(0666);
+    QByteArray temporary;
+    const int fd = openTemporary(target, options, mode, &temporary);
     if (fd < 0) {
         *folderRefused = errno == EACCES || errno == EPERM || errno == EROFS;
-        return false;
+        return notDoneBy(errno);
     }
     if (existing)
         keepAttributes(fd, *existing);
-    bool ok = writeAll(fd, content) && ::fsync(fd) == 0;
+    else if (options.newFileMode)
+        (void)::fchmod(fd, *options.newFileMode);
+    const bool unnamed = temporary.isEmpty();
+    bool ok = writeAll(fd, content) && ::fsync(fd) == 0 &&
+              (!unnamed || nameUnnamed(fd, target, existing != nullptr, &temporary));
     int failure = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
         failure = errno;
     }
-    if (ok && ::rename(temporary.constData(), target.constData()) != 0) {
+    if (ok && !temporary.isEmpty() && ::rename(temporary.constData(), target.constData()) != 0) {
         ok = false;
         failure = errno;
     }
     if (!ok) {
-        ::unlink(temporary.constData());
-        errno = failure;
-        return false;
+        if (!temporary.isEmpty())
+            ::unlink(temporary.constData());
+        return notDoneBy(failure);
     }
-    return syncFolder(folderOf(target));
+    if (!syncFolder(folderOf(target)))
+        return {ReplaceResult::Outcome::DoneNotDurable, SystemReason(errno)};
+    return done();
 }
 
-bool replaceInPlace(const QByteArray &target, const QByteArray &content) {
-    // Read-write: an emulated reservation reads the file through its descriptor.
-    const int fd = ::open(target.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+ReplaceResult replaceInPlace(const QByteArray &target, const QByteArray &content) {
+    const int fd = ::open(target.constData(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
-        return false;
-    // Reserving the space first means a full disk fails before a byte is overwritten.
-    bool ok = content.isEmpty() || ::fallocate(fd, 0, 0, off_t(content.size())) == 0 ||
-              errno == EOPNOTSUPP || errno == ENOSYS;
-    ok = ok && writeAll(fd, content) && ::ftruncate(fd, off_t(content.size())) == 0 &&
-         ::fsync(fd) == 0;
+        return notDoneBy(errno);
+    // Reserving the space first means a full disk fails before a byte is overwritten; the
+    // size stays, so a crash before the write leaves no padding.
+    const bool reserved = content.isEmpty() ||
+                          ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(content.size())) == 0 ||
+                          errno == EOPNOTSUPP || errno == ENOSYS;
+    const bool written =
+        reserved && writeAll(fd, content) && ::ftruncate(fd, off_t(content.size())) == 0;
+    const bool flushed = written && ::fsync(fd) == 0;
     const int failure = errno;
     ::close(fd);
-    errno = failure;
-    return ok;
+    if (!written)
+        return notDoneBy(failure);
+    if (!flushed)
+        return {ReplaceResult::Outcome::DoneNotDurable, SystemReason(failure)};
+    return done();
 }
 
 } // namespace
 
 QString TemporaryPathFor(const QString &path) {
     QByteArray target;
-    Failure ignored;
+    QString ignored;
     if (!resolveTarget(QFile::encodeName(path), &target, &ignored))
         target = QFile::encodeName(path);
     return QFile::decodeName(target + temporarySuffix);
@@ -160,31 +239,24 @@ void RemoveLeftoverTemporary(const QString &path) {
     ::unlink(QFile::encodeName(TemporaryPathFor(path)).constData());
 }
 
-bool ReplaceFileContent(const QString &path, const QByteArray &content, QString *error) {
+ReplaceResult ReplaceFileContent(const QString &path, const QByteArray &content,
+                                 const ReplaceOptions &options) {
     QByteArray target;
-    Failure failure;
+    QString reason;
+    if (!resolveTarget(QFile::encodeName(path), &target, &reason))
+        return notDone(reason);
     struct stat existing {};
-    if (!resolveTarget(QFile::encodeName(path), &target, &failure)) {
-        *error = failure.reason;
-        return false;
-    }
-    const bool exists = ::stat(target.constData(), &existing) == 0;
-    if (exists && !mayReplace(target, existing, &failure)) {
-        *error = failure.reason;
-        return false;
-    }
+    const bool exists = ::lstat(target.constData(), &existing) == 0;
+    if (exists && !mayReplace(target, existing, &reason))
+        return notDone(reason);
+    if (options.inPlaceOnly && exists)
+        return replaceInPlace(target, content);
 
-    errno = 0;
     bool folderRefused = false;
-    if (replaceThroughNewFile(target, content, exists ? &existing : nullptr, &folderRefused))
-        return true;
-    int code = errno;
+    const ReplaceResult result = replaceThroughNewFile(
+        target, content, exists ? &existing : nullptr, options, &folderRefused);
     // mayReplace has found the file writable.
-    if (folderRefused && exists) {
-        if (replaceInPlace(target, content))
-            return true;
-        code = errno;
-    }
-    *error = SystemReason(code);
-    return false;
+    if (!result.replaced() && folderRefused && exists)
+        return replaceInPlace(target, content);
+    return result;
 }

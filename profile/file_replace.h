@@ -3,33 +3,63 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+#include <sys/types.h>
+
+// How a replace ended. Done: the new content is in the file and on disk. DoneNotDurable: the
+// new content is in the file (renamed over the old one, or written in place), but a flush
+// that follows it failed, so the disk may not hold it yet after a power cut: the content is
+// there, and the caller must not take it for unsaved. NotDone: the old content is unchanged.
+struct ReplaceResult {
+    enum class Outcome { Done, DoneNotDurable, NotDone };
+    Outcome outcome = Outcome::NotDone;
+    // For NotDone, why nothing changed; for DoneNotDurable, why the flush failed.
+    QString reason;
+
+    bool replaced() const { return outcome != Outcome::NotDone; }
+};
+
+struct ReplaceOptions {
+    // Fixed: the one temporary name TemporaryPathFor(path), which only the holder of the
+    // file's lock may use. Unique: a temporary file of this replace alone (an unnamed one,
+    // O_TMPFILE, where the file system has it, so a crash leaves nothing), for files written
+    // without the lock (exports, archives, summaries).
+    enum class Temporary { Unique, Fixed };
+    Temporary temporary = Temporary::Unique;
+    // Writes the file in place, never through a new file: for a run that holds a lock on the
+    // file itself, which a rename would drop.
+    bool inPlaceOnly = false;
+    // The permission bits a new file gets; 0666 less the umask when not given.
+    std::optional<mode_t> newFileMode;
+};
+
 // Replaces the content of the file at path (creating it if missing) so that a crash or a
 // power cut at any moment leaves either the old content or the new, never a mix or an
-// empty file: the new content is written to the temporary file TemporaryPathFor(target)
-// beside it, flushed to disk and renamed over the old one, and the folder is flushed too.
+// empty file: the new content is written to a temporary file beside it, flushed to disk and
+// renamed over the old one, and the folder is flushed too.
 //
-// The target is the file that path names once every symbolic link of a chain is followed;
-// a link whose target is missing fails and creates nothing. The replace is refused, and
-// fails, for anything but a regular file, for a file that has no write bit for anyone (its
-// read-only mark, which binds root too), and for a file this process may not write.
+// The target is the file that path names once every symbolic link of a chain is followed
+// (only links that ResolveLinks trusts); a link whose target is missing fails and creates
+// nothing. The replace is refused, and fails, for anything but a regular file, for a file
+// that has no write bit for anyone (its read-only mark, which binds root too), and for a file
+// this process may not write.
 //
-// The new file keeps the old one's permission bits and, where the process may, its owner
-// and group; a new file gets 0666 less the umask. A replace cannot keep what belongs to the
-// old inode: its other hard links (they keep the old content), its ACL and extended
-// attributes.
+// The temporary file is made with the old file's permission bits from the start, so no
+// account that may not read the file can read its new content; the new file keeps the old
+// one's bits and, where the process may, its owner and group. A replace cannot keep what
+// belongs to the old inode: its other hard links (they keep the old content), its ACL and
+// extended attributes.
 //
-// Where the folder refuses new files but the file itself is writable, the file is written
-// in place instead. That path is not atomic: the space for the new content is reserved
-// first where the file system can (fallocate), so a full disk fails before anything is
+// Where the folder refuses new files but the file itself is writable (or options ask for
+// it), the file is written in place instead. That path is not atomic: the space for the new
+// content is reserved first where the file system can (fallocate, keeping the file's size,
+// so a crash leaves no padding past the content), so a full disk fails before anything is
 // overwritten, but a crash while it writes can leave a mix of old and new bytes.
-//
-// Returns false with *error set to the reason when the file could not be replaced; the old
-// content is then unchanged.
-[[nodiscard]] bool ReplaceFileContent(const QString &path, const QByteArray &content,
-                                      QString *error);
+[[nodiscard]] ReplaceResult ReplaceFileContent(const QString &path, const QByteArray &content,
+                                               const ReplaceOptions &options = {});
 
-// The one temporary file a replace of the file at path writes: "<name>.zelvora-tmp" beside
-// the file that path resolves to. Only the holder of the file's lock may use it.
+// The one temporary file a replace with ReplaceOptions::Temporary::Fixed writes:
+// "<name>.zelvora-tmp" beside the file that path resolves to.
 QString TemporaryPathFor(const QString &path);
 
 // Removes the temporary file that a replace killed midway left behind. For the holder of the

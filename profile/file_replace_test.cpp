@@ -21,6 +21,14 @@ void write(const QString &path, const QByteArray &content) {
         qFatal("cannot write %s", qPrintable(path));
 }
 
+// The replace as the tally store makes it, under the lock: with the fixed temporary name.
+bool replace(const QString &path, const QByteArray &content, QString *error,
+             ReplaceOptions options = {ReplaceOptions::Temporary::Fixed, false, {}}) {
+    const ReplaceResult result = ReplaceFileContent(path, content, options);
+    *error = result.reason;
+    return result.outcome == ReplaceResult::Outcome::Done;
+}
+
 QStringList entries(const QString &folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
@@ -45,6 +53,11 @@ private slots:
     void leftoverTemporaryIsReplaced_data();
     void leftoverTemporaryIsReplaced();
     void leftoverTemporaryIsRemovedAtStart();
+    void unlockedReplaceHasATemporaryOfItsOwn_data();
+    void unlockedReplaceHasATemporaryOfItsOwn();
+    void inPlaceOnlyKeepsTheFile();
+    void newFileTakesTheGivenMode();
+    void untrustedLinkIsNotFollowed();
 };
 
 void FileReplaceTest::replacesKeepingPermissions() {
@@ -53,7 +66,7 @@ void FileReplaceTest::replacesKeepingPermissions() {
     write(path, "old content that is longer\n");
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
     QString error;
-    QVERIFY(ReplaceFileContent(path, "new\n", &error));
+    QVERIFY(replace(path, "new\n", &error));
     QCOMPARE(FileContent(path), QByteArray("new\n"));
     QCOMPARE(QFile::permissions(path), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
                                            QFile::WriteUser | QFile::ReadGroup);
@@ -64,7 +77,7 @@ void FileReplaceTest::createsAMissingFile() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Sum.ini"));
     QString error;
-    QVERIFY(ReplaceFileContent(path, "[S]\n", &error));
+    QVERIFY(replace(path, "[S]\n", &error));
     QCOMPARE(FileContent(path), QByteArray("[S]\n"));
 }
 
@@ -75,7 +88,7 @@ void FileReplaceTest::followsASymbolicLink() {
     write(target, "old\n");
     QVERIFY(QFile::link(target, link));
     QString error;
-    QVERIFY(ReplaceFileContent(link, "new\n", &error));
+    QVERIFY(replace(link, "new\n", &error));
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(FileContent(target), QByteArray("new\n"));
 }
@@ -83,7 +96,7 @@ void FileReplaceTest::followsASymbolicLink() {
 void FileReplaceTest::missingFolderFails() {
     QTemporaryDir dir;
     QString error;
-    QVERIFY(!ReplaceFileContent(dir.filePath(QStringLiteral("gone/Sum.ini")), "x", &error));
+    QVERIFY(!replace(dir.filePath(QStringLiteral("gone/Sum.ini")), "x", &error));
     QVERIFY(!error.isEmpty());
     QCOMPARE(entries(dir.path()), QStringList());
 }
@@ -97,7 +110,7 @@ void FileReplaceTest::fullDiskKeepsTheOldContent() {
     QVERIFY(filesystem.fill());
 
     QString error;
-    QVERIFY(!ReplaceFileContent(path, "[Statistics]\nA=6\n" + QByteArray(8192, ';'), &error));
+    QVERIFY(!replace(path, "[Statistics]\nA=6\n" + QByteArray(8192, ';'), &error));
     QCOMPARE(error, SystemReason(ENOSPC));
     QCOMPARE(FileContent(path), QByteArray("[Statistics]\nA=5\n"));
     QCOMPARE(entries(filesystem.path()), (QStringList{"Sum.ini", "filler"}));
@@ -112,7 +125,7 @@ void FileReplaceTest::folderRefusingNewFilesIsWrittenInPlace() {
     if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), dir.path()}) != 0)
         QSKIP("this filesystem has no immutable folders");
     QString error;
-    const bool replaced = ReplaceFileContent(path, "[Statistics]\nA=6\n", &error);
+    const bool replaced = replace(path, "[Statistics]\nA=6\n", &error);
     const QByteArray content = FileContent(path);
     QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), dir.path()});
     QVERIFY2(replaced, qPrintable(error));
@@ -129,7 +142,7 @@ void FileReplaceTest::followsAChainOfLinks() {
     QVERIFY(QFile::link(QStringLiteral("real/data.ini"), middle));
     QVERIFY(QFile::link(QStringLiteral("middle.ini"), link));
     QString error;
-    QVERIFY2(ReplaceFileContent(link, "new\n", &error), qPrintable(error));
+    QVERIFY2(replace(link, "new\n", &error), qPrintable(error));
     QVERIFY(QFileInfo(link).isSymLink());
     QVERIFY(QFileInfo(middle).isSymLink());
     QCOMPARE(FileContent(data), QByteArray("new\n"));
@@ -164,7 +177,7 @@ void FileReplaceTest::refusedTargetsAreKept() {
     const QStringList entriesBefore = entries(dir.path());
 
     QString error;
-    QVERIFY(!ReplaceFileContent(path, "[Statistics]\nA=6\n", &error));
+    QVERIFY(!replace(path, "[Statistics]\nA=6\n", &error));
     QVERIFY(!error.isEmpty());
     const QFileInfo after(path);
     QCOMPARE(after.isSymLink(), before.isSymLink());
@@ -190,7 +203,7 @@ void FileReplaceTest::newFileModeIsTheUmasks() {
     const QString path = dir.filePath(QStringLiteral("Sum.ini"));
     const mode_t saved = ::umask(mode_t(mask));
     QString error;
-    const bool replaced = ReplaceFileContent(path, "[S]\n", &error);
+    const bool replaced = replace(path, "[S]\n", &error);
     ::umask(saved);
     QVERIFY2(replaced, qPrintable(error));
     struct stat info {};
@@ -217,7 +230,7 @@ void FileReplaceTest::leftoverTemporaryIsReplaced() {
     else
         write(TemporaryPathFor(path), "torn");
     QString error;
-    QVERIFY2(ReplaceFileContent(path, "new\n", &error), qPrintable(error));
+    QVERIFY2(replace(path, "new\n", &error), qPrintable(error));
     QCOMPARE(FileContent(path), QByteArray("new\n"));
     QCOMPARE(FileContent(victim), QByteArray("keep\n"));
     QCOMPARE(entries(dir.path()), (QStringList{"Sum.ini", "victim"}));
@@ -232,6 +245,80 @@ void FileReplaceTest::leftoverTemporaryIsRemovedAtStart() {
     RemoveLeftoverTemporary(path);
     QCOMPARE(entries(dir.path()), QStringList{"Sum.ini"});
     QCOMPARE(FileContent(path), QByteArray("old\n"));
+}
+
+// Exports, archives and summaries run without the tally's lock: they never touch the fixed
+// temporary name (the lock holder's), and leave no file but their own.
+void FileReplaceTest::unlockedReplaceHasATemporaryOfItsOwn_data() {
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("new file") << false;
+    QTest::newRow("existing file") << true;
+}
+
+void FileReplaceTest::unlockedReplaceHasATemporaryOfItsOwn() {
+    QFETCH(bool, exists);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("export.csv"));
+    if (exists)
+        write(path, "old\n");
+    write(TemporaryPathFor(path), "the holder's");
+    QString error;
+    QVERIFY2(replace(path, "new\n", &error, {}), qPrintable(error));
+    QCOMPARE(FileContent(path), QByteArray("new\n"));
+    QCOMPARE(FileContent(TemporaryPathFor(path)), QByteArray("the holder's"));
+    QCOMPARE(entries(dir.path()), (QStringList{"export.csv", "export.csv.zelvora-tmp"}));
+}
+
+// A run that locks the file itself must keep writing that file, never a new one.
+void FileReplaceTest::inPlaceOnlyKeepsTheFile() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Sum.ini"));
+    write(path, "[Statistics]\nA=5\nB=123456789\n");
+    struct stat before {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
+    QString error;
+    QVERIFY2(
+        replace(path, "[Statistics]\nA=6\n", &error, {ReplaceOptions::Temporary::Fixed, true, {}}),
+        qPrintable(error));
+    struct stat after {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(FileContent(path), QByteArray("[Statistics]\nA=6\n"));
+    QCOMPARE(entries(dir.path()), QStringList{"Sum.ini"});
+}
+
+// An archive keeps the tally's mode exactly, whatever the umask.
+void FileReplaceTest::newFileTakesTheGivenMode() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("archive.ini"));
+    const mode_t saved = ::umask(077);
+    QString error;
+    const bool replaced =
+        replace(path, "[S]\n", &error, {ReplaceOptions::Temporary::Unique, false, 0640});
+    ::umask(saved);
+    QVERIFY2(replaced, qPrintable(error));
+    struct stat info {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+    QCOMPARE(int(info.st_mode & 0777), 0640);
+}
+
+// Root does not follow a link that another account placed in a folder it does not own.
+void FileReplaceTest::untrustedLinkIsNotFollowed() {
+    if (::geteuid() != 0)
+        QSKIP("links of another account need root to make");
+    QTemporaryDir dir;
+    QVERIFY(QFile::setPermissions(dir.path(), QFile::Permissions(0x7777)));
+    ::chmod(QFile::encodeName(dir.path()).constData(), 01777);
+    const QString victim = dir.filePath(QStringLiteral("secret"));
+    write(victim, "root's\n");
+    ::chmod(QFile::encodeName(victim).constData(), 0600);
+    const QString link = dir.filePath(QStringLiteral("Sum.ini"));
+    QVERIFY(QFile::link(victim, link));
+    QCOMPARE(::lchown(QFile::encodeName(link).constData(), 65534, 65534), 0);
+    QString error;
+    QVERIFY(!replace(link, "[Statistics]\nA=1\n", &error));
+    QCOMPARE(error, UntrustedLinkReason(link));
+    QCOMPARE(FileContent(victim), QByteArray("root's\n"));
 }
 
 QTEST_GUILESS_MAIN(FileReplaceTest)

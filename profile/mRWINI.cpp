@@ -1,6 +1,7 @@
 #include "mRWINI.h"
 
 #include "failure_reason.h"
+#include "file_replace.h"
 #include "profile_format.h"
 #include "tally_read.h"
 #include "write_batch.h"
@@ -14,6 +15,8 @@ QString programDirectoryOverride;
 QString tallyFileOverride;
 std::optional<WriteFailure> firstFailure;
 std::optional<WriteFailure> saveFailure;
+std::optional<WriteFailure> unconfirmedSave;
+SaveMode saveMode = SaveMode::Replace;
 
 bool holdsLineBreak(QByteArrayView text) {
     return text.contains('\r') || text.contains('\n');
@@ -98,6 +101,14 @@ std::optional<WriteFailure> TakeWriteFailure() {
     return std::exchange(firstFailure, std::nullopt);
 }
 
+std::optional<WriteFailure> TakeUnconfirmedSave() {
+    return std::exchange(unconfirmedSave, std::nullopt);
+}
+
+void SetSaveMode(SaveMode mode) {
+    saveMode = mode;
+}
+
 std::optional<WriteFailure> CurrentSaveFailure() {
     return saveFailure;
 }
@@ -139,6 +150,24 @@ void RecordFailure(const QString &path, const QString &reason, int unsavedAnswer
 
 void SetSaveState(std::optional<WriteFailure> failure) {
     saveFailure = std::move(failure);
+}
+
+void RecordUnconfirmedSave(const QString &path, const QString &reason) {
+    if (!unconfirmedSave)
+        unconfirmedSave = WriteFailure{path, reason, 0};
+}
+
+std::optional<QString> SaveRefusal() {
+    if (saveMode == SaveMode::Refused)
+        return NoLockReason();
+    return std::nullopt;
+}
+
+ReplaceOptions TallyReplaceOptions() {
+    ReplaceOptions options;
+    options.temporary = ReplaceOptions::Temporary::Fixed;
+    options.inPlaceOnly = saveMode == SaveMode::InPlace;
+    return options;
 }
 
 } // namespace detail

@@ -117,6 +117,19 @@ struct WriteFailure {
 // The first failure since the last call, if any; taking it clears it.
 std::optional<WriteFailure> TakeWriteFailure();
 
+// The first save since the last call whose content went into the file but whose flush to
+// disk failed (its answers are saved, but a power cut could still lose them), if any; taking
+// it clears it. unsavedAnswers is 0.
+std::optional<WriteFailure> TakeUnconfirmedSave();
+
+// How saves write the tally file, as the run's lock allows. Replace: through a new file and a
+// rename, with the one fixed temporary name (the run holds the tally's lock file). InPlace:
+// the file is written in place, never replaced (the run's lock is on the file itself, and a
+// rename would drop it). Refused: no save writes the file (the run holds no lock, so another
+// copy could be writing it too); each fails with the reason. Replace at start.
+enum class SaveMode { Replace, InPlace, Refused };
+void SetSaveMode(SaveMode mode);
+
 // While the tally file cannot be saved: the failure of the last batch that tried to read or
 // save the file and failed (its answer count aside). Cleared when a batch saves again.
 std::optional<WriteFailure> CurrentSaveFailure();

@@ -12,23 +12,39 @@ constexpr int settlePauseMs = 20;
 
 QString lastPath;
 QList<QByteArray> lastSections;
+// Whether the last settled read of lastPath, or this program's last save of it, saw content.
+bool lastHadContent = false;
 
-bool looksTorn(const TallyRead &read, const QList<QByteArray> &sections, const QString &path) {
-    if (read.status != TallyRead::Status::Read)
+// An empty file is a valid tally, and a missing one is a new tally; either is taken for a
+// rewrite under way only when the last read of the same file saw content, and an empty one
+// also just before it would be overwritten.
+bool looksTorn(const TallyRead &read, const QList<QByteArray> &sections, const QString &path,
+               Settle settle) {
+    if (read.status == TallyRead::Status::Failed)
         return false;
+    const bool sawContent = path == lastPath && lastHadContent;
+    if (read.status == TallyRead::Status::Missing)
+        return sawContent;
     if (read.content.isEmpty())
-        return true;
-    return path == lastPath &&
-           std::any_of(lastSections.begin(), lastSections.end(),
+        return sawContent || settle == Settle::BeforeReplace;
+    if (!sawContent)
+        return false;
+    return std::any_of(lastSections.begin(), lastSections.end(),
                        [&](const QByteArray &name) { return !sections.contains(name); });
+}
+
+void remember(const QString &path, const QByteArray &content, QList<QByteArray> sections) {
+    lastPath = path;
+    lastSections = std::move(sections);
+    lastHadContent = !content.isEmpty();
 }
 
 } // namespace
 
-TallyRead ReadSettledTallyFile(const QString &path) {
+TallyRead ReadSettledTallyFile(const QString &path, Settle settle) {
     TallyRead read = ReadTallyFile(path);
     QList<QByteArray> sections = profile::sectionNames(read.content);
-    for (int i = 0; looksTorn(read, sections, path); ++i) {
+    for (int i = 0; looksTorn(read, sections, path, settle); ++i) {
         if (i == settleTries) {
             read = TallyRead{TallyRead::Status::Failed, {}, ChangedByAnotherProgramReason(), {}};
             break;
@@ -42,14 +58,11 @@ TallyRead ReadSettledTallyFile(const QString &path) {
         if (stayed)
             break;
     }
-    if (read.status != TallyRead::Status::Failed) {
-        lastPath = path;
-        lastSections = std::move(sections);
-    }
+    if (read.status != TallyRead::Status::Failed)
+        remember(path, read.content, std::move(sections));
     return read;
 }
 
 void NoteSavedTallyContent(const QString &path, const QByteArray &content) {
-    lastPath = path;
-    lastSections = profile::sectionNames(content);
+    remember(path, content, profile::sectionNames(content));
 }

@@ -1,6 +1,7 @@
 #include "tally_read.h"
 
 #include "failure_reason.h"
+#include "link_resolution.h"
 
 #include <QFile>
 
@@ -14,11 +15,6 @@ namespace {
 
 TallyRead failed(const QString &reason) {
     return TallyRead{TallyRead::Status::Failed, {}, reason, {}};
-}
-
-bool isDanglingLink(const QByteArray &path) {
-    struct stat link {};
-    return ::lstat(path.constData(), &link) == 0 && S_ISLNK(link.st_mode);
 }
 
 // Reads fd to its end into result.content, expecting about size bytes; a file that grows
@@ -53,19 +49,33 @@ bool readAll(int fd, qsizetype size, TallyRead &result) {
 } // namespace
 
 TallyRead ReadTallyFile(const QString &path) {
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        const int failure = errno;
-        if (failure == ENOENT && isDanglingLink(name))
-            return failed(DanglingLinkReason());
-        if (failure == ENOENT)
-            return TallyRead{};
-        return failed(SystemReason(failure));
+    const ResolvedLinks links = ResolveLinks(QFile::encodeName(path));
+    switch (links.status) {
+    case ResolvedLinks::Status::Resolved:
+        break;
+    case ResolvedLinks::Status::Dangling:
+        return failed(DanglingLinkReason());
+    case ResolvedLinks::Status::Untrusted:
+        return failed(UntrustedLinkReason(QFile::decodeName(links.link)));
+    case ResolvedLinks::Status::Failed:
+        return failed(SystemReason(links.error));
     }
+    // Nothing but a regular file is opened: opening a device or a FIFO can act on it.
+    struct stat seen {};
+    if (::lstat(links.target.constData(), &seen) != 0)
+        return errno == ENOENT ? TallyRead{} : failed(SystemReason(errno));
+    if (!S_ISREG(seen.st_mode))
+        return failed(NotRegularFileReason());
+    if (seen.st_size > MaxTallyFileSize)
+        return failed(TooLargeReason());
+    const int fd =
+        ::open(links.target.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? TallyRead{} : failed(SystemReason(errno));
 
     TallyRead result{TallyRead::Status::Read, {}, {}, {}};
     struct stat info {};
+    // Checked again on what was opened: the name may have been replaced in between.
     if (::fstat(fd, &info) != 0)
         result = failed(SystemReason(errno));
     else if (!S_ISREG(info.st_mode))

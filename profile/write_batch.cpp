@@ -98,13 +98,20 @@ Batch::Outcome save(OpenBatch &batch) {
     for (int attempt = 0;; ++attempt) {
         if (!holdsChanges(batch))
             return remade ? Batch::Outcome::Remade : Batch::Outcome::Unchanged;
-        const TallyRead now = ReadSettledTallyFile(batch.path);
+        const TallyRead now = ReadSettledTallyFile(batch.path, Settle::BeforeReplace);
         if (now.status == TallyRead::Status::Failed)
             return failed(batch, now.reason);
         if (sameFile(now, batch.read)) {
-            QString reason;
-            if (!ReplaceFileContent(batch.path, batch.content, &reason))
-                return failed(batch, reason);
+            if (const std::optional<QString> refused = detail::SaveRefusal())
+                return failed(batch, *refused);
+            const ReplaceResult result =
+                ReplaceFileContent(batch.path, batch.content, detail::TallyReplaceOptions());
+            if (!result.replaced())
+                return failed(batch, result.reason);
+            // The content is in the file: its answers are saved, whether or not the disk has
+            // confirmed it yet.
+            if (result.outcome == ReplaceResult::Outcome::DoneNotDurable)
+                detail::RecordUnconfirmedSave(batch.path, result.reason);
             NoteSavedTallyContent(batch.path, batch.content);
             detail::SetSaveState(std::nullopt);
             return remade ? Batch::Outcome::Remade : Batch::Outcome::Saved;

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+struct ReplaceOptions;
+
 namespace mRWINI {
 struct WriteFailure;
 }
@@ -25,5 +27,13 @@ void RecordFailure(const QString &path, const QString &reason, int unsavedAnswer
 
 // Sets what CurrentSaveFailure gives: the failure, or nothing after a save.
 void SetSaveState(std::optional<WriteFailure> failure);
+
+// Keeps a save whose content is in the file but whose flush failed, for TakeUnconfirmedSave.
+void RecordUnconfirmedSave(const QString &path, const QString &reason);
+
+// Why the tally file may not be saved at all (see SetSaveMode), or nothing.
+std::optional<QString> SaveRefusal();
+// How a save replaces the tally file, as SetSaveMode has it.
+ReplaceOptions TallyReplaceOptions();
 
 } // namespace mRWINI::detail

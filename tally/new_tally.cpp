@@ -29,9 +29,9 @@ NewTallyResult StartNewTally(const QString &tallyPath, const QDateTime &now) {
     if (!content)
         return {QString(), QStringLiteral("计数文件无法读取")};
     const QString archive = ArchivePath(tallyPath, now);
-    QString reason;
-    if (!ReplaceFileContent(archive, *content, &reason))
-        return {QString(), reason};
+    const ReplaceResult archived = ReplaceFileContent(archive, *content);
+    if (!archived.replaced())
+        return {QString(), archived.reason};
     mRWINI::WriteIniFile(FirstRunContent());
     return {archive, QString()};
 }

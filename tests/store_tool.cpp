@@ -19,10 +19,10 @@
 namespace {
 
 int replace(const QString &path, const QString &text) {
-    QString error;
-    if (ReplaceFileContent(path, text.toUtf8(), &error))
+    const ReplaceResult result = ReplaceFileContent(path, text.toUtf8());
+    if (result.replaced())
         return 0;
-    std::fprintf(stderr, "%s\n", qPrintable(error));
+    std::fprintf(stderr, "%s\n", qPrintable(result.reason));
     return 1;
 }
 

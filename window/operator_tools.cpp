@@ -208,9 +208,9 @@ void OperatorTools::exportAsCsv() {
         chooseSaveFile(QStringLiteral("导出为 CSV"), suggested, QStringLiteral("CSV 文件 (*.csv)"));
     if (path.isEmpty())
         return;
-    QString reason;
-    if (!ReplaceFileContent(path, ToCsv(resultTable(), true), &reason))
-        warn(QStringLiteral("无法导出到：\n%1\n原因：%2").arg(path, reason));
+    const ReplaceResult written = ReplaceFileContent(path, ToCsv(resultTable(), true));
+    if (!written.replaced())
+        warn(QStringLiteral("无法导出到：\n%1\n原因：%2").arg(path, written.reason));
 }
 
 void OperatorTools::copyAsTable() {
@@ -253,9 +253,9 @@ void OperatorTools::summarizeTallies() {
         chooseSaveFile(QStringLiteral("保存汇总"), suggested, QStringLiteral("CSV 文件 (*.csv)"));
     if (path.isEmpty())
         return;
-    QString reason;
-    if (!ReplaceFileContent(path, ToCsv(SummaryTable(reports), true), &reason))
-        warn(QStringLiteral("无法保存汇总：\n%1\n原因：%2").arg(path, reason));
+    const ReplaceResult written = ReplaceFileContent(path, ToCsv(SummaryTable(reports), true));
+    if (!written.replaced())
+        warn(QStringLiteral("无法保存汇总：\n%1\n原因：%2").arg(path, written.reason));
     else if (!unreadable.isEmpty())
         warn(QStringLiteral("以下统计文件无法读取，未列入汇总：\n") + unreadable.join(u'\n'));
 }
