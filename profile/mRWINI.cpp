@@ -165,7 +165,8 @@ std::optional<QString> SaveRefusal() {
 
 ReplaceOptions TallyReplaceOptions() {
     ReplaceOptions options;
-    options.temporary = ReplaceOptions::Temporary::Fixed;
+    options.temporary = saveMode == SaveMode::ReplaceUnlocked ? ReplaceOptions::Temporary::Unique
+                                                              : ReplaceOptions::Temporary::Fixed;
     options.inPlaceOnly = saveMode == SaveMode::InPlace;
     return options;
 }

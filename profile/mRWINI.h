@@ -123,11 +123,13 @@ std::optional<WriteFailure> TakeWriteFailure();
 std::optional<WriteFailure> TakeUnconfirmedSave();
 
 // How saves write the tally file, as the run's lock allows. Replace: through a new file and a
-// rename, with the one fixed temporary name (the run holds the tally's lock file). InPlace:
-// the file is written in place, never replaced (the run's lock is on the file itself, and a
-// rename would drop it). Refused: no save writes the file (the run holds no lock, so another
-// copy could be writing it too); each fails with the reason. Replace at start.
-enum class SaveMode { Replace, InPlace, Refused };
+// rename, with the one fixed temporary name (the run holds the tally's lock file).
+// ReplaceUnlocked: the same with a temporary file of each save's own (the file system has no
+// locks, so another copy could use the fixed name too). InPlace: the file is written in
+// place, never replaced (the run's lock is on the file itself, and a rename would drop it).
+// Refused: no save writes the file (the run holds no lock, so another copy could be writing
+// it too); each fails with the reason. Replace at start.
+enum class SaveMode { Replace, ReplaceUnlocked, InPlace, Refused };
 void SetSaveMode(SaveMode mode);
 
 // While the tally file cannot be saved: the failure of the last batch that tried to read or

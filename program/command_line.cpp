@@ -57,6 +57,8 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
         line.action = CommandLine::Action::Version;
     else if (parser.isSet(report))
         line.action = CommandLine::Action::Report;
+    if (line.files.contains(QString()))
+        return misuse(QStringLiteral("统计文件的名称不能为空。"));
     if (line.action == CommandLine::Action::Report && line.files.isEmpty())
         return misuse(QStringLiteral("--report 需要至少一个统计文件。"));
     if (line.csv && line.action != CommandLine::Action::Report)

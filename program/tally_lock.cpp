@@ -1,6 +1,7 @@
 #include "tally_lock.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <climits>
@@ -11,21 +12,42 @@
 
 namespace {
 
-constexpr int lockFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+constexpr int lockFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+constexpr off_t largestLockFile = 512;
+
+bool refusesNewFiles(int error) {
+    return error == EACCES || error == EPERM || error == EROFS;
+}
 
 // Opens the lock file, making it if missing: read-write where possible (a lock on a network
 // share needs a writable descriptor), read-only when another account made it unwritable.
-int openLockFile(const QByteArray &path) {
-    const int created = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | lockFlags, 0666);
-    if (created >= 0) {
+// *created tells whether this call made it, *folderRefused whether the folder refused to.
+int openLockFile(const QByteArray &path, bool *created, bool *folderRefused) {
+    const int made = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | lockFlags, 0666);
+    *created = made >= 0;
+    *folderRefused = made < 0 && refusesNewFiles(errno);
+    if (made >= 0) {
         // The umask would keep other accounts from locking the file.
-        (void)::fchmod(created, 0666);
-        return created;
+        (void)::fchmod(made, 0666);
+        return made;
     }
+    if (errno != EEXIST)
+        return -1;
     const int fd = ::open(path.constData(), O_RDWR | lockFlags);
     if (fd >= 0 || errno != EACCES)
         return fd;
     return ::open(path.constData(), O_RDONLY | lockFlags);
+}
+
+// Whether what was opened may be written as a lock file: nobody else's file is in its place.
+bool isLockFile(int fd) {
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1 &&
+           info.st_size <= largestLockFile;
+}
+
+bool hasNoLocks(int error) {
+    return error == ENOLCK || error == EOPNOTSUPP;
 }
 
 QByteArray holderText() {
@@ -36,7 +58,7 @@ QByteArray holderText() {
 
 // The holder as its lock file names it, "host, pid", or empty when it says nothing.
 QString readHolder(int fd) {
-    char buffer[512];
+    char buffer[largestLockFile];
     const ssize_t got = ::pread(fd, buffer, sizeof buffer, 0);
     const QList<QByteArray> fields = QByteArray(buffer, got > 0 ? got : 0).trimmed().split(' ');
     if (fields.size() != 2)
@@ -47,20 +69,60 @@ QString readHolder(int fd) {
 
 } // namespace
 
-TallyLock::TallyLock(const QString &tallyPath) {
-    fd_ = openLockFile(QFile::encodeName(tallyPath + QStringLiteral(".lock")));
-    if (fd_ < 0)
+QString LockPathFor(const QString &tallyPath) {
+    const QFileInfo tally(tallyPath);
+    return tally.absolutePath() + QStringLiteral("/.") + tally.fileName() +
+           QStringLiteral(".zelvora-lock");
+}
+
+TallyLock::TallyLock(const QString &tallyPath)
+    : path_(LockPathFor(tallyPath)) {
+    bool created = false;
+    bool folderRefused = false;
+    fd_ = openLockFile(QFile::encodeName(path_), &created, &folderRefused);
+    if (fd_ < 0) {
+        if (folderRefused)
+            lockTheTallyFile(tallyPath);
+        else if (errno == ELOOP || errno == EISDIR || errno == ENXIO)
+            outcome_ = Outcome::Refused;
         return;
-    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+    }
+    if (!created && !isLockFile(fd_)) {
+        outcome_ = Outcome::Refused;
+    } else if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
         outcome_ = Outcome::Locked;
         const QByteArray text = holderText();
         if (::ftruncate(fd_, 0) == 0)
             (void)!::pwrite(fd_, text.constData(), size_t(text.size()), 0);
         return;
-    }
-    if (errno == EWOULDBLOCK) {
+    } else if (errno == EWOULDBLOCK) {
         outcome_ = Outcome::InUse;
         holder_ = readHolder(fd_);
+    } else if (hasNoLocks(errno)) {
+        outcome_ = Outcome::NoLocks;
+    }
+    ::close(fd_);
+    fd_ = -1;
+}
+
+// The folder takes no lock file: the tally file, when it can be written, carries the lock.
+void TallyLock::lockTheTallyFile(const QString &tallyPath) {
+    const QByteArray tally = QFile::encodeName(tallyPath);
+    if (::faccessat(AT_FDCWD, tally.constData(), W_OK, AT_EACCESS) != 0)
+        return;
+    fd_ = ::open(tally.constData(), O_RDONLY | lockFlags);
+    if (fd_ < 0)
+        return;
+    struct stat info {};
+    if (::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode)) {
+        if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+            outcome_ = Outcome::LockedInPlace;
+            return;
+        }
+        if (errno == EWOULDBLOCK)
+            outcome_ = Outcome::InUse;
+        else if (hasNoLocks(errno))
+            outcome_ = Outcome::NoLocks;
     }
     ::close(fd_);
     fd_ = -1;
@@ -69,7 +131,9 @@ TallyLock::TallyLock(const QString &tallyPath) {
 TallyLock::~TallyLock() {
     if (fd_ < 0)
         return;
-    // The holder's name goes with the lock; the file stays for the next copy.
-    (void)!::ftruncate(fd_, 0);
+    // The holder's name goes with the lock; the file stays for the next copy. The tally
+    // file, when it carries the lock, keeps its content.
+    if (outcome_ == Outcome::Locked)
+        (void)!::ftruncate(fd_, 0);
     ::close(fd_);
 }

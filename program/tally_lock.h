@@ -2,32 +2,52 @@
 
 #include <QString>
 
-// Keeps one running copy per tally file: an flock on the lock file "<tally file>.lock"
-// beside it, held for the whole run. The kernel drops the lock when its holder ends, however
-// it ends, so a crashed copy of any account never blocks the next start. The lock file is
-// never deleted; it is made so that every account may open it read-write (mode 0666), and
-// it holds the host name and process id of its holder.
+// Keeps one running copy per tally file: an flock on the lock file ".<file name>.zelvora-lock"
+// beside it (".Sum.ini.zelvora-lock": a name no other program uses, hidden by file managers),
+// held for the whole run. The kernel drops the lock when its holder ends, however it ends, so
+// a crashed copy of any account never blocks the next start. The lock file is never deleted;
+// it is made so that every account may open it read-write (mode 0666), and it holds the host
+// name and process id of its holder. An existing lock file is written only when it is a
+// regular file with one link and at most 512 bytes; anything else in its place refuses the
+// start, and nothing is written.
+//
+// Where the folder refuses new files but the tally file can be written, the tally file itself
+// is locked, and the run must write it in place (a rename would drop the locked file).
 //
 // No lock can promise more than the file system's locks: where they are local to one
 // machine (sshfs, some network shares), copies on two machines do not see each other.
 class TallyLock {
 public:
-    enum class Outcome { Locked, InUse, Unavailable };
+    enum class Outcome {
+        Locked,        // this copy holds the lock file
+        LockedInPlace, // this copy holds a lock on the tally file itself: write it in place
+        InUse,         // another running copy holds the lock
+        Refused,       // something that is not a lock file stands in its place: do not start
+        NoLocks,       // the file system has no locks: the run goes on, and says so once
+        Unavailable,   // no lock could be made: the run goes on, but never writes the file
+    };
 
     explicit TallyLock(const QString &tallyPath);
     ~TallyLock();
     TallyLock(const TallyLock &) = delete;
     TallyLock &operator=(const TallyLock &) = delete;
 
-    // Locked: this copy holds the file. InUse: another running copy holds it. Unavailable:
-    // no lock could be made (for instance in a read-only folder); the run goes on without.
     Outcome outcome() const { return outcome_; }
+
+    // The lock file's path: ".<file name>.zelvora-lock" in the tally file's folder.
+    QString path() const { return path_; }
 
     // For InUse: where the holder runs, "host name, process id", as its lock file says.
     QString holder() const { return holder_; }
 
 private:
+    void lockTheTallyFile(const QString &tallyPath);
+
     int fd_ = -1;
     Outcome outcome_ = Outcome::Unavailable;
+    QString path_;
     QString holder_;
 };
+
+// The lock file of the tally file at tallyPath.
+QString LockPathFor(const QString &tallyPath);

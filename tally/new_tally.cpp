@@ -3,7 +3,10 @@
 #include "file_replace.h"
 #include "mRWINI.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 QByteArray FirstRunContent() {
     return "[Statistics]\nA=0\nB=0\nC=0\nD=0\n[Memory]\nLastChoices=\n[Note]\nNote=\n";
@@ -23,15 +26,36 @@ QString ArchivePath(const QString &tallyPath, const QDateTime &now) {
     return path;
 }
 
-NewTallyResult StartNewTally(const QString &tallyPath, const QDateTime &now) {
-    const mRWINI::Batch batch;
-    const std::optional<QByteArray> content = mRWINI::ReadIniFile();
-    if (!content)
-        return {QString(), QStringLiteral("计数文件无法读取")};
-    const QString archive = ArchivePath(tallyPath, now);
-    const ReplaceResult archived = ReplaceFileContent(archive, *content);
-    if (!archived.replaced())
-        return {QString(), archived.reason};
-    mRWINI::WriteIniFile(FirstRunContent());
-    return {archive, QString()};
+namespace {
+
+std::optional<mode_t> modeOf(const QString &path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return info.st_mode & 07777;
+}
+
+} // namespace
+
+std::shared_ptr<const NewTallyResult> StartNewTally(const QString &tallyPath,
+                                                    const QDateTime &now) {
+    const auto result = std::make_shared<NewTallyResult>();
+    mRWINI::Change(0, [result, tallyPath, now] {
+        const std::optional<QByteArray> content = mRWINI::ReadIniFile();
+        if (!content) {
+            result->reason = QStringLiteral("计数文件无法读取");
+            return;
+        }
+        ReplaceOptions options;
+        options.newFileMode = modeOf(tallyPath);
+        const QString archive = ArchivePath(tallyPath, now);
+        const ReplaceResult archived = ReplaceFileContent(archive, *content, options);
+        if (!archived.replaced()) {
+            result->reason = archived.reason;
+            return;
+        }
+        result->archives << archive;
+        mRWINI::WriteIniFile(FirstRunContent());
+    });
+    return result;
 }

@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
+
+#include <memory>
 
 // The tally file as the first start leaves it: counts of A to D at 0, an empty last-five
 // memory and an empty note.
@@ -18,14 +21,21 @@ QString FileTimeStamp(const QDateTime &now);
 QString ArchivePath(const QString &tallyPath, const QDateTime &now);
 
 struct NewTallyResult {
-    // Where the old tally went; empty when it could not be archived.
-    QString archivePath;
+    // Where the old tally went: the content the reset found first, then any content another
+    // program wrote before the reset could be saved. Empty when nothing could be archived.
+    QStringList archives;
     // Why the archive could not be written.
     QString reason;
 };
 
-// Starts a new tally: the tally as the file now holds it is written, durably, to
-// ArchivePath(tallyPath, now), and only then the tally file is reset to FirstRunContent()
-// (one change of the profile store). When the archive cannot be written (or the tally file
-// read), nothing is reset and the reason is returned.
-NewTallyResult StartNewTally(const QString &tallyPath, const QDateTime &now);
+// Starts a new tally: the tally as the file now holds it is written, durably and with the
+// tally file's permission bits, to ArchivePath(tallyPath, now), and only then the tally file
+// is reset to FirstRunContent(), in one change of the profile store. When the batch that
+// holds it finds that another program changed the file meanwhile, the change is made again:
+// that content is archived too, under the next free name, before the reset, so no change of
+// another program is overwritten unarchived. When an archive cannot be written (or the tally
+// file read), nothing is reset and the reason is given.
+//
+// The result is read once the batch that holds the call has closed; whether the reset was
+// saved is that batch's outcome.
+std::shared_ptr<const NewTallyResult> StartNewTally(const QString &tallyPath, const QDateTime &now);

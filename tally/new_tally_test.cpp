@@ -1,11 +1,14 @@
 #include "new_tally.h"
 
+#include "mRWINI.h"
 #include "run_as_nobody.h"
 #include "temporary_tally.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTest>
+
+#include <sys/stat.h>
 
 #include <unistd.h>
 
@@ -22,6 +25,9 @@ private slots:
     void archiveNames_data();
     void archiveNames();
     void archivesThenResets();
+    void archiveKeepsTheTallysMode();
+    void changeBeforeTheResetIsArchivedToo();
+    void resetOfAReadOnlyFileFails();
     void unwritableFolderResetsNothing();
 };
 
@@ -50,11 +56,69 @@ void NewTallyTest::archivesThenResets() {
     const QByteArray old = "; room 3\n[Statistics]\nA=5\nB=2\nE=1\n[Memory]\nLastChoices=ABE\n"
                            "[Note]\nNote=item 3\n";
     tally.setContent(old);
-    const NewTallyResult result = StartNewTally(tally.path(), morning);
+    const NewTallyResult result = *StartNewTally(tally.path(), morning);
     QCOMPARE(result.reason, QString());
-    QCOMPARE(result.archivePath, tally.folder() + QStringLiteral("/Sum-20261222-093000.ini"));
-    QCOMPARE(FileContent(result.archivePath), old);
+    QCOMPARE(result.archives,
+             QStringList{tally.folder() + QStringLiteral("/Sum-20261222-093000.ini")});
+    QCOMPARE(FileContent(result.archives[0]), old);
     QCOMPARE(tally.content(), FirstRunContent());
+}
+
+// The archive is as private as the tally, whatever the umask.
+void NewTallyTest::archiveKeepsTheTallysMode() {
+    TemporaryTally tally;
+    tally.setContent("[Statistics]\nA=5\n");
+    QCOMPARE(::chmod(QFile::encodeName(tally.path()).constData(), 0600), 0);
+    const mode_t saved = ::umask(0);
+    const NewTallyResult result = *StartNewTally(tally.path(), morning);
+    ::umask(saved);
+    QCOMPARE(result.archives.size(), 1);
+    struct stat info {};
+    QCOMPARE(::stat(QFile::encodeName(result.archives[0]).constData(), &info), 0);
+    QCOMPARE(int(info.st_mode & 0777), 0600);
+}
+
+// Another program's change between the archive and the reset is archived too, never lost.
+void NewTallyTest::changeBeforeTheResetIsArchivedToo() {
+    TemporaryTally tally;
+    const QByteArray first = "[Statistics]\nA=5\n";
+    const QByteArray other = "[Statistics]\nA=7\nB=1\n";
+    tally.setContent(first);
+    std::shared_ptr<const NewTallyResult> result;
+    mRWINI::Batch::Outcome outcome;
+    {
+        mRWINI::Batch batch;
+        result = StartNewTally(tally.path(), morning);
+        tally.setContent(other);
+        outcome = batch.finish();
+    }
+    QCOMPARE(outcome, mRWINI::Batch::Outcome::Remade);
+    QCOMPARE(result->archives,
+             (QStringList{tally.folder() + QStringLiteral("/Sum-20261222-093000.ini"),
+                          tally.folder() + QStringLiteral("/Sum-20261222-093000-2.ini")}));
+    QCOMPARE(FileContent(result->archives[0]), first);
+    QCOMPARE(FileContent(result->archives[1]), other);
+    QCOMPARE(tally.content(), FirstRunContent());
+}
+
+// A tally file with its read-only mark is archived, but its reset fails with the batch.
+void NewTallyTest::resetOfAReadOnlyFileFails() {
+    TemporaryTally tally;
+    const QByteArray old = "[Statistics]\nA=5\n";
+    tally.setContent(old);
+    QCOMPARE(::chmod(QFile::encodeName(tally.path()).constData(), 0444), 0);
+    std::shared_ptr<const NewTallyResult> result;
+    mRWINI::Batch::Outcome outcome;
+    {
+        mRWINI::Batch batch;
+        result = StartNewTally(tally.path(), morning);
+        outcome = batch.finish();
+    }
+    QCOMPARE(outcome, mRWINI::Batch::Outcome::Failed);
+    QCOMPARE(result->archives.size(), 1);
+    QCOMPARE(FileContent(result->archives[0]), old);
+    QCOMPARE(tally.content(), old);
+    QVERIFY(mRWINI::TakeWriteFailure());
 }
 
 // A folder's missing write bit binds only an unprivileged account: as root the case runs
@@ -71,11 +135,11 @@ void NewTallyTest::unwritableFolderResetsNothing() {
     tally.setContent("[Statistics]\nA=5\n");
     QVERIFY(QFile::setPermissions(tally.folder(), QFile::ReadOwner | QFile::ExeOwner |
                                                       QFile::ReadUser | QFile::ExeUser));
-    const NewTallyResult result = StartNewTally(tally.path(), morning);
+    const NewTallyResult result = *StartNewTally(tally.path(), morning);
     QVERIFY(QFile::setPermissions(tally.folder(), QFile::ReadOwner | QFile::WriteOwner |
                                                       QFile::ExeOwner | QFile::ReadUser |
                                                       QFile::WriteUser | QFile::ExeUser));
-    QVERIFY(result.archivePath.isEmpty());
+    QVERIFY(result.archives.isEmpty());
     QVERIFY(!result.reason.isEmpty());
     QCOMPARE(tally.content(), QByteArray("[Statistics]\nA=5\n"));
     QCOMPARE(QDir(tally.folder()).entryList(QDir::Files), QStringList{"Sum.ini"});

@@ -14,6 +14,9 @@ private slots:
     void takesBackTheNewest_data();
     void takesBackTheNewest();
     void countThatIsNoNumeralIsLeftAlone();
+    void putBackRestoresWhatWasTaken_data();
+    void putBackRestoresWhatWasTaken();
+    void letterOfJunkIsRefused();
     void downToAnEmptyMemory();
 };
 
@@ -42,8 +45,44 @@ void TakeBackTest::takesBackTheNewest() {
     QFETCH(QByteArray, after);
     TemporaryTally tally;
     tally.setContent(before);
-    QCOMPARE(TakeBackAnswer().value_or(QString()), letter);
+    const std::optional<TakenBack> taken = *TakeBackAnswer();
+    QCOMPARE(taken ? taken->letter : QString(), letter);
     QCOMPARE(tally.content(), after);
+}
+
+// Taking back, then putting back, gives the file it started from.
+void TakeBackTest::putBackRestoresWhatWasTaken_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<bool>("countLowered");
+    QTest::newRow("count 5") << QByteArray("[Statistics]\nA=5\nB=1\n[Memory]\nLastChoices=BA\n")
+                             << true;
+    QTest::newRow("count already 0 (hand-edited)")
+        << QByteArray("[Statistics]\nA=0\nB=1\n[Memory]\nLastChoices=BA\n") << false;
+    QTest::newRow("memory of five")
+        << QByteArray("[Statistics]\nA=0\nB=9\n[Memory]\nLastChoices=BBBBA\n") << false;
+}
+
+void TakeBackTest::putBackRestoresWhatWasTaken() {
+    QFETCH(QByteArray, before);
+    QFETCH(bool, countLowered);
+    TemporaryTally tally;
+    tally.setContent(before);
+    const std::optional<TakenBack> taken = *TakeBackAnswer();
+    QVERIFY(taken);
+    QCOMPARE(*taken, (TakenBack{QStringLiteral("A"), countLowered}));
+    PutBackAnswer(*taken);
+    QCOMPARE(tally.content(), before);
+}
+
+// A letter the recorder cannot record is refused before anything is read or written.
+void TakeBackTest::letterOfJunkIsRefused() {
+    TemporaryTally tally;
+    const QByteArray before = "[Statistics]\nB=1\n[Memory]\nLastChoices=B\xe4\xb8\xad\n";
+    tally.setContent(before);
+    QVERIFY_THROWS_EXCEPTION(RecordError, TakeBackAnswer());
+    QCOMPARE(tally.content(), before);
+    QVERIFY_THROWS_EXCEPTION(RecordError, PutBackAnswer(TakenBack{QStringLiteral("中"), true}));
+    QCOMPARE(tally.content(), before);
 }
 
 void TakeBackTest::countThatIsNoNumeralIsLeftAlone() {
@@ -60,8 +99,8 @@ void TakeBackTest::downToAnEmptyMemory() {
     for (const quint8 choice : {1, 2, 3, 4, 4, 1})
         AddSum(choice);
     QString taken;
-    while (const std::optional<QString> letter = TakeBackAnswer())
-        taken += *letter;
+    while (const std::optional<TakenBack> answer = *TakeBackAnswer())
+        taken += answer->letter;
     QCOMPARE(taken, QStringLiteral("ADDCB"));
     QCOMPARE(tally.content(),
              QByteArray("[Statistics]\nA=1\nB=0\nC=0\nD=0\n[Memory]\nLastChoices=\n"));

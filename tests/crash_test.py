@@ -22,7 +22,7 @@ TRIALS = int(os.environ.get("ZELVORA_CRASH_TRIALS", "50"))
 ANSWERS = 200000
 NOTE = b"keep this note\\nsecond line"
 COUNT = re.compile(rb"^[0-9A-Z]+$")
-EXPECTED_FILES = {"zelvora", "Sum.ini", "Sum.ini.lock"}
+EXPECTED_FILES = {"zelvora", "Sum.ini", ".Sum.ini.zelvora-lock"}
 TEMPORARY = "Sum.ini.zelvora-tmp"
 
 

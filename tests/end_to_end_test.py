@@ -300,7 +300,7 @@ class EndToEndTest(unittest.TestCase):
         first.wait_file(FRESH)
         first.process.send_signal(signal.SIGKILL)
         first.wait_exit()
-        self.assertTrue(os.path.exists(os.path.join(self.folder, "Sum.ini.lock")))
+        self.assertTrue(os.path.exists(os.path.join(self.folder, ".Sum.ini.zelvora-lock")))
         second = self.start()
         self.desktop.type("a")
         second.wait_caption("最后输入：", "最后输入：a")

@@ -126,7 +126,7 @@ class OtherAccounts(unittest.TestCase):
                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         try:
             self.assertEqual(holder.stdout.readline(), "locked\n")
-            lock_file = self.tally + ".lock"
+            lock_file = os.path.join(self.folder, ".Sum.ini.zelvora-lock")
             self.assertEqual(os.stat(lock_file).st_mode & 0o777, 0o666)
             second = subprocess.run([self.tool, "lock", self.tally], stdin=subprocess.DEVNULL,
                                     capture_output=True, text=True)
@@ -138,7 +138,7 @@ class OtherAccounts(unittest.TestCase):
         after = subprocess.run([self.tool, "lock", self.tally], stdin=subprocess.DEVNULL,
                                capture_output=True, text=True)
         self.assertEqual((after.returncode, after.stdout), (0, "locked\n"))
-        self.assertTrue(os.path.exists(self.tally + ".lock"))
+        self.assertTrue(os.path.exists(os.path.join(self.folder, ".Sum.ini.zelvora-lock")))
 
 
 class RewrittenInPlace(unittest.TestCase):

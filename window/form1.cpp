@@ -9,6 +9,7 @@
 #include "note_wrap.h"
 #include "operator_tools.h"
 #include "radix.h"
+#include "termination_signals.h"
 #include "version.h"
 
 #include <QApplication>
@@ -28,6 +29,7 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include <cstdio>
 #include <limits>
 
 namespace {
@@ -198,6 +200,7 @@ void Form1::connectTools() {
             QApplication::sendEvent(focused, &event);
         });
     }
+    connect(tools_, &OperatorTools::tallyChanged, this, &Form1::scheduleWarnings);
     connect(tools_, &OperatorTools::noteReset, this, [this] {
         Text2->clear();
         noteSaveTimer_->stop();
@@ -252,6 +255,11 @@ void Form1::unloadOnce() {
         return;
     unloaded_ = true;
     controller_.CommitInput();
+    endedCleanly_ = controller_.unsavedAnswers().isEmpty() && recordingFailures_.isEmpty() &&
+                    !mRWINI::CurrentSaveFailure();
+    if (EndingOnSignal() && !controller_.unsavedAnswers().isEmpty())
+        std::fprintf(stderr, "%s\n",
+                     qPrintable(QStringLiteral("未保存的答案：") + controller_.unsavedAnswers()));
     showWarnings();
 }
 
@@ -374,6 +382,13 @@ void Form1::showWarnings() {
                          .arg(failure.answers)
                          .arg(failure.reason);
         ShowMessage(this, QMessageBox::Warning, QStringLiteral("Zelvora"), lines.join(u'\n'));
+    }
+    if (const std::optional<mRWINI::WriteFailure> unconfirmed = mRWINI::TakeUnconfirmedSave()) {
+        // The answers are in the file: typing them again would count them twice.
+        if (!std::exchange(unconfirmedSaveShown_, true))
+            ShowMessage(this, QMessageBox::Warning, QStringLiteral("Zelvora"),
+                        QStringLiteral("已保存，但未能确认已写入磁盘：%1\n%2")
+                            .arg(unconfirmed->reason, unconfirmed->path));
     }
     const std::optional<mRWINI::WriteFailure> failure = mRWINI::TakeWriteFailure();
     showSaveState();

@@ -34,8 +34,12 @@ public:
     QString 进制转换(const QString &被转换文本, qint16 被转换进制, qint16 转换的进制);
 
     // Runs the close handling if it has not run, for an application that quits without
-    // closing its windows (the end of a desktop session).
+    // closing its windows (the end of a desktop session). Ending on a termination signal, it
+    // asks nothing: what could not be saved goes to standard error, one line each.
     void unloadOnce();
+
+    // After the close handling: whether everything was saved and recorded.
+    bool endedCleanly() const { return endedCleanly_; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -97,4 +101,7 @@ private:
     // The button whose mouse release is being handled, if any.
     QObject *mouseReleaseOn_ = nullptr;
     bool unloaded_ = false;
+    bool endedCleanly_ = true;
+    // A save whose flush failed has been reported, which happens once a run.
+    bool unconfirmedSaveShown_ = false;
 };

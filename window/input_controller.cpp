@@ -71,18 +71,27 @@ void InputController::keyDown(int keyCode) {
         CommitInput();
 }
 
-void InputController::handle(const std::function<void()> &work) {
+mRWINI::Batch::Outcome InputController::handle(const std::function<void()> &work) {
     mRWINI::Batch batch;
+    if (eventDepth_++ == 0)
+        eventAnswers_.clear();
+    struct Leave {
+        int &depth;
+        ~Leave() { --depth; }
+    } leave{eventDepth_};
     work();
     const mRWINI::Batch::Outcome outcome = batch.finish();
+    if (outcome == mRWINI::Batch::Outcome::Failed)
+        unsavedAnswers_ += eventAnswers_;
     if (outcome == mRWINI::Batch::Outcome::Remade || outcome == mRWINI::Batch::Outcome::Failed) {
         const mRWINI::Batch refreshing;
         refresh();
     }
+    return outcome;
 }
 
-void InputController::handleAndRefresh(const std::function<void()> &work) {
-    handle([this, &work] {
+mRWINI::Batch::Outcome InputController::handleAndRefresh(const std::function<void()> &work) {
+    return handle([this, &work] {
         struct RefreshAtEnd {
             InputController &controller;
             ~RefreshAtEnd() { controller.refresh(); }
@@ -154,6 +163,7 @@ void InputController::record(QChar letter, FailureLog &failures) {
     try {
         AddSum(*choice);
         ++recordedAnswers_;
+        eventAnswers_ += letter;
     } catch (const RecordError &error) {
         failures.add(error);
     }

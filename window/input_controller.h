@@ -1,6 +1,7 @@
 #pragma once
 
 #include "input_window.h"
+#include "mRWINI.h"
 
 #include <QString>
 
@@ -42,16 +43,20 @@ public:
     void saveNote();
 
     // Runs work, one handled event of the window, in one write batch of the tally file, so
-    // the event costs one save. When the batch could not save what the labels show (the
-    // save failed, or another program's change came between), the labels are refreshed
-    // from the file. The handlers above run through it themselves.
-    void handle(const std::function<void()> &work);
+    // the event costs one save, and returns how the batch ended (Nested inside another
+    // event). When the batch could not save what the labels show (the save failed, or
+    // another program's change came between), the labels are refreshed from the file. The
+    // handlers above run through it themselves.
+    mRWINI::Batch::Outcome handle(const std::function<void()> &work);
     // handle, with the labels refreshed at the end of work, for the tools that change the
     // tally. An exception of work passes to the caller once the labels are refreshed.
-    void handleAndRefresh(const std::function<void()> &work);
+    mRWINI::Batch::Outcome handleAndRefresh(const std::function<void()> &work);
 
     // How many answers this controller has recorded so far.
     int recordedAnswers() const { return recordedAnswers_; }
+    // The letters of the answers recorded in events whose save failed, in order: answers
+    // the operator has to type again.
+    QString unsavedAnswers() const { return unsavedAnswers_; }
 
 private:
     class FailureLog;
@@ -64,4 +69,9 @@ private:
 
     InputWindow &window_;
     int recordedAnswers_ = 0;
+    // Events being handled now; an event inside another is part of it.
+    int eventDepth_ = 0;
+    // The letters the outermost event being handled has recorded.
+    QString eventAnswers_;
+    QString unsavedAnswers_;
 };

@@ -1,17 +1,19 @@
 #include "application_setup.h"
 #include "command_line.h"
+#include "display.h"
 #include "file_replace.h"
 #include "form1.h"
 #include "mRWINI.h"
 #include "message_box.h"
 #include "raise_channel.h"
 #include "resolved_path.h"
+#include "tally_argument.h"
 #include "tally_location.h"
 #include "tally_lock.h"
 #include "termination_signals.h"
 
 #include <QApplication>
-#include <QDir>
+#include <QDialog>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -21,99 +23,147 @@
 namespace {
 
 // Reads the command line without touching the window system, and runs what needs no
-// window. Returns the exit status, or nothing when the window is to open.
-std::optional<int> runWithoutWindow(int argc, char *argv[], CommandLine *line) {
+// window. Returns the exit status, or nothing when the window system is to start: for the
+// window, or for a box that says why the file named cannot be used (*refusal).
+std::optional<int> runWithoutWindow(int argc, char *argv[], CommandLine *line, QString *refusal) {
     QCoreApplication core(argc, argv);
     SetUpApplication(core);
-    *line = ParseCommandLine(QCoreApplication::arguments());
-    if (line->action == CommandLine::Action::Window)
+    if (const std::optional<QByteArray> name = FirstNonUtf8Argument(argc, argv)) {
+        *refusal = QStringLiteral("文件名不是有效的 UTF-8（可能来自 Windows 的 GBK 磁盘），"
+                                  "无法使用：\n%1")
+                       .arg(QString::fromUtf8(*name));
+    } else {
+        *line = ParseCommandLine(QCoreApplication::arguments());
+        if (line->action != CommandLine::Action::Window) {
+            const CommandOutput output = RunWithoutWindow(*line);
+            std::fwrite(output.out.constData(), 1, size_t(output.out.size()), stdout);
+            std::fwrite(output.err.constData(), 1, size_t(output.err.size()), stderr);
+            return output.status;
+        }
+        if (!line->files.isEmpty())
+            *refusal = WhyNotATallyFile(line->files.first());
+    }
+    if (HasDisplay())
         return std::nullopt;
-    const CommandOutput output = RunWithoutWindow(*line);
-    std::fwrite(output.out.constData(), 1, size_t(output.out.size()), stdout);
-    std::fwrite(output.err.constData(), 1, size_t(output.err.size()), stderr);
-    return output.status;
+    std::fprintf(stderr, "%s\n", qPrintable(refusal->isEmpty() ? NoDisplayMessage() : *refusal));
+    return 1;
 }
 
-// Why the tally file named on the command line cannot be opened, or empty when it can: its
-// folder must exist, and a link must lead to a file.
-QString whyNotOpenable(const QString &path) {
-    const QFileInfo file(path);
-    if (!file.absoluteDir().exists())
-        return QStringLiteral("统计文件所在的文件夹不存在：\n%1").arg(file.absolutePath());
-    if (file.isSymLink() && !file.exists())
-        return QStringLiteral("统计文件是一个符号链接，而链接指向的文件不存在：\n%1")
-            .arg(file.absoluteFilePath());
+// Says why the program does not start, on standard error and in a box.
+int refuseStart(const QString &why) {
+    std::fprintf(stderr, "%s\n", qPrintable(why));
+    ShowMessage(nullptr, QMessageBox::Warning, QStringLiteral("Zelvora"), why);
+    return 1;
+}
+
+// Picks the tally file: the one named, or Sum.ini beside the program (or in the user's data
+// folder when the program's folder cannot hold it). Returns the name the caption shows.
+QString useTallyFile(const CommandLine &line) {
+    if (!line.files.isEmpty()) {
+        const QString named = line.files.first();
+        mRWINI::SetTallyFile(QFileInfo(named).absoluteFilePath());
+        return QFileInfo(named).fileName();
+    }
+    const QString userFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (!ProgramFolderNameIsUtf8()) {
+        mRWINI::SetTallyFolder(
+            ChooseTallyFolder(userFolder, userFolder, QStringLiteral("Sum.ini")));
+        const QString why =
+            QStringLiteral("程序所在文件夹的名称不是有效的 UTF-8，无法使用程序旁的 Sum.ini。"
+                           "本次统计保存在：\n%1")
+                .arg(mRWINI::IniPath(QStringLiteral("Sum")));
+        std::fprintf(stderr, "%s\n", qPrintable(why));
+        ShowMessage(nullptr, QMessageBox::Warning, QStringLiteral("Zelvora"), why);
+    } else {
+        mRWINI::SetTallyFolder(ChooseTallyFolder(QApplication::applicationDirPath(), userFolder,
+                                                 QStringLiteral("Sum.ini")));
+    }
     return QString();
 }
 
-// Whether a window system can be reached, for a message box beside the message on standard
-// error.
-bool hasDisplay() {
-    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
-           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
-           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+// Lets the store write the tally file only as the lock allows; false when the start is
+// refused. Says once where the file system cannot keep two copies apart.
+bool applyLock(const TallyLock &lock, const QString &tallyPath) {
+    switch (lock.outcome()) {
+    case TallyLock::Outcome::Locked:
+        RemoveLeftoverTemporary(tallyPath);
+        mRWINI::SetSaveMode(mRWINI::SaveMode::Replace);
+        return true;
+    case TallyLock::Outcome::LockedInPlace:
+        mRWINI::SetSaveMode(mRWINI::SaveMode::InPlace);
+        return true;
+    case TallyLock::Outcome::NoLocks:
+        mRWINI::SetSaveMode(mRWINI::SaveMode::ReplaceUnlocked);
+        ShowMessage(nullptr, QMessageBox::Warning, QStringLiteral("Zelvora"),
+                    QStringLiteral("统计文件所在的文件系统不支持文件锁，无法阻止两个 Zelvora "
+                                   "同时使用同一个统计文件：\n%1\n\n请确保只打开一个窗口。")
+                        .arg(tallyPath));
+        return true;
+    case TallyLock::Outcome::Unavailable:
+        mRWINI::SetSaveMode(mRWINI::SaveMode::Refused);
+        return true;
+    case TallyLock::Outcome::InUse: {
+        AskToRaise(RaiseChannelName(tallyPath));
+        const QString where =
+            lock.holder().isEmpty() ? QString() : QStringLiteral("（%1）").arg(lock.holder());
+        refuseStart(QStringLiteral("计数文件正被另一个正在运行的 Zelvora%2使用：\n%1\n\n"
+                                   "请使用已打开的窗口。")
+                        .arg(tallyPath, where));
+        return false;
+    }
+    case TallyLock::Outcome::Refused:
+        refuseStart(QStringLiteral("锁文件的位置上是别的东西（链接、文件夹或不是 Zelvora 的文件），"
+                                   "为免损坏它，程序不启动：\n%1")
+                        .arg(lock.path()));
+        return false;
+    }
+    return false;
+}
+
+// Ending on a signal: every open box is closed, then the window closes the normal way.
+void endOnSignal(Form1 &form) {
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<QDialog *>(widget); dialog && dialog->isVisible())
+            dialog->reject();
+    }
+    QMetaObject::invokeMethod(&form, &QWidget::close, Qt::QueuedConnection);
 }
 
 } // namespace
 
 int main(int argc, char *argv[]) {
     CommandLine line;
-    if (const std::optional<int> status = runWithoutWindow(argc, argv, &line))
+    QString refusal;
+    if (const std::optional<int> status = runWithoutWindow(argc, argv, &line, &refusal))
         return *status;
 
-    if (!line.files.isEmpty()) {
-        if (const QString why = whyNotOpenable(line.files.first()); !why.isEmpty()) {
-            std::fprintf(stderr, "%s\n", qPrintable(why));
-            if (hasDisplay()) {
-                QApplication app(argc, argv);
-                SetUpApplication(app);
-                ShowMessage(nullptr, QMessageBox::Warning, QStringLiteral("Zelvora"), why);
-            }
-            return 1;
-        }
-    }
-
+    EndQuietlyWithoutDisplay();
     QApplication app(argc, argv);
     SetUpApplication(app);
     SetUpDesktop();
+    if (!refusal.isEmpty())
+        return refuseStart(refusal);
 
-    QString shownFile;
-    if (line.files.isEmpty()) {
-        mRWINI::SetTallyFolder(
-            ChooseTallyFolder(QApplication::applicationDirPath(),
-                              QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
-                              QStringLiteral("Sum.ini")));
-    } else {
-        const QString named = line.files.first();
-        mRWINI::SetTallyFile(QFileInfo(named).absoluteFilePath());
-        shownFile = QFileInfo(named).fileName();
-    }
+    const QString shownFile = useTallyFile(line);
     const QString tallyPath = mRWINI::IniPath(QStringLiteral("Sum"));
+    if (const QString why = WhyNotATallyFile(tallyPath); !why.isEmpty())
+        return refuseStart(why);
     // Every way of naming one file shares its lock and its raise channel.
     const TallyLock lock(ResolvedPath(tallyPath));
-    const QString raiseChannel = RaiseChannelName(tallyPath);
-    if (lock.outcome() == TallyLock::Outcome::InUse) {
-        AskToRaise(raiseChannel);
-        const QString where =
-            lock.holder().isEmpty() ? QString() : QStringLiteral("（%1）").arg(lock.holder());
-        ShowMessage(nullptr, QMessageBox::Warning, QStringLiteral("Zelvora"),
-                    QStringLiteral("计数文件正被另一个正在运行的 Zelvora%2使用：\n%1\n\n"
-                                   "请使用已打开的窗口。")
-                        .arg(tallyPath, where));
+    if (!applyLock(lock, tallyPath))
         return 1;
-    }
-    if (lock.outcome() == TallyLock::Outcome::Locked)
-        RemoveLeftoverTemporary(tallyPath);
 
     Form1 form(nullptr, shownFile);
-    OnTerminationSignals(&form, [&form] { form.close(); });
-    if (lock.outcome() == TallyLock::Outcome::Locked)
-        new RaiseListener(raiseChannel, &form, [&form] {
+    OnTerminationSignals(&form, [&form] { endOnSignal(form); });
+    if (lock.outcome() == TallyLock::Outcome::Locked ||
+        lock.outcome() == TallyLock::Outcome::LockedInPlace)
+        new RaiseListener(RaiseChannelName(tallyPath), &form, [&form] {
             form.showNormal();
             form.raise();
             form.activateWindow();
         });
     QObject::connect(&app, &QApplication::aboutToQuit, &form, &Form1::unloadOnce);
     form.show();
-    return app.exec();
+    const int status = app.exec();
+    return EndingOnSignal() && !form.endedCleanly() ? 1 : status;
 }

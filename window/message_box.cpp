@@ -1,7 +1,11 @@
 #include "message_box.h"
 
+#include "termination_signals.h"
+
 #include <QGridLayout>
 #include <QPushButton>
+
+#include <cstdio>
 
 namespace {
 
@@ -21,6 +25,10 @@ void widenForTitle(QMessageBox &box) {
 
 void ShowMessage(QWidget *parent, QMessageBox::Icon icon, const QString &title,
                  const QString &text) {
+    if (EndingOnSignal()) {
+        std::fprintf(stderr, "%s\n", qPrintable(QString(text).replace(u'\n', u' ')));
+        return;
+    }
     QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));

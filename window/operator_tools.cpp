@@ -6,10 +6,10 @@
 #include "file_report.h"
 #include "input_controller.h"
 #include "input_window.h"
+#include "mRWINI.h"
 #include "message_box.h"
 #include "new_tally.h"
 #include "result_table.h"
-#include "take_back.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -150,15 +150,18 @@ void OperatorTools::takeBackAnswer() {
     if (!io_.text1().isEmpty() || !takeBack->isEnabled())
         return;
     forgetTakenBackAfterNewAnswers();
-    std::optional<QString> letter;
+    std::shared_ptr<const std::optional<TakenBack>> taken;
+    mRWINI::Batch::Outcome outcome;
     try {
-        controller_.handleAndRefresh([&letter] { letter = TakeBackAnswer(); });
+        outcome = controller_.handleAndRefresh([&taken] { taken = TakeBackAnswer(); });
     } catch (const RecordError &error) {
         warn(QStringLiteral("无法撤销答案 %1：%2").arg(error.letter(), error.reason()));
         return;
     }
-    if (letter)
-        takenBack_ << *letter;
+    emit tallyChanged();
+    // Only what the file lost can be put back.
+    if (outcome != mRWINI::Batch::Outcome::Failed && *taken)
+        takenBack_ << **taken;
     recordedWhenTakenBack_ = controller_.recordedAnswers();
     putBack->setEnabled(!takenBack_.isEmpty());
 }
@@ -167,17 +170,22 @@ void OperatorTools::putBackAnswer() {
     forgetTakenBackAfterNewAnswers();
     if (takenBack_.isEmpty())
         return;
-    const QString letter = takenBack_.takeLast();
+    const TakenBack taken = takenBack_.last();
     try {
-        controller_.handleAndRefresh([&letter] { AddSum(*ChoiceNumber(letter[0])); });
+        if (controller_.handleAndRefresh([&taken] { PutBackAnswer(taken); }) !=
+            mRWINI::Batch::Outcome::Failed)
+            takenBack_.removeLast();
     } catch (const RecordError &error) {
+        takenBack_.removeLast();
         warn(QStringLiteral("无法恢复答案 %1：%2").arg(error.letter(), error.reason()));
     }
+    emit tallyChanged();
     putBack->setEnabled(!takenBack_.isEmpty());
 }
 
 void OperatorTools::startNewTally() {
     controller_.CommitInput();
+    emit tallyChanged();
     const QDateTime now = QDateTime::currentDateTime();
     const QString question =
         QStringLiteral("开始新的统计吗？\n\n当前统计共 %1 个答案，将存档为：\n%2\n\n"
@@ -186,10 +194,20 @@ void OperatorTools::startNewTally() {
             .arg(QDir::toNativeSeparators(ArchivePath(tallyPath_, now)));
     if (!confirm(question))
         return;
-    NewTallyResult result;
-    controller_.handleAndRefresh([&] { result = StartNewTally(tallyPath_, now); });
-    if (result.archivePath.isEmpty()) {
-        warn(QStringLiteral("无法存档当前统计，计数没有清零。\n原因：%1").arg(result.reason));
+    std::shared_ptr<const NewTallyResult> result;
+    const mRWINI::Batch::Outcome outcome =
+        controller_.handleAndRefresh([&] { result = StartNewTally(tallyPath_, now); });
+    if (result->archives.isEmpty()) {
+        warn(QStringLiteral("无法存档当前统计，计数没有清零。\n原因：%1").arg(result->reason));
+        return;
+    }
+    if (outcome == mRWINI::Batch::Outcome::Failed) {
+        // Told here in full; the note box keeps the note the file still holds.
+        const std::optional<mRWINI::WriteFailure> failure = mRWINI::TakeWriteFailure();
+        emit tallyChanged();
+        warn(QStringLiteral("已存档到 %1，但统计未能清零：%2")
+                 .arg(QDir::toNativeSeparators(result->archives.join(QStringLiteral("、"))),
+                      failure ? failure->reason : QString()));
         return;
     }
     takenBack_.clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "report.h"
+#include "take_back.h"
 
 #include <QObject>
 #include <QStringList>
@@ -61,6 +62,8 @@ public:
 signals:
     // A new tally emptied the stored note; the note box follows.
     void noteReset();
+    // A tool has changed the tally (or tried to): the window shows what the store reported.
+    void tallyChanged();
 
 private:
     QAction *addTool(const QString &text, const QList<QKeySequence> &keys,
@@ -85,7 +88,7 @@ private:
     InputController &controller_;
     QString tallyPath_;
     ReportTexts last_;
-    QStringList takenBack_;
+    QList<TakenBack> takenBack_;
     int recordedWhenTakenBack_ = 0;
     ChartWindow *chartWindow_ = nullptr;
 };
