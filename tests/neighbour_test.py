@@ -75,13 +75,21 @@ class FlushOrder(unittest.TestCase):
                 try:
                     if content is not None:
                         write(os.path.join(folder, "Sum.ini"), content)
+                        os.chmod(os.path.join(folder, "Sum.ini"), 0o600)
                     log = os.path.join(folder, "strace.log")
                     subprocess.run(["strace", "-f", "-qq", "-y", "-o", log, "-e",
                                     "trace=write,pwrite64,pwritev,writev,fsync,fdatasync,"
-                                    "rename,renameat,renameat2", TOOL, "record", folder, "A"],
-                                   check=True)
+                                    "rename,renameat,renameat2,openat", TOOL, "record", folder,
+                                    "A"], check=True)
                     with open(log) as trace:
-                        events = self.events(trace.read(), folder)
+                        text = trace.read()
+                    events = self.events(text, folder)
+                    # No byte of a private tally is ever readable by others: the temporary
+                    # file is made with the tally's mode, not opened wider and narrowed.
+                    created = re.findall(r'openat\(.*Sum\.ini\.zelvora-tmp", [^)]*O_CREAT[^)]*, '
+                                         r'(0\d+)\)', text)
+                    self.assertTrue(created, text)
+                    self.assertEqual(set(created), {"0600" if content else "0666"})
                     replaces = events.count("R")
                     self.assertGreater(replaces, 0, events)
                     self.assertRegex(events, r"^(W+FRD)+$")
@@ -108,6 +116,19 @@ class OtherAccounts(unittest.TestCase):
         self.assertEqual(result.returncode, 1, result.stderr)
         self.assertEqual(read(self.tally), b"[Statistics]\nA=5\n")
         self.assertEqual(os.stat(self.tally).st_uid, 0)
+
+    @needs_root
+    def test_root_does_not_follow_a_link_of_another_account(self):
+        secret = os.path.join(self.folder, "secret")
+        write(secret, b"root's own\n")
+        os.chmod(secret, 0o600)
+        result = subprocess.run(AS_NOBODY + ["ln", "-s", secret, self.tally])
+        self.assertEqual(result.returncode, 0)
+        recorded = subprocess.run([self.tool, "record", self.folder, "A"], capture_output=True,
+                                  text=True)
+        self.assertEqual(recorded.returncode, 1, recorded.stderr)
+        self.assertIn("属于另一个帐户", recorded.stderr)
+        self.assertEqual(read(secret), b"root's own\n")
 
     @needs_root
     def test_a_replace_keeps_the_owner(self):
@@ -139,6 +160,45 @@ class OtherAccounts(unittest.TestCase):
                                capture_output=True, text=True)
         self.assertEqual((after.returncode, after.stdout), (0, "locked\n"))
         self.assertTrue(os.path.exists(os.path.join(self.folder, ".Sum.ini.zelvora-lock")))
+
+
+class FailedFlushes(unittest.TestCase):
+    """A save whose rename was done is saved, whatever flush fails after it (strace fails the
+    call): its answers are reported saved, so nobody types them again."""
+
+    def test_folder_flush_fails(self):
+        folder = os.path.realpath(tempfile.mkdtemp(prefix="zelvora-flush-fails-"))
+        tally = os.path.join(folder, "Sum.ini")
+        write(tally, b"[Statistics]\nA=5\nB=0\nC=0\nD=0\n[Memory]\nLastChoices=A\n"
+                     b"[Note]\nNote=\n")
+        try:
+            # The first fsync flushes the new file, the second the folder after the rename.
+            result = subprocess.run(["strace", "-qq", "-o", os.devnull, "-e",
+                                     "inject=fsync:error=EIO:when=2", TOOL, "record", folder, "B"],
+                                    capture_output=True, text=True)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertNotIn("unsaved", result.stderr)
+            self.assertIn("saved, not confirmed on disk", result.stdout)
+            self.assertIn(b"\nB=1\n", read(tally))
+            self.assertIn(b"LastChoices=AB\n", read(tally))
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
+
+
+class FileSystemWithoutLocks(unittest.TestCase):
+    """Where flock fails with ENOLCK (some network file systems), the lock says so, so the
+    window can warn once; it writes nothing into the lock file."""
+
+    def test_no_locks(self):
+        folder = tempfile.mkdtemp(prefix="zelvora-nolocks-")
+        try:
+            result = subprocess.run(["strace", "-qq", "-o", os.devnull, "-e",
+                                     "inject=flock:error=ENOLCK", TOOL, "lock",
+                                     os.path.join(folder, "Sum.ini")],
+                                    stdin=subprocess.DEVNULL, capture_output=True, text=True)
+            self.assertEqual((result.returncode, result.stdout), (5, "no locks\n"))
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
 
 
 class RewrittenInPlace(unittest.TestCase):

@@ -2,7 +2,8 @@
 // under strace:
 //   store_tool replace PATH TEXT     replaces the file's content; the reason on failure
 //   store_tool record FOLDER LETTERS records answers into FOLDER/Sum.ini in one write
-//                                    batch; on failure, the reason and "unsaved N"
+//                                    batch; on failure, the reason and "unsaved N"; a save
+//                                    whose flush failed says so on standard output
 //   store_tool lock PATH             takes the tally lock and holds it until stdin closes
 
 #include "add_sum.h"
@@ -39,6 +40,8 @@ int record(const QString &folder, const QString &letters) {
             }
         }
     }
+    if (const std::optional<mRWINI::WriteFailure> unconfirmed = mRWINI::TakeUnconfirmedSave())
+        std::printf("saved, not confirmed on disk: %s\n", qPrintable(unconfirmed->reason));
     if (const std::optional<mRWINI::WriteFailure> failure = mRWINI::TakeWriteFailure()) {
         std::fprintf(stderr, "%s\nunsaved %d\n", qPrintable(failure->reason),
                      failure->unsavedAnswers);
@@ -51,7 +54,8 @@ int lock(const QString &path) {
     const TallyLock held(path);
     switch (held.outcome()) {
     case TallyLock::Outcome::Locked:
-        std::printf("locked\n");
+    case TallyLock::Outcome::LockedInPlace:
+        std::printf(held.outcome() == TallyLock::Outcome::Locked ? "locked\n" : "locked in place\n");
         std::fflush(stdout);
         for (std::string line; std::getline(std::cin, line);) {
         }
@@ -59,6 +63,12 @@ int lock(const QString &path) {
     case TallyLock::Outcome::InUse:
         std::printf("in use: %s\n", qPrintable(held.holder()));
         return 3;
+    case TallyLock::Outcome::NoLocks:
+        std::printf("no locks\n");
+        return 5;
+    case TallyLock::Outcome::Refused:
+        std::printf("refused\n");
+        return 6;
     case TallyLock::Outcome::Unavailable:
         break;
     }

@@ -24,6 +24,7 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -53,6 +54,9 @@ private slots:
     void undoWithPendingAnswersDoesNothing();
     void undoOfACountOfZero();
     void undoOfACountThatIsNoNumeral();
+    void undoThenRedoRestoresExactly_data();
+    void undoThenRedoRestoresExactly();
+    void newTallyWhoseResetFails();
     void newTallyCommitsArchivesAndResets();
     void newTallyWithATakenArchiveName();
     void newTallyInAnUnwritableFolder();
@@ -159,6 +163,72 @@ void OperatorToolsTest::undoOfACountThatIsNoNumeral() {
     QCOMPARE(tally->content(), before);
     QCOMPARE(catcher.seen.size(), 1);
     QVERIFY(catcher.seen[0].contains(QStringLiteral("无法撤销答案 B")));
+}
+
+// Ctrl+Z then Ctrl+Y gives back the file as it was, never one answer more: a take back that
+// was not saved is not put back, a count already 0 is not raised, junk is refused.
+void OperatorToolsTest::undoThenRedoRestoresExactly_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<bool>("readOnlyAtUndo");
+    QTest::addColumn<QByteArray>("afterUndo");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("count 5") << tallyFile("5,0,0,0", "BA") << false << tallyFile("4,0,0,0", "B")
+                             << QString();
+    QTest::newRow("count already 0") << tallyFile("0,1,0,0", "BA") << false
+                                     << tallyFile("0,1,0,0", "B") << QString();
+    QTest::newRow("take back on a read-only file")
+        << tallyFile("5,0,0,0", "BA") << true << tallyFile("5,0,0,0", "BA")
+        << QStringLiteral("无法保存计数文件");
+    QTest::newRow("letter of junk") << tallyFile("5,1,0,0", "B\xe4\xb8\xad") << false
+                                    << tallyFile("5,1,0,0", "B\xe4\xb8\xad")
+                                    << QStringLiteral("无法撤销答案 中");
+}
+
+void OperatorToolsTest::undoThenRedoRestoresExactly() {
+    QFETCH(QByteArray, before);
+    QFETCH(bool, readOnlyAtUndo);
+    QFETCH(QByteArray, afterUndo);
+    QFETCH(QString, message);
+    tally->setContent(before);
+    MessageBoxCatcher catcher;
+    auto form = openWindow();
+    const QByteArray path = QFile::encodeName(tally->path());
+    if (readOnlyAtUndo)
+        QCOMPARE(::chmod(path.constData(), 0444), 0);
+    keys(*form, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(::chmod(path.constData(), 0644), 0);
+    QCOMPARE(tally->content(), afterUndo);
+    QTRY_COMPARE(catcher.seen.size(), message.isEmpty() ? 0 : 1);
+    if (!message.isEmpty())
+        QVERIFY2(catcher.seen[0].contains(message), qPrintable(catcher.seen[0]));
+    keys(*form, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(tally->content(), before);
+}
+
+// The archive is written but the reset is not: the operator is told, and the note the file
+// still holds stays in the note box.
+void OperatorToolsTest::newTallyWhoseResetFails() {
+    tally->setContent(tallyFile("2,0,0,0", "AA", "item 3"));
+    MessageBoxCatcher catcher;
+    auto form = openWindow();
+    tools(*form)->confirm = [](const QString &) { return true; };
+    QCOMPARE(::chmod(QFile::encodeName(tally->path()).constData(), 0444), 0);
+    tools(*form)->newTally->trigger();
+    QCOMPARE(tally->content(), tallyFile("2,0,0,0", "AA", "item 3"));
+    const QStringList archives =
+        QDir(tally->folder()).entryList({QStringLiteral("Sum-*.ini")}, QDir::Files);
+    QCOMPARE(archives.size(), 1);
+    QTRY_COMPARE(catcher.seen.size(), 1);
+    QVERIFY2(catcher.seen[0].contains(QStringLiteral("已存档到 ")) &&
+                 catcher.seen[0].contains(QStringLiteral("，但统计未能清零：")),
+             qPrintable(catcher.seen[0]));
+    QCOMPARE(form->findChild<QPlainTextEdit *>(QStringLiteral("Text2"))->toPlainText(),
+             QStringLiteral("item 3"));
+    QVERIFY(form->windowTitle().endsWith(QStringLiteral("（未保存）")));
+    QCOMPARE(::chmod(QFile::encodeName(tally->path()).constData(), 0644), 0);
+    answer(*form, QString());
+    QCOMPARE(tally->content(), tallyFile("2,0,0,0", "AA", "item 3"));
 }
 
 void OperatorToolsTest::newTallyCommitsArchivesAndResets() {
