@@ -8,8 +8,13 @@
 namespace {
 
 QtMessageHandler qtHandler = nullptr;
+bool reached = false;
 
 void handleMessage(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+    // Qt's English account of the failed connection would precede the program's own.
+    if (!reached && type != QtFatalMsg && context.category &&
+        QLatin1String(context.category).startsWith(QLatin1String("qt.qpa")))
+        return;
     if (type == QtFatalMsg && message.contains(QLatin1String("platform plugin"))) {
         std::fprintf(stderr, "%s\n", qPrintable(NoDisplayMessage()));
         std::fflush(stderr);
@@ -36,4 +41,8 @@ QString NoDisplayMessage() {
 
 void EndQuietlyWithoutDisplay() {
     qtHandler = qInstallMessageHandler(handleMessage);
+}
+
+void WindowSystemReached() {
+    reached = true;
 }

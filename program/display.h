@@ -11,5 +11,7 @@ QString NoDisplayMessage();
 
 // Makes Qt's failure to reach the window system (its platform plugin cannot connect) end the
 // program with NoDisplayMessage() on standard error and exit status 1, rather than Qt's
-// English abort. Other messages go where Qt sends them.
+// English abort; Qt's own warnings of the window system are held back until
+// WindowSystemReached(). Other messages go where Qt sends them.
 void EndQuietlyWithoutDisplay();
+void WindowSystemReached();

@@ -13,10 +13,12 @@ PROGRAM = None
 TIME_SCALE = int(os.environ.get("ZELVORA_TIME_SCALE", "1"))
 
 
-def run(*arguments, cwd=None):
+def run(*arguments, cwd=None, display=None, prefix=()):
     env = {key: value for key, value in os.environ.items()
            if key not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
-    return subprocess.run([PROGRAM, *arguments], cwd=cwd, env=env, capture_output=True,
+    if display:
+        env["DISPLAY"] = display
+    return subprocess.run([*prefix, PROGRAM, *arguments], cwd=cwd, env=env, capture_output=True,
                           timeout=60)
 
 
@@ -59,6 +61,48 @@ class CommandLine(unittest.TestCase):
                     self.assertIn("用法", result.stderr.decode())
         self.assertFalse(os.path.exists(os.path.join(self.folder, "gone")))
 
+    def test_arguments_that_cannot_be_a_tally_file(self):
+        """Refused before any window, with a Chinese message: nothing is created, and the
+        program never reaches the window system (there is no display here)."""
+        os.mkdir(os.path.join(self.folder, "folder.ini"))
+        os.mkfifo(os.path.join(self.folder, "fifo.ini"))
+        with open(os.path.join(self.folder, "large.ini"), "wb") as file:
+            file.truncate(16 * 1024 * 1024 + 1)
+        gbk_name = "第3题.ini".encode("gbk")
+        self.write("第3题.ini", b"[Statistics]\nA=1\n")
+        cases = [
+            (["folder.ini"], 1, "这是一个文件夹"),
+            (["fifo.ini"], 1, "这不是普通文件"),
+            (["large.ini"], 1, "文件大于 16 MB"),
+            ([gbk_name], 1, "不是有效的 UTF-8"),
+            (["--report", gbk_name], 1, "不是有效的 UTF-8"),
+            ([""], 2, "统计文件的名称不能为空"),
+            (["第3题.ini"], 1, "没有可用的图形显示"),
+            ([], 1, "没有可用的图形显示"),
+        ]
+        before = sorted(os.listdir(self.folder))
+        for arguments, status, err in cases:
+            with self.subTest(repr(arguments)):
+                result = run(*arguments, cwd=self.folder)
+                self.assertEqual(result.returncode, status, result.stderr.decode())
+                self.assertIn(err, result.stderr.decode())
+                self.assertEqual(sorted(os.listdir(self.folder)), before)
+
+    def test_unreachable_display_is_no_abort(self):
+        result = run("x.ini", cwd=self.folder, display=":987")
+        self.assertEqual(result.returncode, 1, result.stderr.decode())
+        self.assertIn("没有可用的图形显示", result.stderr.decode())
+
+    @unittest.skipUnless(os.geteuid() == 0, "switching to another account needs root")
+    def test_unreadable_file(self):
+        os.chmod(self.folder, 0o755)
+        path = self.write("secret.ini", b"[Statistics]\nA=1\n")
+        os.chmod(path, 0o600)
+        result = run(path, prefix=["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                             "--"])
+        self.assertEqual(result.returncode, 1, result.stderr.decode())
+        self.assertIn("无法读取统计文件", result.stderr.decode())
+
     def test_version_is_the_only_output(self):
         self.assertEqual(run("--version").stdout, b"Zelvora 1.1.21\n")
 
@@ -100,6 +144,17 @@ class CommandLine(unittest.TestCase):
         self.assertEqual(result.returncode, 0)
         self.assertEqual(result.stdout.count(b"\r\n"), 1001)
         print(f"--report --csv of 1,000 files: {elapsed * 1000:.0f} ms")
+        self.assertLess(elapsed, 1.0 * TIME_SCALE)
+
+    def test_csv_of_a_thousand_empty_files_is_fast(self):
+        """An empty file is a valid tally, read at once (as `touch 第{1..30}题.ini` makes)."""
+        names = [self.write(f"第{n}题.ini", b"") for n in range(1, 1001)]
+        start = time.monotonic()
+        result = run("--report", "--csv", *names)
+        elapsed = time.monotonic() - start
+        self.assertEqual(result.returncode, 0, result.stderr.decode())
+        self.assertEqual(result.stdout.count(b",0,0,0,0,0,,,,,0.00\r\n"), 1000)
+        print(f"--report --csv of 1,000 empty files: {elapsed * 1000:.0f} ms")
         self.assertLess(elapsed, 1.0 * TIME_SCALE)
 
 

@@ -31,7 +31,7 @@ def tally(counts, memory, note=b""):
 class Program:
     """One run of the program in its own folder, reached through the accessibility bus."""
 
-    def __init__(self, desktop, folder, tally_file=None):
+    def __init__(self, desktop, folder, tally_file=None, stderr=subprocess.DEVNULL):
         self.desktop = desktop
         self.folder = folder
         self.tally_path = tally_file or os.path.join(folder, "Sum.ini")
@@ -39,7 +39,7 @@ class Program:
         arguments = [os.path.basename(tally_file)] if tally_file else []
         self.process = subprocess.Popen([os.path.join(folder, "zelvora"), *arguments],
                                         cwd=os.path.dirname(self.tally_path), env=env,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                        stdout=subprocess.DEVNULL, stderr=stderr)
         title = "Zelvora - " + os.path.basename(tally_file) if tally_file else "Zelvora"
         self.window = desktop.find_window(title)
         self.application = desktop.wait_until(self._find_application, "the program on AT-SPI")
@@ -272,6 +272,47 @@ class EndToEndTest(unittest.TestCase):
         program.process.send_signal(signal.SIGTERM)
         self.assertEqual(program.wait_exit(), 0)
         self.assertEqual(program.file(), tally(b"1,1,0,0", b"AB"))
+
+    def test_sigterm_with_a_failing_save_ends_at_once(self):
+        """No box holds the end: what could not be saved goes to standard error."""
+        program = Program(self.desktop, self.folder, stderr=subprocess.PIPE)
+        program.wait_file(FRESH)
+        self.desktop.type("ab")
+        program.wait_caption("最后输入：", "最后输入：ab")
+        os.chmod(program.tally_path, 0o444)
+        start = time.monotonic()
+        program.process.send_signal(signal.SIGTERM)
+        self.assertEqual(program.wait_exit(timeout=10), 1)
+        self.assertLess(time.monotonic() - start, 2.0)
+        err = program.process.stderr.read().decode()
+        self.assertIn("未保存的答案：AB\n", err)
+        self.assertEqual(program.file(), FRESH)
+
+    def test_two_windows_in_an_immutable_folder_exclude_each_other(self):
+        with open(os.path.join(self.folder, "Sum.ini"), "wb") as tally_file:
+            tally_file.write(tally(b"5,0,0,0", b"A", b"mine"))
+        if subprocess.run(["chattr", "+i", self.folder], stderr=subprocess.DEVNULL).returncode:
+            self.skipTest("this file system has no immutable folders, or chattr is refused")
+        try:
+            inode = os.stat(os.path.join(self.folder, "Sum.ini")).st_ino
+            first = self.start()
+            second = subprocess.Popen([os.path.join(self.folder, "zelvora")],
+                                      env=self.desktop.env, stdout=subprocess.DEVNULL,
+                                      stderr=subprocess.PIPE)
+            self.desktop.wait_until(lambda: len(self.desktop.windows("Zelvora")) == 2,
+                                    "the second copy's message")
+            self.desktop.key("Return")
+            self.assertEqual(second.wait(timeout=20), 1)
+            self.assertIn("正被另一个正在运行的 Zelvora", second.stderr.read().decode())
+            self.desktop.activate(first.window)
+            self.desktop.type("b")
+            self.desktop.key("Return")
+            first.wait_file(tally(b"5,1,0,0", b"AB", b"mine"))
+            self.desktop.close_window("Zelvora")
+            self.assertEqual(first.wait_exit(), 0)
+            self.assertEqual(os.stat(os.path.join(self.folder, "Sum.ini")).st_ino, inode)
+        finally:
+            subprocess.run(["chattr", "-i", self.folder])
 
     def test_second_copy_refuses_and_raises_the_first(self):
         first = self.start()

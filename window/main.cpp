@@ -139,6 +139,7 @@ int main(int argc, char *argv[]) {
 
     EndQuietlyWithoutDisplay();
     QApplication app(argc, argv);
+    WindowSystemReached();
     SetUpApplication(app);
     SetUpDesktop();
     if (!refusal.isEmpty())
