@@ -85,7 +85,9 @@ void TallyLockTest::somethingElseInTheLocksPlaceRefusesTheStart() {
     else if (kind == "large")
         write(lockPath, QByteArray(513, 'x'));
     else if (kind == "hardlink")
-        QCOMPARE(::link(QFile::encodeName(other).constData(), QFile::encodeName(lockPath).constData()), 0);
+        QCOMPARE(
+            ::link(QFile::encodeName(other).constData(), QFile::encodeName(lockPath).constData()),
+            0);
     else
         QCOMPARE(::mkfifo(QFile::encodeName(lockPath).constData(), 0644), 0);
 

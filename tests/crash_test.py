@@ -110,6 +110,46 @@ def check_leftovers(folder, desktop):
     return True
 
 
+def start_paste(program, folder, desktop, rng):
+    """Starts the program on a new tally in folder and pastes a long block into it; returns
+    the process, the file's counts before and the answers pasted."""
+    shutil.copy(program, folder)
+    content, counts = initial_file(rng)
+    with open(os.path.join(folder, "Sum.ini"), "wb") as tally_file:
+        tally_file.write(content)
+    answers = "".join(rng.choice("abcd1234ABCD") for _ in range(ANSWERS))
+    clipboard = subprocess.Popen(["xclip", "-selection", "clipboard", "-i"],
+                                 stdin=subprocess.PIPE, env=desktop.env)
+    clipboard.communicate(answers.encode())
+    process = subprocess.Popen([os.path.join(folder, "zelvora")], env=desktop.env,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    window = desktop.find_window("Zelvora")
+    desktop.activate(window)
+    return process, content, counts, answers
+
+
+def measure_save_time(program, desktop, rng):
+    """How long this build takes from the paste to its save: kills are spread over twice
+    that, so they land on both sides of the save however fast or slow the build is."""
+    folder = tempfile.mkdtemp(prefix="zelvora-crash-measure-")
+    try:
+        process, content, _, _ = start_paste(program, folder, desktop, rng)
+        start = time.monotonic()
+        desktop.key("shift+Insert")
+        path = os.path.join(folder, "Sum.ini")
+        while time.monotonic() - start < 120:
+            with open(path, "rb") as tally_file:
+                if tally_file.read() != content:
+                    break
+            time.sleep(0.005)
+        elapsed = time.monotonic() - start
+        process.send_signal(signal.SIGKILL)
+        process.wait(timeout=10)
+        return elapsed
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 def main(program):
     rng = random.Random(int(os.environ.get("ZELVORA_CRASH_SEED", str(time.time_ns()))))
     desktop = DesktopSession()
@@ -117,23 +157,14 @@ def main(program):
     leftovers = 0
     recorded = []
     try:
+        save_time = measure_save_time(program, desktop, rng)
+        print(f"paste to save: {save_time * 1000:.0f} ms; kills spread over twice that")
         for trial in range(TRIALS):
             folder = tempfile.mkdtemp(prefix="zelvora-crash-")
             try:
-                shutil.copy(program, folder)
-                content, counts = initial_file(rng)
-                with open(os.path.join(folder, "Sum.ini"), "wb") as tally_file:
-                    tally_file.write(content)
-                answers = "".join(rng.choice("abcd1234ABCD") for _ in range(ANSWERS))
-                clipboard = subprocess.Popen(["xclip", "-selection", "clipboard", "-i"],
-                                             stdin=subprocess.PIPE, env=desktop.env)
-                clipboard.communicate(answers.encode())
-                process = subprocess.Popen([os.path.join(folder, "zelvora")], env=desktop.env,
-                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-                window = desktop.find_window("Zelvora")
-                desktop.activate(window)
+                process, _, counts, answers = start_paste(program, folder, desktop, rng)
                 desktop.key("shift+Insert")
-                time.sleep(rng.uniform(0.02, 2.0))
+                time.sleep(rng.uniform(0, 2 * save_time))
                 process.send_signal(signal.SIGKILL)
                 process.wait(timeout=10)
                 with open(os.path.join(folder, "Sum.ini"), "rb") as tally_file:

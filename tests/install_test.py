@@ -46,16 +46,19 @@ def main(build):
                                            APP_ID + ".svg"))
 
         # A prefix that nobody may write, root included: a read-only bind over itself.
-        # Whether root may mount is the machine's to say (a default container may not).
+        # Whether root may mount is the machine's to say (a default container may not); where
+        # it may not, the prefix stays writable and only the tally's place goes unchecked.
+        read_only = True
         if os.geteuid() == 0:
             bind = subprocess.run(["mount", "--bind", prefix, prefix], capture_output=True,
                                   text=True)
             if bind.returncode != 0 and "permission denied" in bind.stderr.lower():
-                print("skipped the read-only prefix: this machine does not allow mounting")
-                return 0
-            bind.check_returncode()
-            mounted = True
-            subprocess.run(["mount", "-o", "remount,bind,ro", prefix], check=True)
+                print("read-only prefix not checked: this machine does not allow mounting")
+                read_only = False
+            else:
+                bind.check_returncode()
+                mounted = True
+                subprocess.run(["mount", "-o", "remount,bind,ro", prefix], check=True)
         else:
             subprocess.run(["chmod", "-R", "a-w", prefix], check=True)
 
@@ -73,6 +76,9 @@ def main(build):
         desktop.close_window("Zelvora")
         assert program.wait(timeout=20) == 0, "the installed program did not end cleanly"
 
+        if not read_only:
+            print(f"installed program's window class is {wm_class}")
+            return 0
         tally_path = os.path.join(home, ".local", "share", "Korvel", "Zelvora", "Sum.ini")
         with open(tally_path, "rb") as tally_file:
             tally = tally_file.read()

@@ -55,7 +55,8 @@ int lock(const QString &path) {
     switch (held.outcome()) {
     case TallyLock::Outcome::Locked:
     case TallyLock::Outcome::LockedInPlace:
-        std::printf(held.outcome() == TallyLock::Outcome::Locked ? "locked\n" : "locked in place\n");
+        std::printf(held.outcome() == TallyLock::Outcome::Locked ? "locked\n"
+                                                                 : "locked in place\n");
         std::fflush(stdout);
         for (std::string line; std::getline(std::cin, line);) {
         }
