@@ -2,6 +2,7 @@
 
 #include "failure_reason.h"
 #include "link_resolution.h"
+#include "system_calls.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -31,8 +32,8 @@ ReplaceResult notDoneBy(int code) {
 bool writeAll(int fd, const QByteArray &content) {
     qsizetype done = 0;
     while (done < content.size()) {
-        const ssize_t written =
-            ::pwrite(fd, content.constData() + done, size_t(content.size() - done), off_t(done));
+        const ssize_t written = Sys().pwrite(fd, content.constData() + done,
+                                             size_t(content.size() - done), off_t(done));
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
@@ -43,12 +44,12 @@ bool writeAll(int fd, const QByteArray &content) {
 }
 
 bool syncFolder(const QByteArray &folder) {
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = Sys().open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (fd < 0)
         return false;
-    const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+    const bool ok = Sys().fsync(fd) == 0 || errno == EINVAL;
     const int failure = errno;
-    ::close(fd);
+    Sys().close(fd);
     errno = failure;
     return ok;
 }
@@ -89,7 +90,7 @@ bool mayReplace(const QByteArray &target, const struct stat &existing, QString *
         *reason = ReadOnlyMarkReason();
         return false;
     }
-    if (::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0 && errno != EROFS) {
+    if (Sys().faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0 && errno != EROFS) {
         *reason = SystemReason(errno);
         return false;
     }
@@ -100,9 +101,9 @@ bool mayReplace(const QByteArray &target, const struct stat &existing, QString *
 // process may.
 void keepAttributes(int fd, const struct stat &existing) {
     const bool ownedAlike = existing.st_uid == ::geteuid() && existing.st_gid == ::getegid();
-    if (!ownedAlike && ::fchown(fd, existing.st_uid, existing.st_gid) != 0)
-        (void)::fchown(fd, uid_t(-1), existing.st_gid);
-    (void)::fchmod(fd, existing.st_mode & 07777);
+    if (!ownedAlike && Sys().fchown(fd, existing.st_uid, existing.st_gid) != 0)
+        (void)Sys().fchown(fd, uid_t(-1), existing.st_gid);
+    (void)Sys().fchmod(fd, existing.st_mode & 07777);
 }
 
 QByteArray uniqueTemporaryName(const QByteArray &target) {
@@ -114,7 +115,7 @@ QByteArray uniqueTemporaryName(const QByteArray &target) {
 int openUniqueNamed(const QByteArray &target, mode_t mode, QByteArray *name) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         *name = uniqueTemporaryName(target);
-        const int fd = ::open(name->constData(), newFileFlags, mode);
+        const int fd = Sys().open(name->constData(), newFileFlags, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -127,16 +128,16 @@ int openTemporary(const QByteArray &target, const ReplaceOptions &options, mode_
                   QByteArray *name) {
     if (options.temporary == ReplaceOptions::Temporary::Fixed) {
         *name = target + temporarySuffix;
-        int fd = ::open(name->constData(), newFileFlags, mode);
+        int fd = Sys().open(name->constData(), newFileFlags, mode);
         if (fd < 0 && errno == EEXIST) {
             // A file under this name is a leftover of a replace that was killed midway.
-            ::unlink(name->constData());
-            fd = ::open(name->constData(), newFileFlags, mode);
+            Sys().unlink(name->constData());
+            fd = Sys().open(name->constData(), newFileFlags, mode);
         }
         return fd;
     }
     name->clear();
-    const int fd = ::open(folderOf(target).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+    const int fd = Sys().open(folderOf(target).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
     if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
         return fd;
     return openUniqueNamed(target, mode, name);
@@ -148,8 +149,8 @@ int openTemporary(const QByteArray &target, const ReplaceOptions &options, mode_
 bool nameUnnamed(int fd, const QByteArray &target, bool exists, QByteArray *name) {
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
     const auto link = [&](const QByteArray &to) {
-        return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, to.constData(), AT_SYMLINK_FOLLOW) ==
-               0;
+        return Sys().linkat(AT_FDCWD, self.constData(), AT_FDCWD, to.constData(),
+                            AT_SYMLINK_FOLLOW) == 0;
     };
     if (!exists) {
         if (link(target))
@@ -181,22 +182,23 @@ ReplaceResult replaceThroughNewFile(const QByteArray &target, const QByteArray &
     if (existing)
         keepAttributes(fd, *existing);
     else if (options.newFileMode)
-        (void)::fchmod(fd, *options.newFileMode);
+        (void)Sys().fchmod(fd, *options.newFileMode);
     const bool unnamed = temporary.isEmpty();
-    bool ok = writeAll(fd, content) && ::fsync(fd) == 0 &&
+    bool ok = writeAll(fd, content) && Sys().fsync(fd) == 0 &&
               (!unnamed || nameUnnamed(fd, target, existing != nullptr, &temporary));
     int failure = errno;
-    if (::close(fd) != 0 && ok) {
+    if (Sys().close(fd) != 0 && ok) {
         ok = false;
         failure = errno;
     }
-    if (ok && !temporary.isEmpty() && ::rename(temporary.constData(), target.constData()) != 0) {
+    if (ok && !temporary.isEmpty() &&
+        Sys().rename(temporary.constData(), target.constData()) != 0) {
         ok = false;
         failure = errno;
     }
     if (!ok) {
         if (!temporary.isEmpty())
-            ::unlink(temporary.constData());
+            Sys().unlink(temporary.constData());
         return notDoneBy(failure);
     }
     if (!syncFolder(folderOf(target)))
@@ -205,19 +207,19 @@ ReplaceResult replaceThroughNewFile(const QByteArray &target, const QByteArray &
 }
 
 ReplaceResult replaceInPlace(const QByteArray &target, const QByteArray &content) {
-    const int fd = ::open(target.constData(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = Sys().open(target.constData(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0);
     if (fd < 0)
         return notDoneBy(errno);
     // Reserving the space first means a full disk fails before a byte is overwritten; the
     // size stays, so a crash before the write leaves no padding.
     const bool reserved = content.isEmpty() ||
-                          ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(content.size())) == 0 ||
+                          Sys().fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(content.size())) == 0 ||
                           errno == EOPNOTSUPP || errno == ENOSYS;
     const bool written =
-        reserved && writeAll(fd, content) && ::ftruncate(fd, off_t(content.size())) == 0;
-    const bool flushed = written && ::fsync(fd) == 0;
+        reserved && writeAll(fd, content) && Sys().ftruncate(fd, off_t(content.size())) == 0;
+    const bool flushed = written && Sys().fsync(fd) == 0;
     const int failure = errno;
-    ::close(fd);
+    Sys().close(fd);
     if (!written)
         return notDoneBy(failure);
     if (!flushed)
@@ -236,7 +238,7 @@ QString TemporaryPathFor(const QString &path) {
 }
 
 void RemoveLeftoverTemporary(const QString &path) {
-    ::unlink(QFile::encodeName(TemporaryPathFor(path)).constData());
+    Sys().unlink(QFile::encodeName(TemporaryPathFor(path)).constData());
 }
 
 ReplaceResult ReplaceFileContent(const QString &path, const QByteArray &content,
@@ -246,7 +248,7 @@ ReplaceResult ReplaceFileContent(const QString &path, const QByteArray &content,
     if (!resolveTarget(QFile::encodeName(path), &target, &reason))
         return notDone(reason);
     struct stat existing {};
-    const bool exists = ::lstat(target.constData(), &existing) == 0;
+    const bool exists = Sys().lstat(target.constData(), &existing) == 0;
     if (exists && !mayReplace(target, existing, &reason))
         return notDone(reason);
     if (options.inPlaceOnly && exists)

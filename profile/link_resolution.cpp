@@ -1,5 +1,7 @@
 #include "link_resolution.h"
 
+#include "system_calls.h"
+
 #include <QList>
 
 #include <cerrno>
@@ -35,10 +37,10 @@ bool trusted(const struct stat &link, const QByteArray &linkPath, const QByteArr
     if (link.st_uid == ::geteuid())
         return true;
     struct stat holder {};
-    if (::stat(folder.constData(), &holder) == 0 && holder.st_uid == link.st_uid)
+    if (Sys().stat(folder.constData(), &holder) == 0 && holder.st_uid == link.st_uid)
         return true;
     struct stat named {};
-    return ::stat(linkPath.constData(), &named) == 0 && named.st_uid == link.st_uid;
+    return Sys().stat(linkPath.constData(), &named) == 0 && named.st_uid == link.st_uid;
 }
 
 } // namespace
@@ -59,7 +61,7 @@ ResolvedLinks ResolveLinks(const QByteArray &path) {
         }
         const QByteArray next = joined(resolved, part);
         struct stat info {};
-        if (::lstat(next.constData(), &info) != 0) {
+        if (Sys().lstat(next.constData(), &info) != 0) {
             if (errno != ENOENT)
                 return {ResolvedLinks::Status::Failed, {}, {}, errno};
             // What does not exist yet is named as it stands.
@@ -75,10 +77,10 @@ ResolvedLinks ResolveLinks(const QByteArray &path) {
         if (!trusted(info, next, resolved))
             return {ResolvedLinks::Status::Untrusted, {}, next, 0};
         struct stat named {};
-        if (::stat(next.constData(), &named) != 0 && errno == ENOENT)
+        if (Sys().stat(next.constData(), &named) != 0 && errno == ENOENT)
             return {ResolvedLinks::Status::Dangling, {}, next, 0};
         char buffer[PATH_MAX];
-        const ssize_t length = ::readlink(next.constData(), buffer, sizeof buffer);
+        const ssize_t length = Sys().readlink(next.constData(), buffer, sizeof buffer);
         if (length < 0)
             return {ResolvedLinks::Status::Failed, {}, {}, errno};
         const QByteArray linkText(buffer, length);

@@ -2,6 +2,7 @@
 
 #include "failure_reason.h"
 #include "link_resolution.h"
+#include "system_calls.h"
 
 #include <QFile>
 
@@ -31,7 +32,7 @@ bool readAll(int fd, qsizetype size, TallyRead &result) {
             }
             content.resize(std::min(done * 2, qsizetype(MaxTallyFileSize) + 1));
         }
-        const ssize_t got = ::read(fd, content.data() + done, size_t(content.size() - done));
+        const ssize_t got = Sys().read(fd, content.data() + done, size_t(content.size() - done));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
@@ -62,21 +63,21 @@ TallyRead ReadTallyFile(const QString &path) {
     }
     // Nothing but a regular file is opened: opening a device or a FIFO can act on it.
     struct stat seen {};
-    if (::lstat(links.target.constData(), &seen) != 0)
+    if (Sys().lstat(links.target.constData(), &seen) != 0)
         return errno == ENOENT ? TallyRead{} : failed(SystemReason(errno));
     if (!S_ISREG(seen.st_mode))
         return failed(NotRegularFileReason());
     if (seen.st_size > MaxTallyFileSize)
         return failed(TooLargeReason());
-    const int fd =
-        ::open(links.target.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = Sys().open(links.target.constData(),
+                              O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC, 0);
     if (fd < 0)
         return errno == ENOENT ? TallyRead{} : failed(SystemReason(errno));
 
     TallyRead result{TallyRead::Status::Read, {}, {}, {}};
     struct stat info {};
     // Checked again on what was opened: the name may have been replaced in between.
-    if (::fstat(fd, &info) != 0)
+    if (Sys().fstat(fd, &info) != 0)
         result = failed(SystemReason(errno));
     else if (!S_ISREG(info.st_mode))
         result = failed(NotRegularFileReason());
@@ -89,6 +90,6 @@ TallyRead ReadTallyFile(const QString &path) {
             FileStamp{quint64(info.st_ino), qint64(info.st_size),
                       qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec,
                       qint64(info.st_ctim.tv_sec) * 1'000'000'000 + info.st_ctim.tv_nsec};
-    ::close(fd);
+    Sys().close(fd);
     return result;
 }

@@ -1,5 +1,7 @@
 #include "tally_lock.h"
 
+#include "system_calls.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -23,26 +25,26 @@ bool refusesNewFiles(int error) {
 // share needs a writable descriptor), read-only when another account made it unwritable.
 // *created tells whether this call made it, *folderRefused whether the folder refused to.
 int openLockFile(const QByteArray &path, bool *created, bool *folderRefused) {
-    const int made = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | lockFlags, 0666);
+    const int made = Sys().open(path.constData(), O_RDWR | O_CREAT | O_EXCL | lockFlags, 0666);
     *created = made >= 0;
     *folderRefused = made < 0 && refusesNewFiles(errno);
     if (made >= 0) {
         // The umask would keep other accounts from locking the file.
-        (void)::fchmod(made, 0666);
+        (void)Sys().fchmod(made, 0666);
         return made;
     }
     if (errno != EEXIST)
         return -1;
-    const int fd = ::open(path.constData(), O_RDWR | lockFlags);
+    const int fd = Sys().open(path.constData(), O_RDWR | lockFlags, 0);
     if (fd >= 0 || errno != EACCES)
         return fd;
-    return ::open(path.constData(), O_RDONLY | lockFlags);
+    return Sys().open(path.constData(), O_RDONLY | lockFlags, 0);
 }
 
 // Whether what was opened may be written as a lock file: nobody else's file is in its place.
 bool isLockFile(int fd) {
     struct stat info {};
-    return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1 &&
+    return Sys().fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1 &&
            info.st_size <= largestLockFile;
 }
 
@@ -59,7 +61,7 @@ QByteArray holderText() {
 // The holder as its lock file names it, "host, pid", or empty when it says nothing.
 QString readHolder(int fd) {
     char buffer[largestLockFile];
-    const ssize_t got = ::pread(fd, buffer, sizeof buffer, 0);
+    const ssize_t got = Sys().pread(fd, buffer, sizeof buffer, 0);
     const QList<QByteArray> fields = QByteArray(buffer, got > 0 ? got : 0).trimmed().split(' ');
     if (fields.size() != 2)
         return QString();
@@ -89,11 +91,11 @@ TallyLock::TallyLock(const QString &tallyPath)
     }
     if (!created && !isLockFile(fd_)) {
         outcome_ = Outcome::Refused;
-    } else if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+    } else if (Sys().flock(fd_, LOCK_EX | LOCK_NB) == 0) {
         outcome_ = Outcome::Locked;
         const QByteArray text = holderText();
-        if (::ftruncate(fd_, 0) == 0)
-            (void)!::pwrite(fd_, text.constData(), size_t(text.size()), 0);
+        if (Sys().ftruncate(fd_, 0) == 0)
+            (void)!Sys().pwrite(fd_, text.constData(), size_t(text.size()), 0);
         return;
     } else if (errno == EWOULDBLOCK) {
         outcome_ = Outcome::InUse;
@@ -101,21 +103,21 @@ TallyLock::TallyLock(const QString &tallyPath)
     } else if (hasNoLocks(errno)) {
         outcome_ = Outcome::NoLocks;
     }
-    ::close(fd_);
+    Sys().close(fd_);
     fd_ = -1;
 }
 
 // The folder takes no lock file: the tally file, when it can be written, carries the lock.
 void TallyLock::lockTheTallyFile(const QString &tallyPath) {
     const QByteArray tally = QFile::encodeName(tallyPath);
-    if (::faccessat(AT_FDCWD, tally.constData(), W_OK, AT_EACCESS) != 0)
+    if (Sys().faccessat(AT_FDCWD, tally.constData(), W_OK, AT_EACCESS) != 0)
         return;
-    fd_ = ::open(tally.constData(), O_RDONLY | lockFlags);
+    fd_ = Sys().open(tally.constData(), O_RDONLY | lockFlags, 0);
     if (fd_ < 0)
         return;
     struct stat info {};
-    if (::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode)) {
-        if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+    if (Sys().fstat(fd_, &info) == 0 && S_ISREG(info.st_mode)) {
+        if (Sys().flock(fd_, LOCK_EX | LOCK_NB) == 0) {
             outcome_ = Outcome::LockedInPlace;
             return;
         }
@@ -124,7 +126,7 @@ void TallyLock::lockTheTallyFile(const QString &tallyPath) {
         else if (hasNoLocks(errno))
             outcome_ = Outcome::NoLocks;
     }
-    ::close(fd_);
+    Sys().close(fd_);
     fd_ = -1;
 }
 
@@ -134,6 +136,6 @@ TallyLock::~TallyLock() {
     // The holder's name goes with the lock; the file stays for the next copy. The tally
     // file, when it carries the lock, keeps its content.
     if (outcome_ == Outcome::Locked)
-        (void)!::ftruncate(fd_, 0);
-    ::close(fd_);
+        (void)!Sys().ftruncate(fd_, 0);
+    Sys().close(fd_);
 }

@@ -2,6 +2,7 @@
 
 #include "file_replace.h"
 #include "mRWINI.h"
+#include "system_calls.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -30,7 +31,7 @@ namespace {
 
 std::optional<mode_t> modeOf(const QString &path) {
     struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+    if (Sys().stat(QFile::encodeName(path).constData(), &info) != 0)
         return std::nullopt;
     return info.st_mode & 07777;
 }
