@@ -1,6 +1,5 @@
 #include "file_replace.h"
 
-#include "failure_reason.h"
 #include "link_resolution.h"
 #include "system_calls.h"
 
@@ -18,15 +17,15 @@ constexpr char temporarySuffix[] = ".zelvora-tmp";
 constexpr int newFileFlags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
 
 ReplaceResult done() {
-    return {ReplaceResult::Outcome::Done, QString()};
+    return {ReplaceResult::Outcome::Done, StoreStatus()};
 }
 
-ReplaceResult notDone(const QString &reason) {
-    return {ReplaceResult::Outcome::NotDone, reason};
+ReplaceResult notDone(StoreStatus status) {
+    return {ReplaceResult::Outcome::NotDone, std::move(status)};
 }
 
-ReplaceResult notDoneBy(int code) {
-    return notDone(SystemReason(code));
+ReplaceResult notDoneBy(int error) {
+    return notDone(StoreStatus::fromErrno(error));
 }
 
 bool writeAll(int fd, const QByteArray &content) {
@@ -61,37 +60,38 @@ QByteArray folderOf(const QByteArray &target) {
 
 // The file that path names once every link of a chain is followed; a missing file is
 // named by path itself.
-bool resolveTarget(const QByteArray &path, QByteArray *target, QString *reason) {
+bool resolveTarget(const QByteArray &path, QByteArray *target, StoreStatus *reason) {
     const ResolvedLinks links = ResolveLinks(path);
     switch (links.status) {
     case ResolvedLinks::Status::Resolved:
         *target = links.target;
         return true;
     case ResolvedLinks::Status::Dangling:
-        *reason = DanglingLinkReason();
+        *reason = StoreStatus::of(StoreStatus::Code::Dangling);
         return false;
     case ResolvedLinks::Status::Untrusted:
-        *reason = UntrustedLinkReason(QFile::decodeName(links.link));
+        *reason =
+            StoreStatus::of(StoreStatus::Code::UntrustedLink, {}, QFile::decodeName(links.link));
         return false;
     case ResolvedLinks::Status::Failed:
         break;
     }
-    *reason = SystemReason(links.error);
+    *reason = StoreStatus::fromErrno(links.error);
     return false;
 }
 
 // Whether the existing file at target may be replaced; false with *reason set if not.
-bool mayReplace(const QByteArray &target, const struct stat &existing, QString *reason) {
+bool mayReplace(const QByteArray &target, const struct stat &existing, StoreStatus *reason) {
     if (!S_ISREG(existing.st_mode)) {
-        *reason = NotRegularFileReason();
+        *reason = StoreStatus::of(StoreStatus::Code::NotRegular);
         return false;
     }
     if ((existing.st_mode & 0222) == 0) {
-        *reason = ReadOnlyMarkReason();
+        *reason = StoreStatus::of(StoreStatus::Code::ReadOnlyMark);
         return false;
     }
     if (Sys().faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0 && errno != EROFS) {
-        *reason = SystemReason(errno);
+        *reason = StoreStatus::fromErrno(errno);
         return false;
     }
     return true;
@@ -202,7 +202,7 @@ ReplaceResult replaceThroughNewFile(const QByteArray &target, const QByteArray &
         return notDoneBy(failure);
     }
     if (!syncFolder(folderOf(target)))
-        return {ReplaceResult::Outcome::DoneNotDurable, SystemReason(errno)};
+        return {ReplaceResult::Outcome::DoneNotDurable, StoreStatus::fromErrno(errno)};
     return done();
 }
 
@@ -223,28 +223,14 @@ ReplaceResult replaceInPlace(const QByteArray &target, const QByteArray &content
     if (!written)
         return notDoneBy(failure);
     if (!flushed)
-        return {ReplaceResult::Outcome::DoneNotDurable, SystemReason(failure)};
+        return {ReplaceResult::Outcome::DoneNotDurable, StoreStatus::fromErrno(failure)};
     return done();
 }
 
-} // namespace
-
-QString TemporaryPathFor(const QString &path) {
-    QByteArray target;
-    QString ignored;
-    if (!resolveTarget(QFile::encodeName(path), &target, &ignored))
-        target = QFile::encodeName(path);
-    return QFile::decodeName(target + temporarySuffix);
-}
-
-void RemoveLeftoverTemporary(const QString &path) {
-    Sys().unlink(QFile::encodeName(TemporaryPathFor(path)).constData());
-}
-
-ReplaceResult ReplaceFileContent(const QString &path, const QByteArray &content,
+ReplaceResult replaceFileContent(const QString &path, const QByteArray &content,
                                  const ReplaceOptions &options) {
     QByteArray target;
-    QString reason;
+    StoreStatus reason;
     if (!resolveTarget(QFile::encodeName(path), &target, &reason))
         return notDone(reason);
     struct stat existing {};
@@ -260,5 +246,27 @@ ReplaceResult ReplaceFileContent(const QString &path, const QByteArray &content,
     // mayReplace has found the file writable.
     if (!result.replaced() && folderRefused && exists)
         return replaceInPlace(target, content);
+    return result;
+}
+
+} // namespace
+
+QString TemporaryPathFor(const QString &path) {
+    QByteArray target;
+    StoreStatus ignored;
+    if (!resolveTarget(QFile::encodeName(path), &target, &ignored))
+        target = QFile::encodeName(path);
+    return QFile::decodeName(target + temporarySuffix);
+}
+
+void RemoveLeftoverTemporary(const QString &path) {
+    Sys().unlink(QFile::encodeName(TemporaryPathFor(path)).constData());
+}
+
+ReplaceResult ReplaceFileContent(const QString &path, const QByteArray &content,
+                                 const ReplaceOptions &options) {
+    ReplaceResult result = replaceFileContent(path, content, options);
+    if (!result.status.ok() && result.status.path.isEmpty())
+        result.status.path = path;
     return result;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store_status.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -14,7 +16,7 @@ struct ReplaceResult {
     enum class Outcome { Done, DoneNotDurable, NotDone };
     Outcome outcome = Outcome::NotDone;
     // For NotDone, why nothing changed; for DoneNotDurable, why the flush failed.
-    QString reason;
+    StoreStatus status;
 
     bool replaced() const { return outcome != Outcome::NotDone; }
 };

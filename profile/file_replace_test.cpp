@@ -1,6 +1,5 @@
 #include "file_replace.h"
 
-#include "failure_reason.h"
 #include "own_filesystem.h"
 #include "temporary_tally.h"
 
@@ -22,11 +21,21 @@ void write(const QString &path, const QByteArray &content) {
 }
 
 // The replace as the tally store makes it, under the lock: with the fixed temporary name.
-bool replace(const QString &path, const QByteArray &content, QString *error,
+bool replace(const QString &path, const QByteArray &content, StoreStatus *error,
              ReplaceOptions options = {ReplaceOptions::Temporary::Fixed, false, {}}) {
     const ReplaceResult result = ReplaceFileContent(path, content, options);
-    *error = result.reason;
+    *error = result.status;
     return result.outcome == ReplaceResult::Outcome::Done;
+}
+
+const char *described(const StoreStatus &status) {
+    static QByteArray text;
+    text = QStringLiteral("code %1, errno %2, %3")
+               .arg(int(status.code))
+               .arg(status.error)
+               .arg(status.path)
+               .toUtf8();
+    return text.constData();
 }
 
 QStringList entries(const QString &folder) {
@@ -65,7 +74,7 @@ void FileReplaceTest::replacesKeepingPermissions() {
     const QString path = dir.filePath(QStringLiteral("Sum.ini"));
     write(path, "old content that is longer\n");
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
-    QString error;
+    StoreStatus error;
     QVERIFY(replace(path, "new\n", &error));
     QCOMPARE(FileContent(path), QByteArray("new\n"));
     QCOMPARE(QFile::permissions(path), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
@@ -76,7 +85,7 @@ void FileReplaceTest::replacesKeepingPermissions() {
 void FileReplaceTest::createsAMissingFile() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Sum.ini"));
-    QString error;
+    StoreStatus error;
     QVERIFY(replace(path, "[S]\n", &error));
     QCOMPARE(FileContent(path), QByteArray("[S]\n"));
 }
@@ -87,7 +96,7 @@ void FileReplaceTest::followsASymbolicLink() {
     const QString link = dir.filePath(QStringLiteral("Sum.ini"));
     write(target, "old\n");
     QVERIFY(QFile::link(target, link));
-    QString error;
+    StoreStatus error;
     QVERIFY(replace(link, "new\n", &error));
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(FileContent(target), QByteArray("new\n"));
@@ -95,9 +104,9 @@ void FileReplaceTest::followsASymbolicLink() {
 
 void FileReplaceTest::missingFolderFails() {
     QTemporaryDir dir;
-    QString error;
+    StoreStatus error;
     QVERIFY(!replace(dir.filePath(QStringLiteral("gone/Sum.ini")), "x", &error));
-    QVERIFY(!error.isEmpty());
+    QVERIFY(!error.ok());
     QCOMPARE(entries(dir.path()), QStringList());
 }
 
@@ -109,9 +118,9 @@ void FileReplaceTest::fullDiskKeepsTheOldContent() {
     write(path, "[Statistics]\nA=5\n");
     QVERIFY(filesystem.fill());
 
-    QString error;
+    StoreStatus error;
     QVERIFY(!replace(path, "[Statistics]\nA=6\n" + QByteArray(8192, ';'), &error));
-    QCOMPARE(error, SystemReason(ENOSPC));
+    QCOMPARE(error.code, StoreStatus::Code::NoSpace);
     QCOMPARE(FileContent(path), QByteArray("[Statistics]\nA=5\n"));
     QCOMPARE(entries(filesystem.path()), (QStringList{"Sum.ini", "filler"}));
 }
@@ -124,11 +133,11 @@ void FileReplaceTest::folderRefusingNewFilesIsWrittenInPlace() {
     write(path, "[Statistics]\nA=5\n");
     if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), dir.path()}) != 0)
         QSKIP("this filesystem has no immutable folders");
-    QString error;
+    StoreStatus error;
     const bool replaced = replace(path, "[Statistics]\nA=6\n", &error);
     const QByteArray content = FileContent(path);
     QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), dir.path()});
-    QVERIFY2(replaced, qPrintable(error));
+    QVERIFY2(replaced, described(error));
     QCOMPARE(content, QByteArray("[Statistics]\nA=6\n"));
 }
 
@@ -141,8 +150,8 @@ void FileReplaceTest::followsAChainOfLinks() {
     write(data, "old\n");
     QVERIFY(QFile::link(QStringLiteral("real/data.ini"), middle));
     QVERIFY(QFile::link(QStringLiteral("middle.ini"), link));
-    QString error;
-    QVERIFY2(replace(link, "new\n", &error), qPrintable(error));
+    StoreStatus error;
+    QVERIFY2(replace(link, "new\n", &error), described(error));
     QVERIFY(QFileInfo(link).isSymLink());
     QVERIFY(QFileInfo(middle).isSymLink());
     QCOMPARE(FileContent(data), QByteArray("new\n"));
@@ -176,9 +185,9 @@ void FileReplaceTest::refusedTargetsAreKept() {
     const QFileInfo before(path);
     const QStringList entriesBefore = entries(dir.path());
 
-    QString error;
+    StoreStatus error;
     QVERIFY(!replace(path, "[Statistics]\nA=6\n", &error));
-    QVERIFY(!error.isEmpty());
+    QVERIFY(!error.ok());
     const QFileInfo after(path);
     QCOMPARE(after.isSymLink(), before.isSymLink());
     QCOMPARE(after.isFile(), before.isFile());
@@ -202,10 +211,10 @@ void FileReplaceTest::newFileModeIsTheUmasks() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Sum.ini"));
     const mode_t saved = ::umask(mode_t(mask));
-    QString error;
+    StoreStatus error;
     const bool replaced = replace(path, "[S]\n", &error);
     ::umask(saved);
-    QVERIFY2(replaced, qPrintable(error));
+    QVERIFY2(replaced, described(error));
     struct stat info {};
     QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
     QCOMPARE(int(info.st_mode & 0777), mode);
@@ -229,8 +238,8 @@ void FileReplaceTest::leftoverTemporaryIsReplaced() {
         QVERIFY(QFile::link(victim, TemporaryPathFor(path)));
     else
         write(TemporaryPathFor(path), "torn");
-    QString error;
-    QVERIFY2(replace(path, "new\n", &error), qPrintable(error));
+    StoreStatus error;
+    QVERIFY2(replace(path, "new\n", &error), described(error));
     QCOMPARE(FileContent(path), QByteArray("new\n"));
     QCOMPARE(FileContent(victim), QByteArray("keep\n"));
     QCOMPARE(entries(dir.path()), (QStringList{"Sum.ini", "victim"}));
@@ -262,8 +271,8 @@ void FileReplaceTest::unlockedReplaceHasATemporaryOfItsOwn() {
     if (exists)
         write(path, "old\n");
     write(TemporaryPathFor(path), "the holder's");
-    QString error;
-    QVERIFY2(replace(path, "new\n", &error, {}), qPrintable(error));
+    StoreStatus error;
+    QVERIFY2(replace(path, "new\n", &error, {}), described(error));
     QCOMPARE(FileContent(path), QByteArray("new\n"));
     QCOMPARE(FileContent(TemporaryPathFor(path)), QByteArray("the holder's"));
     QCOMPARE(entries(dir.path()), (QStringList{"export.csv", "export.csv.zelvora-tmp"}));
@@ -276,10 +285,10 @@ void FileReplaceTest::inPlaceOnlyKeepsTheFile() {
     write(path, "[Statistics]\nA=5\nB=123456789\n");
     struct stat before {};
     QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
-    QString error;
+    StoreStatus error;
     QVERIFY2(
         replace(path, "[Statistics]\nA=6\n", &error, {ReplaceOptions::Temporary::Fixed, true, {}}),
-        qPrintable(error));
+        described(error));
     struct stat after {};
     QCOMPARE(::stat(QFile::encodeName(path).constData(), &after), 0);
     QCOMPARE(after.st_ino, before.st_ino);
@@ -292,11 +301,11 @@ void FileReplaceTest::newFileTakesTheGivenMode() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("archive.ini"));
     const mode_t saved = ::umask(077);
-    QString error;
+    StoreStatus error;
     const bool replaced =
         replace(path, "[S]\n", &error, {ReplaceOptions::Temporary::Unique, false, 0640});
     ::umask(saved);
-    QVERIFY2(replaced, qPrintable(error));
+    QVERIFY2(replaced, described(error));
     struct stat info {};
     QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
     QCOMPARE(int(info.st_mode & 0777), 0640);
@@ -315,9 +324,10 @@ void FileReplaceTest::untrustedLinkIsNotFollowed() {
     const QString link = dir.filePath(QStringLiteral("Sum.ini"));
     QVERIFY(QFile::link(victim, link));
     QCOMPARE(::lchown(QFile::encodeName(link).constData(), 65534, 65534), 0);
-    QString error;
+    StoreStatus error;
     QVERIFY(!replace(link, "[Statistics]\nA=1\n", &error));
-    QCOMPARE(error, UntrustedLinkReason(link));
+    QCOMPARE(error.code, StoreStatus::Code::UntrustedLink);
+    QCOMPARE(error.detail, link);
     QCOMPARE(FileContent(victim), QByteArray("root's\n"));
 }
 

@@ -1,6 +1,5 @@
 #include "mRWINI.h"
 
-#include "failure_reason.h"
 #include "file_replace.h"
 #include "profile_format.h"
 #include "tally_read.h"
@@ -13,9 +12,6 @@ namespace {
 
 QString programDirectoryOverride;
 QString tallyFileOverride;
-std::optional<WriteFailure> firstFailure;
-std::optional<WriteFailure> saveFailure;
-std::optional<WriteFailure> unconfirmedSave;
 SaveMode saveMode = SaveMode::Replace;
 
 bool holdsLineBreak(QByteArrayView text) {
@@ -31,25 +27,31 @@ QByteArray valueIn(const QByteArray &content, const QByteArray &section, const Q
     return value;
 }
 
+// A write the open batch refuses: the batch's result names it.
+StoreStatus refused(StoreStatus::Code code) {
+    const StoreStatus status = StoreStatus::of(code, detail::BatchPath());
+    detail::NoteBatchProblem(status);
+    return status;
+}
+
 // Makes content the open batch's content, unless the file would then be larger than the
 // next start reads.
-void setContentWithinLimit(QByteArray content) {
+StoreStatus setContentWithinLimit(QByteArray content) {
     if (content.size() > MaxTallyFileSize)
-        detail::RecordFailure(detail::BatchPath(), SaveTooLargeReason());
-    else
-        detail::SetBatchContent(std::move(content));
+        return refused(StoreStatus::Code::SaveTooLarge);
+    detail::SetBatchContent(std::move(content));
+    return StoreStatus();
 }
 
 // Sets the value in the open batch's content.
-void setValue(const QByteArray &section, const QByteArray &key, const QByteArray &value) {
-    if (holdsLineBreak(section) || holdsLineBreak(key) || holdsLineBreak(value)) {
-        detail::RecordFailure(detail::BatchPath(), QStringLiteral("要写入的内容含有换行符"));
-        return;
-    }
+StoreStatus setValue(const QByteArray &section, const QByteArray &key, const QByteArray &value) {
+    if (holdsLineBreak(section) || holdsLineBreak(key) || holdsLineBreak(value))
+        return refused(StoreStatus::Code::LineBreak);
     const QByteArray *content = detail::BatchContent();
+    // The batch has failed already, with the read's reason.
     if (!content)
-        return;
-    setContentWithinLimit(profile::withValue(*content, section, key, value));
+        return StoreStatus();
+    return setContentWithinLimit(profile::withValue(*content, section, key, value));
 }
 
 // The stored value of Key in Section, or nothing once Default has been written in its place
@@ -69,7 +71,8 @@ std::optional<QByteArray> storedValue(const QString &Section, const QString &Key
     Change(0, [section, key, Default] {
         const QByteArray *now = detail::BatchContent();
         if (now && valueIn(*now, section, key).isEmpty())
-            setValue(section, key, Default);
+            return setValue(section, key, Default);
+        return StoreStatus();
     });
     return std::nullopt;
 }
@@ -97,20 +100,8 @@ QString TallyFile() {
     return tallyFileOverride;
 }
 
-std::optional<WriteFailure> TakeWriteFailure() {
-    return std::exchange(firstFailure, std::nullopt);
-}
-
-std::optional<WriteFailure> TakeUnconfirmedSave() {
-    return std::exchange(unconfirmedSave, std::nullopt);
-}
-
 void SetSaveMode(SaveMode mode) {
     saveMode = mode;
-}
-
-std::optional<WriteFailure> CurrentSaveFailure() {
-    return saveFailure;
 }
 
 QString ReadIni(QString Section, QString Key, QString Default) {
@@ -130,36 +121,20 @@ std::optional<QByteArray> ReadIniFile() {
 
 void WriteIniFile(QByteArray content) {
     Change(0, [content = std::move(content)] {
-        if (detail::BatchContent())
-            setContentWithinLimit(content);
+        return detail::BatchContent() ? setContentWithinLimit(content) : StoreStatus();
     });
 }
 
 void WriteIni(QString Section, QString Key, QString Value) {
     Change(0, [section = Section.toLocal8Bit(), key = Key.toLocal8Bit(),
-               value = Value.toLocal8Bit()] { setValue(section, key, value); });
+               value = Value.toLocal8Bit()] { return setValue(section, key, value); });
 }
 
 namespace detail {
 
-void RecordFailure(const QString &path, const QString &reason, int unsavedAnswers) {
-    if (!firstFailure)
-        firstFailure = WriteFailure{path, reason, 0};
-    firstFailure->unsavedAnswers += unsavedAnswers;
-}
-
-void SetSaveState(std::optional<WriteFailure> failure) {
-    saveFailure = std::move(failure);
-}
-
-void RecordUnconfirmedSave(const QString &path, const QString &reason) {
-    if (!unconfirmedSave)
-        unconfirmedSave = WriteFailure{path, reason, 0};
-}
-
-std::optional<QString> SaveRefusal() {
+std::optional<StoreStatus> SaveRefusal() {
     if (saveMode == SaveMode::Refused)
-        return NoLockReason();
+        return StoreStatus::of(StoreStatus::Code::NoLock, BatchPath());
     return std::nullopt;
 }
 

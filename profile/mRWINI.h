@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store_status.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -17,8 +19,8 @@ inline QString IniName;
 // The stored value of Key in Section, read whole. When the file, the section or the key is
 // missing or the value is empty, Default is written in its place (see WriteIni) and
 // returned. When the file cannot be read (see ReadTallyFile: not a regular file, too large,
-// a dangling link, a read error), Default is returned, nothing is written and the failure
-// is kept for TakeWriteFailure.
+// a dangling link, a read error), Default is returned and nothing is written; the batch
+// that holds the call fails with the reason.
 QString ReadIni(QString Section, QString Key, QString Default);
 
 // ReadIni without the text conversion: the stored bytes as they are, for a value whose
@@ -27,15 +29,16 @@ QByteArray ReadIniBytes(QString Section, QString Key, QByteArray Default);
 
 // Stores Value under Key in Section, creating the file, the section or the key as needed.
 // The file is replaced as ReplaceFileContent does: atomically, or in place where the folder
-// refuses new files. A write that would not change the file's bytes is skipped. Raises nothing: a
-// failure is kept for TakeWriteFailure. A write is refused, and fails, when the file exists but
-// cannot be read (its content would be lost), when Section, Key or Value holds a CR or LF (it
-// would break the file's lines), and when it would make the file larger than
-// MaxTallyFileSize (the next start would refuse the file).
+// refuses new files. A write that would not change the file's bytes is skipped. Raises
+// nothing; the batch that holds the call reports how it ended (outside a batch nobody is
+// told, as the store's contract has it). A write is refused, with LineBreak, when Section,
+// Key or Value holds a CR or LF (it would break the file's lines), and with SaveTooLarge when
+// it would make the file larger than MaxTallyFileSize (the next start would refuse the file);
+// a file that exists but cannot be read is never written (its content would be lost).
 void WriteIni(QString Section, QString Key, QString Value);
 
 // The whole tally file as calls see it now (inside a batch, the content it holds), empty for a
-// missing file; nothing when the file cannot be read (the failure is kept).
+// missing file; nothing when the file cannot be read.
 std::optional<QByteArray> ReadIniFile();
 
 // Replaces the whole content of the tally file, as WriteIni replaces one value (refused when
@@ -52,8 +55,21 @@ void WriteIniFile(QByteArray content);
 // A batch whose file cannot be read saves nothing. Just before its replace the batch reads
 // the file again: when another program changed it meanwhile, the batch makes its changes
 // (see Change) again on the new content, at most three times; when the file keeps changing
-// it saves nothing. Either way the failure is kept for TakeWriteFailure, with the number of
-// answers that were not saved.
+// it saves nothing. Either way finish() says so, with the number of answers not saved.
+//
+// Nesting: one handled event is one batch, whatever it calls.
+//
+//     mRWINI::Batch event;           // reads Sum.ini once
+//     AddSum(1);                     // a change, kept: A=5 becomes A=6 in memory
+//     {
+//         mRWINI::Batch inner;       // nested: shares the content, touches no disk
+//         AddSum(2);                 // B=1 becomes B=2
+//     }                              // inner.finish() is Nested
+//     event.finish();                // one replace: Saved
+//
+// A remade event: another program set A=9 after the batch read A=5. Just before the replace
+// the batch sees the new bytes, makes its two changes again on them (A=10, B=2) and saves
+// that: finish() is Remade, and the labels must be read again, since they showed A=6.
 class Batch {
 public:
     enum class Outcome {
@@ -61,11 +77,28 @@ public:
         Unchanged, // nothing to save
         Saved,     // saved as the calls inside saw it
         Remade,    // saved after the changes were made again on another program's content
-        Failed,    // nothing saved; the failure is kept
+        Failed,    // nothing saved
+    };
+
+    // How the batch ended. status: for Failed, why (the read, the replace, or another
+    // program's changes); otherwise Ok, or the first change that could not be made (a value
+    // with a line break, a save too large, an answer that no longer went through when the
+    // changes were made again), or, with unconfirmed, why the flush after a replace failed:
+    // the content is in the file, saved, but the disk has not confirmed it.
+    struct Result {
+        Outcome outcome = Outcome::Unchanged;
+        StoreStatus status;
+        bool unconfirmed = false;
+        // For Failed, the answers the batch held, none of them saved; otherwise the answers
+        // that no longer went through when the changes were made again.
+        int unsavedAnswers = 0;
+
+        bool saved() const { return outcome == Outcome::Saved || outcome == Outcome::Remade; }
     };
 
     // What the outermost batch does with its changes when it closes: save them, or discard
-    // them (a look at the file that must write nothing; a failed read is not kept either).
+    // them (a look at the file that must write nothing; it fails only when the file could
+    // not be read).
     enum class Closing { Save, Discard };
 
     explicit Batch(Closing closing = Closing::Save);
@@ -75,22 +108,22 @@ public:
 
     // Closes the batch now (the destructor does otherwise). After Remade and Failed, what
     // the calls inside read is no longer what the file holds.
-    Outcome finish();
+    Result finish();
 
 private:
     bool open_ = true;
 };
 
 // Runs change, a step of ReadIni and WriteIni calls that records answers answers (0 for a
-// step that records none, such as saving the note). Inside a batch the step is kept, so
-// that the batch can make it again on new content (see Batch); outside one it runs in a
-// batch of its own. Steps nest; only the outermost is kept. An exception of change passes
-// to the caller, as do the writes it made before it.
-void Change(int answers, const std::function<void()> &change);
+// step that records none, such as saving the note), and returns its status: a change that
+// is not Ok did not go through (the writes it made before it stay). Inside a batch the
+// step is kept, so that the batch can make it again on new content (see Batch); outside one
+// it runs in a batch of its own. Steps nest; only the outermost is kept.
+StoreStatus Change(int answers, const std::function<StoreStatus()> &change);
 
 // Change of change(argument): the form for a change made many times in one batch (an answer
 // of a pasted block), which the batch keeps as one byte each rather than a closure.
-void Change(int answers, void (*change)(quint8), quint8 argument);
+StoreStatus Change(int answers, StoreStatus (*change)(quint8), quint8 argument);
 
 // The full path of the profile file with base name Name: the program's directory, "/",
 // Name and ".ini".
@@ -107,33 +140,14 @@ void SetTallyFile(const QString &path);
 // The path SetTallyFile set, empty when none.
 QString TallyFile();
 
-struct WriteFailure {
-    QString path;
-    QString reason;
-    // Answers that were not saved, in all the failures since the last TakeWriteFailure.
-    int unsavedAnswers = 0;
-};
-
-// The first failure since the last call, if any; taking it clears it.
-std::optional<WriteFailure> TakeWriteFailure();
-
-// The first save since the last call whose content went into the file but whose flush to
-// disk failed (its answers are saved, but a power cut could still lose them), if any; taking
-// it clears it. unsavedAnswers is 0.
-std::optional<WriteFailure> TakeUnconfirmedSave();
-
 // How saves write the tally file, as the run's lock allows. Replace: through a new file and a
 // rename, with the one fixed temporary name (the run holds the tally's lock file).
 // ReplaceUnlocked: the same with a temporary file of each save's own (the file system has no
 // locks, so another copy could use the fixed name too). InPlace: the file is written in
 // place, never replaced (the run's lock is on the file itself, and a rename would drop it).
 // Refused: no save writes the file (the run holds no lock, so another copy could be writing
-// it too); each fails with the reason. Replace at start.
+// it too); each fails with NoLock. Replace at start.
 enum class SaveMode { Replace, ReplaceUnlocked, InPlace, Refused };
 void SetSaveMode(SaveMode mode);
-
-// While the tally file cannot be saved: the failure of the last batch that tried to read or
-// save the file and failed (its answer count aside). Cleared when a batch saves again.
-std::optional<WriteFailure> CurrentSaveFailure();
 
 } // namespace mRWINI

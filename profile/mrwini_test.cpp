@@ -1,4 +1,3 @@
-#include "failure_reason.h"
 #include "mRWINI.h"
 #include "tally_read.h"
 #include "temporary_tally.h"
@@ -8,7 +7,20 @@
 #include <QFile>
 #include <QTest>
 
+#include <cerrno>
+#include <functional>
 #include <sys/stat.h>
+
+namespace {
+
+// Runs calls in one write batch and returns how it ended.
+mRWINI::Batch::Result inBatch(const std::function<void()> &calls) {
+    mRWINI::Batch batch;
+    calls();
+    return batch.finish();
+}
+
+} // namespace
 
 // Each test works on a tally file in a fresh temporary folder.
 class MrwiniTest : public QObject {
@@ -70,7 +82,7 @@ void MrwiniTest::firstRunCreatesTheDefaults() {
 
     QCOMPARE(fileContent(), QByteArray("[Statistics]\nA=0\nB=0\nC=0\nD=0\n"
                                        "[Memory]\nLastChoices=\n[Note]\nNote=\n"));
-    QVERIFY(!mRWINI::TakeWriteFailure());
+    QVERIFY(inBatch([] { mRWINI::WriteIni("Note", "Note", "x"); }).status.ok());
 }
 
 void MrwiniTest::emptyValueIsReplacedByTheDefault() {
@@ -146,35 +158,41 @@ void MrwiniTest::writeLeavesNoTemporaryFile() {
 
 void MrwiniTest::writeToMissingFolderIsReported() {
     mRWINI::SetTallyFolder(tally->folder() + QStringLiteral("/gone"));
-    QCOMPARE(mRWINI::ReadIni("Statistics", "A", "0"), QStringLiteral("0"));
-    const std::optional<mRWINI::WriteFailure> failure = mRWINI::TakeWriteFailure();
-    QVERIFY(failure);
-    QCOMPARE(failure->path, tally->folder() + QStringLiteral("/gone/Sum.ini"));
-    QVERIFY(!failure->reason.isEmpty());
+    const mRWINI::Batch::Result result =
+        inBatch([] { QCOMPARE(mRWINI::ReadIni("Statistics", "A", "0"), QStringLiteral("0")); });
+    QCOMPARE(result.outcome, mRWINI::Batch::Outcome::Failed);
+    QCOMPARE(result.status.path, tally->folder() + QStringLiteral("/gone/Sum.ini"));
+    QCOMPARE(result.status.code, StoreStatus::Code::FolderMissing);
+    QCOMPARE(result.status.error, ENOENT);
 }
 
 void MrwiniTest::unreadableFileIsNeverReplaced() {
     // A folder in the file's place cannot be read as a file, whatever the user's rights.
     QVERIFY(QDir(tally->folder()).mkdir(QStringLiteral("Sum.ini")));
-    QCOMPARE(mRWINI::ReadIni("Statistics", "A", "0"), QStringLiteral("0"));
-    QVERIFY(mRWINI::TakeWriteFailure());
+    const mRWINI::Batch::Result result =
+        inBatch([] { QCOMPARE(mRWINI::ReadIni("Statistics", "A", "0"), QStringLiteral("0")); });
+    QCOMPARE(result.status.code, StoreStatus::Code::NotRegular);
     QVERIFY(QFileInfo(path()).isDir());
 }
 
 void MrwiniTest::lineBreakIsRefused() {
     setFileContent("[Note]\nNote=old\n");
-    mRWINI::WriteIni("Note", "Note", "one\r\ntwo");
-    mRWINI::WriteIni("Note", "No\nte", "x");
-    QVERIFY(mRWINI::TakeWriteFailure());
+    const mRWINI::Batch::Result result = inBatch([] {
+        mRWINI::WriteIni("Note", "Note", "one\r\ntwo");
+        mRWINI::WriteIni("Note", "No\nte", "x");
+    });
+    QCOMPARE(result.status.code, StoreStatus::Code::LineBreak);
     QCOMPARE(fileContent(), QByteArray("[Note]\nNote=old\n"));
 }
 
 void MrwiniTest::failureIsReportedOnce() {
     mRWINI::SetTallyFolder(tally->folder() + QStringLiteral("/gone"));
-    mRWINI::WriteIni("Statistics", "A", "1");
-    mRWINI::WriteIni("Statistics", "B", "1");
-    QVERIFY(mRWINI::TakeWriteFailure());
-    QVERIFY(!mRWINI::TakeWriteFailure());
+    const mRWINI::Batch::Result result = inBatch([] {
+        mRWINI::WriteIni("Statistics", "A", "1");
+        mRWINI::WriteIni("Statistics", "B", "1");
+    });
+    QCOMPARE(result.outcome, mRWINI::Batch::Outcome::Failed);
+    QCOMPARE(result.status.code, StoreStatus::Code::FolderMissing);
 }
 
 // Reads of these give the default, write nothing, report the failure and never block.
@@ -201,10 +219,13 @@ void MrwiniTest::filesThatAreNoTallyAreNeverWritten() {
 
     QElapsedTimer timer;
     timer.start();
-    QCOMPARE(mRWINI::ReadIni("Statistics", "A", "0"), QStringLiteral("0"));
-    mRWINI::WriteIni("Statistics", "B", "1");
+    const mRWINI::Batch::Result result = inBatch([] {
+        QCOMPARE(mRWINI::ReadIni("Statistics", "A", "0"), QStringLiteral("0"));
+        mRWINI::WriteIni("Statistics", "B", "1");
+    });
     QVERIFY(timer.elapsed() < 2000 * ZELVORA_TIME_SCALE);
-    QVERIFY(mRWINI::TakeWriteFailure());
+    QCOMPARE(result.outcome, mRWINI::Batch::Outcome::Failed);
+    QVERIFY(!result.status.ok());
     QCOMPARE(QDir(tally->folder()).entryList(QDir::AllEntries | QDir::System), before);
     if (kind == "huge")
         QCOMPARE(fileContent(), huge);
@@ -214,10 +235,9 @@ void MrwiniTest::filesThatAreNoTallyAreNeverWritten() {
 
 void MrwiniTest::saveBeyondTheLimitIsRefused() {
     setFileContent("[Statistics]\nA=5\n");
-    mRWINI::WriteIni("Note", "Note", QString(MaxTallyFileSize, u'x'));
-    const std::optional<mRWINI::WriteFailure> failure = mRWINI::TakeWriteFailure();
-    QVERIFY(failure);
-    QCOMPARE(failure->reason, SaveTooLargeReason());
+    const mRWINI::Batch::Result result =
+        inBatch([] { mRWINI::WriteIni("Note", "Note", QString(MaxTallyFileSize, u'x')); });
+    QCOMPARE(result.status.code, StoreStatus::Code::SaveTooLarge);
     QCOMPARE(fileContent(), QByteArray("[Statistics]\nA=5\n"));
 }
 

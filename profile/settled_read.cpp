@@ -1,6 +1,5 @@
 #include "settled_read.h"
 
-#include "failure_reason.h"
 #include "profile_format.h"
 
 #include <QThread>
@@ -46,7 +45,10 @@ TallyRead ReadSettledTallyFile(const QString &path, Settle settle) {
     QList<QByteArray> sections = profile::sectionNames(read.content);
     for (int i = 0; looksTorn(read, sections, path, settle); ++i) {
         if (i == settleTries) {
-            read = TallyRead{TallyRead::Status::Failed, {}, ChangedByAnotherProgramReason(), {}};
+            read = TallyRead{TallyRead::Status::Failed,
+                             {},
+                             StoreStatus::of(StoreStatus::Code::ChangedElsewhere, path),
+                             {}};
             break;
         }
         QThread::msleep(settlePauseMs);

@@ -1,6 +1,5 @@
 #include "tally_read.h"
 
-#include "failure_reason.h"
 #include "link_resolution.h"
 #include "system_calls.h"
 
@@ -14,8 +13,12 @@
 
 namespace {
 
-TallyRead failed(const QString &reason) {
-    return TallyRead{TallyRead::Status::Failed, {}, reason, {}};
+TallyRead failed(StoreStatus failure) {
+    return TallyRead{TallyRead::Status::Failed, {}, std::move(failure), {}};
+}
+
+TallyRead failedWith(int error) {
+    return failed(StoreStatus::fromErrno(error));
 }
 
 // Reads fd to its end into result.content, expecting about size bytes; a file that grows
@@ -27,7 +30,7 @@ bool readAll(int fd, qsizetype size, TallyRead &result) {
     for (;;) {
         if (done == content.size()) {
             if (done > MaxTallyFileSize) {
-                result.reason = TooLargeReason();
+                result.failure = StoreStatus::of(StoreStatus::Code::TooLarge);
                 return false;
             }
             content.resize(std::min(done * 2, qsizetype(MaxTallyFileSize) + 1));
@@ -36,7 +39,7 @@ bool readAll(int fd, qsizetype size, TallyRead &result) {
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
-            result.reason = SystemReason(errno);
+            result.failure = StoreStatus::fromErrno(errno);
             return false;
         }
         if (got == 0)
@@ -47,44 +50,43 @@ bool readAll(int fd, qsizetype size, TallyRead &result) {
     return true;
 }
 
-} // namespace
-
-TallyRead ReadTallyFile(const QString &path) {
+TallyRead readTallyFile(const QString &path) {
     const ResolvedLinks links = ResolveLinks(QFile::encodeName(path));
     switch (links.status) {
     case ResolvedLinks::Status::Resolved:
         break;
     case ResolvedLinks::Status::Dangling:
-        return failed(DanglingLinkReason());
+        return failed(StoreStatus::of(StoreStatus::Code::Dangling));
     case ResolvedLinks::Status::Untrusted:
-        return failed(UntrustedLinkReason(QFile::decodeName(links.link)));
+        return failed(
+            StoreStatus::of(StoreStatus::Code::UntrustedLink, {}, QFile::decodeName(links.link)));
     case ResolvedLinks::Status::Failed:
-        return failed(SystemReason(links.error));
+        return failedWith(links.error);
     }
     // Nothing but a regular file is opened: opening a device or a FIFO can act on it.
     struct stat seen {};
     if (Sys().lstat(links.target.constData(), &seen) != 0)
-        return errno == ENOENT ? TallyRead{} : failed(SystemReason(errno));
+        return errno == ENOENT ? TallyRead{} : failedWith(errno);
     if (!S_ISREG(seen.st_mode))
-        return failed(NotRegularFileReason());
+        return failed(StoreStatus::of(StoreStatus::Code::NotRegular));
     if (seen.st_size > MaxTallyFileSize)
-        return failed(TooLargeReason());
+        return failed(StoreStatus::of(StoreStatus::Code::TooLarge));
     const int fd = Sys().open(links.target.constData(),
                               O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC, 0);
     if (fd < 0)
-        return errno == ENOENT ? TallyRead{} : failed(SystemReason(errno));
+        return errno == ENOENT ? TallyRead{} : failedWith(errno);
 
     TallyRead result{TallyRead::Status::Read, {}, {}, {}};
     struct stat info {};
     // Checked again on what was opened: the name may have been replaced in between.
     if (Sys().fstat(fd, &info) != 0)
-        result = failed(SystemReason(errno));
+        result = failedWith(errno);
     else if (!S_ISREG(info.st_mode))
-        result = failed(NotRegularFileReason());
+        result = failed(StoreStatus::of(StoreStatus::Code::NotRegular));
     else if (info.st_size > MaxTallyFileSize)
-        result = failed(TooLargeReason());
+        result = failed(StoreStatus::of(StoreStatus::Code::TooLarge));
     else if (!readAll(fd, qsizetype(info.st_size), result))
-        result = failed(result.reason);
+        result = failed(result.failure);
     else
         result.stamp =
             FileStamp{quint64(info.st_ino), qint64(info.st_size),
@@ -92,4 +94,13 @@ TallyRead ReadTallyFile(const QString &path) {
                       qint64(info.st_ctim.tv_sec) * 1'000'000'000 + info.st_ctim.tv_nsec};
     Sys().close(fd);
     return result;
+}
+
+} // namespace
+
+TallyRead ReadTallyFile(const QString &path) {
+    TallyRead read = readTallyFile(path);
+    if (read.status == TallyRead::Status::Failed && read.failure.path.isEmpty())
+        read.failure.path = path;
+    return read;
 }

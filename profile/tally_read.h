@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store_status.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -21,8 +23,8 @@ struct TallyRead {
     enum class Status { Read, Missing, Failed };
     Status status = Status::Missing;
     QByteArray content;
-    // Why the read failed, for the operator.
-    QString reason;
+    // Why the read failed.
+    StoreStatus failure;
     // The file as it was when read; zero for a missing file.
     FileStamp stamp;
 };

@@ -18,7 +18,6 @@ void TemporaryTally::usingFolder() {
         qFatal("cannot make a temporary folder: %s", qPrintable(dir_.errorString()));
     mRWINI::SetTallyFolder(dir_.path());
     mRWINI::IniName = QStringLiteral("Sum");
-    mRWINI::TakeWriteFailure();
 }
 
 TemporaryTally::~TemporaryTally() {

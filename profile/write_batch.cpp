@@ -1,12 +1,10 @@
 #include "write_batch.h"
 
-#include "failure_reason.h"
 #include "file_replace.h"
 #include "mRWINI.h"
 #include "settled_read.h"
 
 #include <algorithm>
-#include <stdexcept>
 #include <vector>
 
 namespace mRWINI {
@@ -17,18 +15,15 @@ constexpr int remakeTries = 3;
 // Changes made inside the batch, kept so that they can be made again on new content: one
 // general change, or a run of one plain function over one byte each.
 struct Step {
-    std::function<void()> change;
-    void (*repeated)(quint8) = nullptr;
+    std::function<StoreStatus()> change;
+    StoreStatus (*repeated)(quint8) = nullptr;
     QByteArray arguments;
     int answersEach = 0;
     // Whether each change went through, so the operator takes its answers for recorded.
     std::vector<bool> recorded;
 
-    void makeAgain(qsizetype i) const {
-        if (repeated)
-            repeated(quint8(arguments[i]));
-        else
-            change();
+    StoreStatus makeAgain(qsizetype i) const {
+        return repeated ? repeated(quint8(arguments[i])) : change();
     }
 };
 
@@ -43,6 +38,10 @@ struct OpenBatch {
     int depth = 0;
     // Changes running now; a change inside another is part of it.
     int changeDepth = 0;
+    // The first change that did not go through, and the answers lost when the changes
+    // were made again.
+    StoreStatus problem;
+    int lostAnswers = 0;
 };
 
 std::optional<OpenBatch> openBatch;
@@ -65,6 +64,11 @@ bool sameFile(const TallyRead &a, const TallyRead &b) {
     return a.status == b.status && a.content == b.content;
 }
 
+void noteProblem(OpenBatch &batch, const StoreStatus &status) {
+    if (!status.ok() && batch.problem.ok())
+        batch.problem = status;
+}
+
 // Makes the batch's changes again on the content it read last; a change that no longer
 // goes through is reported with its answers.
 void remake(OpenBatch &batch) {
@@ -72,52 +76,58 @@ void remake(OpenBatch &batch) {
     ++batch.changeDepth;
     for (Step &step : batch.steps) {
         for (qsizetype i = 0; i < qsizetype(step.recorded.size()); ++i) {
-            try {
-                step.makeAgain(i);
-            } catch (const std::exception &error) {
-                if (step.recorded[size_t(i)] && step.answersEach > 0)
-                    detail::RecordFailure(batch.path, QString::fromStdString(error.what()),
-                                          step.answersEach);
-                step.recorded[size_t(i)] = false;
+            const StoreStatus status = step.makeAgain(i);
+            if (status.ok())
+                continue;
+            if (step.recorded[size_t(i)]) {
+                noteProblem(batch, status);
+                batch.lostAnswers += step.answersEach;
             }
+            step.recorded[size_t(i)] = false;
         }
     }
     --batch.changeDepth;
 }
 
-Batch::Outcome failed(const OpenBatch &batch, const QString &reason) {
-    detail::RecordFailure(batch.path, reason, recordedAnswers(batch));
-    detail::SetSaveState(WriteFailure{batch.path, reason, 0});
-    return Batch::Outcome::Failed;
+Batch::Result failed(const OpenBatch &batch, StoreStatus status) {
+    if (status.path.isEmpty())
+        status.path = batch.path;
+    return {Batch::Outcome::Failed, std::move(status), false, recordedAnswers(batch)};
 }
 
-Batch::Outcome save(OpenBatch &batch) {
+Batch::Result save(OpenBatch &batch) {
     if (batch.read.status == TallyRead::Status::Failed)
-        return failed(batch, batch.read.reason);
+        return failed(batch, batch.read.failure);
     bool remade = false;
+    const auto unchangedOrSaved = [&](Batch::Outcome outcome) {
+        return Batch::Result{remade ? Batch::Outcome::Remade : outcome, batch.problem, false,
+                             batch.lostAnswers};
+    };
     for (int attempt = 0;; ++attempt) {
         if (!holdsChanges(batch))
-            return remade ? Batch::Outcome::Remade : Batch::Outcome::Unchanged;
+            return unchangedOrSaved(Batch::Outcome::Unchanged);
         const TallyRead now = ReadSettledTallyFile(batch.path, Settle::BeforeReplace);
         if (now.status == TallyRead::Status::Failed)
-            return failed(batch, now.reason);
+            return failed(batch, now.failure);
         if (sameFile(now, batch.read)) {
-            if (const std::optional<QString> refused = detail::SaveRefusal())
+            if (const std::optional<StoreStatus> refused = detail::SaveRefusal())
                 return failed(batch, *refused);
-            const ReplaceResult result =
+            const ReplaceResult replaced =
                 ReplaceFileContent(batch.path, batch.content, detail::TallyReplaceOptions());
-            if (!result.replaced())
-                return failed(batch, result.reason);
+            if (!replaced.replaced())
+                return failed(batch, replaced.status);
+            NoteSavedTallyContent(batch.path, batch.content);
+            Batch::Result result = unchangedOrSaved(Batch::Outcome::Saved);
             // The content is in the file: its answers are saved, whether or not the disk has
             // confirmed it yet.
-            if (result.outcome == ReplaceResult::Outcome::DoneNotDurable)
-                detail::RecordUnconfirmedSave(batch.path, result.reason);
-            NoteSavedTallyContent(batch.path, batch.content);
-            detail::SetSaveState(std::nullopt);
-            return remade ? Batch::Outcome::Remade : Batch::Outcome::Saved;
+            if (replaced.outcome == ReplaceResult::Outcome::DoneNotDurable) {
+                result.status = replaced.status;
+                result.unconfirmed = true;
+            }
+            return result;
         }
         if (attempt == remakeTries)
-            return failed(batch, ChangedByAnotherProgramReason());
+            return failed(batch, StoreStatus::of(StoreStatus::Code::ChangedElsewhere));
         batch.read = now;
         remake(batch);
         remade = true;
@@ -126,16 +136,12 @@ Batch::Outcome save(OpenBatch &batch) {
 
 // Runs the change just kept as the journal's last entry, and marks it recorded once it went
 // through.
-void runKept(const std::function<void()> &change) {
+StoreStatus runKept(const std::function<StoreStatus()> &change) {
     ++openBatch->changeDepth;
-    try {
-        change();
-    } catch (...) {
-        --openBatch->changeDepth;
-        throw;
-    }
+    const StoreStatus status = change();
     --openBatch->changeDepth;
-    openBatch->steps.back().recorded.back() = true;
+    openBatch->steps.back().recorded.back() = status.ok();
+    return status;
 }
 
 } // namespace
@@ -155,50 +161,47 @@ Batch::~Batch() {
     finish();
 }
 
-Batch::Outcome Batch::finish() {
+Batch::Result Batch::finish() {
     if (!std::exchange(open_, false))
-        return Outcome::Nested;
+        return {Outcome::Nested, {}, false, 0};
     if (openBatch->depth > 1) {
         --openBatch->depth;
-        return Outcome::Nested;
+        return {Outcome::Nested, {}, false, 0};
     }
     // The depth stays 1 while saving, so the batches of remade changes stay inner ones.
-    const Outcome outcome =
-        openBatch->closing == Closing::Save ? save(*openBatch) : Outcome::Unchanged;
+    Result result;
+    if (openBatch->closing == Closing::Save)
+        result = save(*openBatch);
+    else if (openBatch->read.status == TallyRead::Status::Failed)
+        result = failed(*openBatch, openBatch->read.failure);
     openBatch.reset();
-    return outcome;
+    return result;
 }
 
-void Change(int answers, const std::function<void()> &change) {
+StoreStatus Change(int answers, const std::function<StoreStatus()> &change) {
     if (!openBatch) {
         Batch batch;
-        Change(answers, change);
-        return;
+        return Change(answers, change);
     }
-    if (openBatch->changeDepth > 0) {
-        change();
-        return;
-    }
+    if (openBatch->changeDepth > 0)
+        return change();
     openBatch->steps.push_back(Step{change, nullptr, {}, answers, {false}});
-    runKept(change);
+    return runKept(change);
 }
 
-void Change(int answers, void (*change)(quint8), quint8 argument) {
+StoreStatus Change(int answers, StoreStatus (*change)(quint8), quint8 argument) {
     if (!openBatch) {
         Batch batch;
-        Change(answers, change, argument);
-        return;
+        return Change(answers, change, argument);
     }
-    if (openBatch->changeDepth > 0) {
-        change(argument);
-        return;
-    }
+    if (openBatch->changeDepth > 0)
+        return change(argument);
     std::vector<Step> &steps = openBatch->steps;
     if (steps.empty() || steps.back().repeated != change || steps.back().answersEach != answers)
         steps.push_back(Step{{}, change, {}, answers, {}});
     steps.back().arguments.append(char(argument));
     steps.back().recorded.push_back(false);
-    runKept([&] { change(argument); });
+    return runKept([&] { return change(argument); });
 }
 
 namespace detail {
@@ -213,6 +216,10 @@ void SetBatchContent(QByteArray content) {
 
 QString BatchPath() {
     return openBatch->path;
+}
+
+void NoteBatchProblem(const StoreStatus &status) {
+    noteProblem(*openBatch, status);
 }
 
 } // namespace detail

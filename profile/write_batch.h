@@ -1,15 +1,13 @@
 #pragma once
 
+#include "store_status.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <optional>
 
 struct ReplaceOptions;
-
-namespace mRWINI {
-struct WriteFailure;
-}
 
 // What the profile store's calls share with the open write batch (see mRWINI::Batch).
 namespace mRWINI::detail {
@@ -21,18 +19,11 @@ const QByteArray *BatchContent();
 void SetBatchContent(QByteArray content);
 // The path of the open batch's file.
 QString BatchPath();
-
-// Keeps a failure for TakeWriteFailure.
-void RecordFailure(const QString &path, const QString &reason, int unsavedAnswers = 0);
-
-// Sets what CurrentSaveFailure gives: the failure, or nothing after a save.
-void SetSaveState(std::optional<WriteFailure> failure);
-
-// Keeps a save whose content is in the file but whose flush failed, for TakeUnconfirmedSave.
-void RecordUnconfirmedSave(const QString &path, const QString &reason);
+// Keeps status, a write the open batch refused, for the batch's result (the first one).
+void NoteBatchProblem(const StoreStatus &status);
 
 // Why the tally file may not be saved at all (see SetSaveMode), or nothing.
-std::optional<QString> SaveRefusal();
+std::optional<StoreStatus> SaveRefusal();
 // How a save replaces the tally file, as SetSaveMode has it.
 ReplaceOptions TallyReplaceOptions();
 

@@ -2,6 +2,7 @@
 
 #include "file_report.h"
 #include "result_table.h"
+#include "status_text.h"
 #include "version.h"
 
 #include <QCommandLineParser>
@@ -90,7 +91,7 @@ CommandOutput RunWithoutWindow(const CommandLine &line) {
         reports << ReportOfFile(file);
         if (!reports.last().texts) {
             output.err += QStringLiteral("无法读取统计文件 %1：%2\n")
-                              .arg(file, reports.last().reason)
+                              .arg(file, DescribeStatus(reports.last().status))
                               .toUtf8();
             output.status = 1;
         }

@@ -1,8 +1,8 @@
 #include "tally_argument.h"
 
-#include "failure_reason.h"
 #include "legacy_text.h"
 #include "link_resolution.h"
+#include "status_text.h"
 #include "tally_read.h"
 
 #include <QFile>
@@ -27,7 +27,7 @@ QString WhyNotATallyFile(const QString &path) {
             .arg(shown, QFile::decodeName(links.link));
     case ResolvedLinks::Status::Failed:
         return QStringLiteral("无法查看统计文件的路径：\n%1\n原因：%2")
-            .arg(shown, SystemReason(links.error));
+            .arg(shown, DescribeStatus(StoreStatus::fromErrno(links.error)));
     }
     const QByteArray target = links.target;
     struct stat info {};
@@ -50,7 +50,8 @@ QString WhyNotATallyFile(const QString &path) {
             .arg(shown)
             .arg(MaxTallyFileSize / (1024 * 1024));
     if (::faccessat(AT_FDCWD, target.constData(), R_OK, AT_EACCESS) != 0)
-        return QStringLiteral("无法读取统计文件：\n%1\n原因：%2").arg(shown, SystemReason(errno));
+        return QStringLiteral("无法读取统计文件：\n%1\n原因：%2")
+            .arg(shown, DescribeStatus(StoreStatus::fromErrno(errno)));
     return QString();
 }
 

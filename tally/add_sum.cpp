@@ -4,11 +4,6 @@
 #include "mRWINI.h"
 #include "radix.h"
 
-RecordError::RecordError(const QString &letter, const QString &reason)
-    : std::runtime_error((letter + QStringLiteral("：") + reason).toStdString())
-    , letter_(letter)
-    , reason_(reason) {}
-
 QString AnswerLetter(quint8 Choice) {
     return QString(QChar(char16_t(64 + Choice)));
 }
@@ -21,45 +16,35 @@ std::optional<quint8> ChoiceNumber(QChar letter) {
 
 namespace {
 
-qint64 storedCountValue(const QString &letter, const QString &countText) {
-    const StoredCount count = ParseCountText(countText);
-    switch (count.problem) {
-    case StoredCount::Problem::None:
-        return count.value;
-    case StoredCount::Problem::TooLarge:
-        throw RecordError(
-            letter, QStringLiteral("存储的计数“%1”超出可记录的上限 2147483647").arg(countText));
-    case StoredCount::Problem::NotANumeral:
-        break;
-    }
-    throw RecordError(letter,
-                      QStringLiteral("存储的计数“%1”不是有效的三十六进制数").arg(countText));
-}
-
-QString nextCountText(const QString &letter, qint64 count) {
-    try {
-        return 进制转换(QString::number(count + 1), 10, 36);
-    } catch (const RadixOverflow &) {
-        throw RecordError(letter, QStringLiteral("计数已达上限 2147483647（ZIK0ZJ），无法再加一"));
-    }
-}
-
-// One answer: the count, then the memory.
-void addOne(quint8 Choice) {
+StoreStatus addOne(quint8 Choice) {
     const QString letter = AnswerLetter(Choice);
     const QString countText =
         mRWINI::ReadIni(QStringLiteral("Statistics"), letter, QStringLiteral("0"));
-    const qint64 count = storedCountValue(letter, countText);
-    mRWINI::WriteIni(QStringLiteral("Statistics"), letter, nextCountText(letter, count));
-
+    const StoredCount count = ParseCountText(countText);
+    switch (count.problem) {
+    case StoredCount::Problem::None:
+        break;
+    case StoredCount::Problem::TooLarge:
+        return StoreStatus::of(StoreStatus::Code::CountTooLarge, {}, countText);
+    case StoredCount::Problem::NotANumeral:
+        return StoreStatus::of(StoreStatus::Code::CountNotANumeral, {}, countText);
+    }
+    QString next;
+    try {
+        next = 进制转换(QString::number(count.value + 1), 10, 36);
+    } catch (const RadixOverflow &) {
+        return StoreStatus::of(StoreStatus::Code::CountAtLimit, {}, countText);
+    }
+    mRWINI::WriteIni(QStringLiteral("Statistics"), letter, next);
     const QString memory =
         mRWINI::ReadIni(QStringLiteral("Memory"), QStringLiteral("LastChoices"), QString());
     mRWINI::WriteIni(QStringLiteral("Memory"), QStringLiteral("LastChoices"),
                      (memory + letter).right(5));
+    return StoreStatus();
 }
 
 } // namespace
 
-void AddSum(quint8 Choice) {
-    mRWINI::Change(1, &addOne, Choice);
+StoreStatus AddSum(quint8 Choice) {
+    return mRWINI::Change(1, &addOne, Choice);
 }

@@ -119,27 +119,28 @@ void AddSumTest::otherChoiceNumbersGetTheirOwnKey() {
 
 void AddSumTest::failureLeavesTheFileAsItWas_data() {
     QTest::addColumn<QByteArray>("count");
+    QTest::addColumn<StoreStatus::Code>("code");
 
-    QTest::newRow("blank between the digits") << QByteArray("1 2");
-    QTest::newRow("sign") << QByteArray("-5");
-    QTest::newRow("decimal point") << QByteArray("1.5");
-    QTest::newRow("largest count ZIK0ZJ") << QByteArray("ZIK0ZJ");
-    QTest::newRow("above the largest count") << QByteArray("ZIK0ZK");
+    QTest::newRow("blank between the digits")
+        << QByteArray("1 2") << StoreStatus::Code::CountNotANumeral;
+    QTest::newRow("sign") << QByteArray("-5") << StoreStatus::Code::CountNotANumeral;
+    QTest::newRow("decimal point") << QByteArray("1.5") << StoreStatus::Code::CountNotANumeral;
+    QTest::newRow("largest count ZIK0ZJ")
+        << QByteArray("ZIK0ZJ") << StoreStatus::Code::CountAtLimit;
+    QTest::newRow("above the largest count")
+        << QByteArray("ZIK0ZK") << StoreStatus::Code::CountTooLarge;
 }
 
 void AddSumTest::failureLeavesTheFileAsItWas() {
     QFETCH(QByteArray, count);
+    QFETCH(StoreStatus::Code, code);
 
     TemporaryTally tally;
     const QByteArray before = "[Statistics]\nA=" + count + "\n[Memory]\nLastChoices=ABC\n";
     tally.setContent(before);
-    try {
-        AddSum(1);
-        QFAIL("AddSum recorded an answer it cannot count");
-    } catch (const RecordError &error) {
-        QCOMPARE(error.letter(), QStringLiteral("A"));
-        QVERIFY(error.reason().contains(QString::fromUtf8(count)) || count == "ZIK0ZJ");
-    }
+    const StoreStatus status = AddSum(1);
+    QCOMPARE(status.code, code);
+    QCOMPARE(status.detail, QString::fromUtf8(count));
     QCOMPARE(tally.content(), before);
 }
 

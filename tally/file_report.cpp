@@ -7,18 +7,17 @@
 FileReport ReportOfFile(const QString &path) {
     const TallyRead read = ReadTallyFile(path);
     if (read.status == TallyRead::Status::Missing)
-        return {path, std::nullopt, QStringLiteral("文件不存在")};
+        return {path, std::nullopt, StoreStatus::of(StoreStatus::Code::Missing, path)};
     if (read.status == TallyRead::Status::Failed)
-        return {path, std::nullopt, read.reason};
+        return {path, std::nullopt, read.failure};
     const QString previous = mRWINI::TallyFile();
     mRWINI::SetTallyFile(path);
-    FileReport report{path, std::nullopt, QString()};
+    FileReport report{path, std::nullopt, StoreStatus()};
     {
-        const mRWINI::Batch look(mRWINI::Batch::Closing::Discard);
+        mRWINI::Batch look(mRWINI::Batch::Closing::Discard);
         if (mRWINI::ReadIniFile())
             report.texts = RefreshReport(QString());
-        else
-            report.reason = QStringLiteral("文件无法读取");
+        report.status = look.finish().status;
     }
     mRWINI::SetTallyFile(previous);
     return report;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "report.h"
+#include "store_status.h"
 
 #include <QByteArray>
 #include <QList>
@@ -16,7 +17,7 @@ struct FileReport {
     // read.
     std::optional<ReportTexts> texts;
     // Why the file could not be read.
-    QString reason;
+    StoreStatus status;
 };
 
 // The report of the tally file at path, as RefreshReport builds it, with a missing key read

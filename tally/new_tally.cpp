@@ -43,20 +43,20 @@ std::shared_ptr<const NewTallyResult> StartNewTally(const QString &tallyPath,
     const auto result = std::make_shared<NewTallyResult>();
     mRWINI::Change(0, [result, tallyPath, now] {
         const std::optional<QByteArray> content = mRWINI::ReadIniFile();
-        if (!content) {
-            result->reason = QStringLiteral("计数文件无法读取");
-            return;
-        }
+        // The batch fails with the read's reason.
+        if (!content)
+            return StoreStatus();
         ReplaceOptions options;
         options.newFileMode = modeOf(tallyPath);
         const QString archive = ArchivePath(tallyPath, now);
         const ReplaceResult archived = ReplaceFileContent(archive, *content, options);
         if (!archived.replaced()) {
-            result->reason = archived.reason;
-            return;
+            result->status = archived.status;
+            return StoreStatus();
         }
         result->archives << archive;
         mRWINI::WriteIniFile(FirstRunContent());
+        return StoreStatus();
     });
     return result;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store_status.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -24,8 +26,8 @@ struct NewTallyResult {
     // Where the old tally went: the content the reset found first, then any content another
     // program wrote before the reset could be saved. Empty when nothing could be archived.
     QStringList archives;
-    // Why the archive could not be written.
-    QString reason;
+    // Why the archive could not be written (or the tally file read).
+    StoreStatus status;
 };
 
 // Starts a new tally: the tally as the file now holds it is written, durably and with the

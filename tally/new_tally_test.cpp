@@ -57,7 +57,7 @@ void NewTallyTest::archivesThenResets() {
                            "[Note]\nNote=item 3\n";
     tally.setContent(old);
     const NewTallyResult result = *StartNewTally(tally.path(), morning);
-    QCOMPARE(result.reason, QString());
+    QVERIFY(result.status.ok());
     QCOMPARE(result.archives,
              QStringList{tally.folder() + QStringLiteral("/Sum-20261222-093000.ini")});
     QCOMPARE(FileContent(result.archives[0]), old);
@@ -90,7 +90,7 @@ void NewTallyTest::changeBeforeTheResetIsArchivedToo() {
         mRWINI::Batch batch;
         result = StartNewTally(tally.path(), morning);
         tally.setContent(other);
-        outcome = batch.finish();
+        outcome = batch.finish().outcome;
     }
     QCOMPARE(outcome, mRWINI::Batch::Outcome::Remade);
     QCOMPARE(result->archives,
@@ -112,13 +112,12 @@ void NewTallyTest::resetOfAReadOnlyFileFails() {
     {
         mRWINI::Batch batch;
         result = StartNewTally(tally.path(), morning);
-        outcome = batch.finish();
+        outcome = batch.finish().outcome;
     }
     QCOMPARE(outcome, mRWINI::Batch::Outcome::Failed);
     QCOMPARE(result->archives.size(), 1);
     QCOMPARE(FileContent(result->archives[0]), old);
     QCOMPARE(tally.content(), old);
-    QVERIFY(mRWINI::TakeWriteFailure());
 }
 
 // A folder's missing write bit binds only an unprivileged account: as root the case runs
@@ -140,7 +139,7 @@ void NewTallyTest::unwritableFolderResetsNothing() {
                                                       QFile::ExeOwner | QFile::ReadUser |
                                                       QFile::WriteUser | QFile::ExeUser));
     QVERIFY(result.archives.isEmpty());
-    QVERIFY(!result.reason.isEmpty());
+    QCOMPARE(result.status.code, StoreStatus::Code::NoPermission);
     QCOMPARE(tally.content(), QByteArray("[Statistics]\nA=5\n"));
     QCOMPARE(QDir(tally.folder()).entryList(QDir::Files), QStringList{"Sum.ini"});
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store_status.h"
+
 #include <QString>
 
 #include <memory>
@@ -18,14 +20,21 @@ struct TakenBack {
 // in section "Memory"; the count under that letter in "Statistics" goes down by one (a count
 // of 0 stays 0) and the letter leaves "LastChoices". One change of the profile store.
 //
-// Returns what was taken back, or nothing when "LastChoices" is empty. The change may be made
-// again when its batch closes (see mRWINI::Batch), so the result is read once the batch that
-// holds the call has closed. Raises RecordError, and changes nothing, when the stored count is
-// not a base-36 numeral, or when the letter is not one that AddSum records (a hand-edited
-// "LastChoices").
-std::shared_ptr<const std::optional<TakenBack>> TakeBackAnswer();
+struct TakeBackResult {
+    // What was taken back; nothing when "LastChoices" is empty or the take back was refused.
+    std::optional<TakenBack> taken;
+    // Ok, or why nothing changed: CountNotANumeral when the stored count is not a base-36
+    // numeral (detail is the count), NotALetter when the letter is not one that AddSum
+    // records, as in a hand-edited "LastChoices" (detail is the letter).
+    StoreStatus status;
+    QString letter;
+};
+
+// Returns what was taken back. The change may be made again when its batch closes (see
+// mRWINI::Batch), so the result is read once the batch that holds the call has closed.
+std::shared_ptr<const TakeBackResult> TakeBackAnswer();
 
 // Puts back what TakeBackAnswer took back: the answer recorded again as AddSum records it, or,
 // when its count had not gone down, the letter alone appended to "LastChoices" (keeping the
-// last five). Raises RecordError as AddSum does.
-void PutBackAnswer(const TakenBack &taken);
+// last five). Returns AddSum's status, or NotALetter for a letter AddSum does not record.
+StoreStatus PutBackAnswer(const TakenBack &taken);

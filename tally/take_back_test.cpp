@@ -45,7 +45,7 @@ void TakeBackTest::takesBackTheNewest() {
     QFETCH(QByteArray, after);
     TemporaryTally tally;
     tally.setContent(before);
-    const std::optional<TakenBack> taken = *TakeBackAnswer();
+    const std::optional<TakenBack> taken = TakeBackAnswer()->taken;
     QCOMPARE(taken ? taken->letter : QString(), letter);
     QCOMPARE(tally.content(), after);
 }
@@ -67,7 +67,7 @@ void TakeBackTest::putBackRestoresWhatWasTaken() {
     QFETCH(bool, countLowered);
     TemporaryTally tally;
     tally.setContent(before);
-    const std::optional<TakenBack> taken = *TakeBackAnswer();
+    const std::optional<TakenBack> taken = TakeBackAnswer()->taken;
     QVERIFY(taken);
     QCOMPARE(*taken, (TakenBack{QStringLiteral("A"), countLowered}));
     PutBackAnswer(*taken);
@@ -79,9 +79,13 @@ void TakeBackTest::letterOfJunkIsRefused() {
     TemporaryTally tally;
     const QByteArray before = "[Statistics]\nB=1\n[Memory]\nLastChoices=B\xe4\xb8\xad\n";
     tally.setContent(before);
-    QVERIFY_THROWS_EXCEPTION(RecordError, TakeBackAnswer());
+    const TakeBackResult result = *TakeBackAnswer();
+    QVERIFY(!result.taken);
+    QCOMPARE(result.status.code, StoreStatus::Code::NotALetter);
+    QCOMPARE(result.letter, QStringLiteral("中"));
     QCOMPARE(tally.content(), before);
-    QVERIFY_THROWS_EXCEPTION(RecordError, PutBackAnswer(TakenBack{QStringLiteral("中"), true}));
+    QCOMPARE(PutBackAnswer(TakenBack{QStringLiteral("中"), true}).code,
+             StoreStatus::Code::NotALetter);
     QCOMPARE(tally.content(), before);
 }
 
@@ -89,7 +93,10 @@ void TakeBackTest::countThatIsNoNumeralIsLeftAlone() {
     TemporaryTally tally;
     const QByteArray before = "[Statistics]\nB=+5\n[Memory]\nLastChoices=AB\n";
     tally.setContent(before);
-    QVERIFY_THROWS_EXCEPTION(RecordError, TakeBackAnswer());
+    const TakeBackResult result = *TakeBackAnswer();
+    QVERIFY(!result.taken);
+    QCOMPARE(result.status.code, StoreStatus::Code::CountNotANumeral);
+    QCOMPARE(result.status.detail, QStringLiteral("+5"));
     QCOMPARE(tally.content(), before);
 }
 
@@ -99,7 +106,7 @@ void TakeBackTest::downToAnEmptyMemory() {
     for (const quint8 choice : {1, 2, 3, 4, 4, 1})
         AddSum(choice);
     QString taken;
-    while (const std::optional<TakenBack> answer = *TakeBackAnswer())
+    while (const std::optional<TakenBack> answer = TakeBackAnswer()->taken)
         taken += answer->letter;
     QCOMPARE(taken, QStringLiteral("ADDCB"));
     QCOMPARE(tally.content(),

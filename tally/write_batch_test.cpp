@@ -30,12 +30,11 @@ QStringList runScript(const QString &script) {
             mRWINI::WriteIni(QStringLiteral("Note"), QStringLiteral("Note"),
                              QStringLiteral("note %1").arg(results.size()));
         } else {
-            try {
-                AddSum(quint8(step.unicode() - 64));
-                results << QStringLiteral("recorded");
-            } catch (const RecordError &error) {
-                results << QString::fromStdString(error.what());
-            }
+            const StoreStatus status = AddSum(quint8(step.unicode() - 64));
+            results << (status.ok() ? QStringLiteral("recorded")
+                                    : QStringLiteral("refused: code %1, %2")
+                                          .arg(int(status.code))
+                                          .arg(status.detail));
         }
     }
     return results;
@@ -103,7 +102,6 @@ void WriteBatchTest::batchLeavesTheSameBytes() {
     }
     QCOMPARE(results, expected);
     QCOMPARE(batched.content(), expectedContent);
-    QVERIFY(!mRWINI::TakeWriteFailure());
 }
 
 void WriteBatchTest::batchSavesOnce() {
@@ -115,16 +113,16 @@ void WriteBatchTest::batchSavesOnce() {
     {
         mRWINI::Batch inner;
         runScript(QStringLiteral("ABCD"));
-        QCOMPARE(inner.finish(), mRWINI::Batch::Outcome::Nested);
+        QCOMPARE(inner.finish().outcome, mRWINI::Batch::Outcome::Nested);
     }
     QCOMPARE(tally.content(), QByteArray("[Statistics]\nA=1\n"));
-    QCOMPARE(batch.finish(), mRWINI::Batch::Outcome::Saved);
+    QCOMPARE(batch.finish().outcome, mRWINI::Batch::Outcome::Saved);
     QCOMPARE(tally.content(), QByteArray("[Statistics]\nA=2\nB=1\nC=1\nD=1\n"
                                          "[Memory]\nLastChoices=ABCD\n"));
     {
         mRWINI::Batch unchanged;
         RefreshReport(QString());
-        QCOMPARE(unchanged.finish(), mRWINI::Batch::Outcome::Unchanged);
+        QCOMPARE(unchanged.finish().outcome, mRWINI::Batch::Outcome::Unchanged);
     }
 }
 
@@ -134,11 +132,10 @@ void WriteBatchTest::failedSaveCountsTheAnswers() {
     QVERIFY(QFile::setPermissions(tally.path(), QFile::ReadOwner | QFile::ReadUser));
     mRWINI::Batch batch;
     runScript(QStringLiteral("ABAn"));
-    QCOMPARE(batch.finish(), mRWINI::Batch::Outcome::Failed);
-    const std::optional<mRWINI::WriteFailure> failure = mRWINI::TakeWriteFailure();
-    QVERIFY(failure);
-    QCOMPARE(failure->path, tally.path());
-    QCOMPARE(failure->unsavedAnswers, 3);
+    const mRWINI::Batch::Result result = batch.finish();
+    QCOMPARE(result.outcome, mRWINI::Batch::Outcome::Failed);
+    QCOMPARE(result.status.path, tally.path());
+    QCOMPARE(result.unsavedAnswers, 3);
     QCOMPARE(tally.content(), QByteArray("[Statistics]\nA=1\n"));
 }
 
@@ -150,9 +147,11 @@ void WriteBatchTest::changeOfAnotherProgramIsKept() {
     mRWINI::Batch batch;
     runScript(QStringLiteral("AB"));
     tally.setContent("[Statistics]\nA=57\nB=3\n[Memory]\nLastChoices=C\n");
-    QCOMPARE(batch.finish(), mRWINI::Batch::Outcome::Remade);
+    const mRWINI::Batch::Result result = batch.finish();
+    QCOMPARE(result.outcome, mRWINI::Batch::Outcome::Remade);
+    QVERIFY(result.status.ok());
+    QCOMPARE(result.unsavedAnswers, 0);
     QCOMPARE(tally.content(), QByteArray("[Statistics]\nA=58\nB=4\n[Memory]\nLastChoices=CAB\n"));
-    QVERIFY(!mRWINI::TakeWriteFailure());
 }
 
 // A file caught between another program's truncation and its write is read again rather

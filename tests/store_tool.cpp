@@ -9,6 +9,7 @@
 #include "add_sum.h"
 #include "file_replace.h"
 #include "mRWINI.h"
+#include "status_text.h"
 #include "tally_lock.h"
 
 #include <QCoreApplication>
@@ -23,31 +24,30 @@ int replace(const QString &path, const QString &text) {
     const ReplaceResult result = ReplaceFileContent(path, text.toUtf8());
     if (result.replaced())
         return 0;
-    std::fprintf(stderr, "%s\n", qPrintable(result.reason));
+    std::fprintf(stderr, "%s\n", qPrintable(DescribeStatus(result.status)));
     return 1;
 }
 
 int record(const QString &folder, const QString &letters) {
     mRWINI::SetTallyFolder(folder);
     mRWINI::IniName = QStringLiteral("Sum");
-    {
-        const mRWINI::Batch batch;
-        for (const QChar letter : letters) {
-            try {
-                AddSum(ChoiceNumber(letter).value_or(0));
-            } catch (const RecordError &error) {
-                std::fprintf(stderr, "%s\n", error.what());
-            }
-        }
+    mRWINI::Batch batch;
+    for (const QChar letter : letters) {
+        if (const StoreStatus status = AddSum(ChoiceNumber(letter).value_or(0)); !status.ok())
+            std::fprintf(stderr, "%s\n", qPrintable(DescribeStatus(status)));
     }
-    if (const std::optional<mRWINI::WriteFailure> unconfirmed = mRWINI::TakeUnconfirmedSave())
-        std::printf("saved, not confirmed on disk: %s\n", qPrintable(unconfirmed->reason));
-    if (const std::optional<mRWINI::WriteFailure> failure = mRWINI::TakeWriteFailure()) {
-        std::fprintf(stderr, "%s\nunsaved %d\n", qPrintable(failure->reason),
-                     failure->unsavedAnswers);
+    const mRWINI::Batch::Result result = batch.finish();
+    if (result.unconfirmed)
+        std::printf("saved, not confirmed on disk: %s\n",
+                    qPrintable(DescribeStatus(result.status)));
+    if (result.outcome == mRWINI::Batch::Outcome::Failed) {
+        std::fprintf(stderr, "%s\nunsaved %d\n", qPrintable(DescribeStatus(result.status)),
+                     result.unsavedAnswers);
         return 1;
     }
-    return 0;
+    if (result.unsavedAnswers > 0)
+        std::fprintf(stderr, "unsaved %d\n", result.unsavedAnswers);
+    return result.unsavedAnswers > 0 ? 1 : 0;
 }
 
 int lock(const QString &path) {

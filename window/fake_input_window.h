@@ -24,6 +24,7 @@ public:
     void showRecordingFailures(const QList<RecordingFailure> &failures) override {
         shownFailures << failures;
     }
+    void eventHandled(const mRWINI::Batch::Result &result) override { results << result; }
 
     // Types keys one by one; "\b" is Backspace.
     void type(const QString &keys);
@@ -41,4 +42,6 @@ public:
     QStringList captionLog;
     ReportTexts lastTexts;
     QList<QList<RecordingFailure>> shownFailures;
+    // How each handled event's batch ended, in order.
+    QList<mRWINI::Batch::Result> results;
 };

@@ -9,6 +9,7 @@
 #include "note_wrap.h"
 #include "operator_tools.h"
 #include "radix.h"
+#include "status_text.h"
 #include "termination_signals.h"
 #include "version.h"
 
@@ -201,6 +202,7 @@ void Form1::connectTools() {
         });
     }
     connect(tools_, &OperatorTools::tallyChanged, this, &Form1::scheduleWarnings);
+    connect(tools_, &OperatorTools::saveFailureTold, this, &Form1::saveFailureTold);
     connect(tools_, &OperatorTools::noteReset, this, [this] {
         Text2->clear();
         noteSaveTimer_->stop();
@@ -255,8 +257,8 @@ void Form1::unloadOnce() {
         return;
     unloaded_ = true;
     controller_.CommitInput();
-    endedCleanly_ = controller_.unsavedAnswers().isEmpty() && recordingFailures_.isEmpty() &&
-                    !mRWINI::CurrentSaveFailure();
+    endedCleanly_ =
+        controller_.unsavedAnswers().isEmpty() && recordingFailures_.isEmpty() && !saveFailure_;
     if (EndingOnSignal() && !controller_.unsavedAnswers().isEmpty())
         std::fprintf(stderr, "%s\n",
                      qPrintable(QStringLiteral("未保存的答案：") + controller_.unsavedAnswers()));
@@ -365,6 +367,29 @@ void Form1::showRecordingFailures(const QList<RecordingFailure> &failures) {
     recordingFailures_ += failures;
 }
 
+void Form1::eventHandled(const mRWINI::Batch::Result &result) {
+    using Outcome = mRWINI::Batch::Outcome;
+    if (result.outcome == Outcome::Nested)
+        return;
+    if (result.outcome == Outcome::Failed)
+        saveFailure_ = result.status;
+    else if (result.saved())
+        saveFailure_.reset();
+    if (result.unconfirmed) {
+        unconfirmedSave_ = result.status;
+    } else if (!result.status.ok()) {
+        if (!failureToShow_)
+            failureToShow_ = FailureToShow{result.status, 0};
+        failureToShow_->unsavedAnswers += result.unsavedAnswers;
+    }
+    scheduleWarnings();
+}
+
+void Form1::saveFailureTold() {
+    failureToShow_.reset();
+    saveFailureShown_ = true;
+}
+
 void Form1::scheduleWarnings() {
     if (warningsScheduled_)
         return;
@@ -380,17 +405,17 @@ void Form1::showWarnings() {
             lines << QStringLiteral("%1（%2 个）：%3")
                          .arg(failure.letter)
                          .arg(failure.answers)
-                         .arg(failure.reason);
+                         .arg(DescribeStatus(failure.status));
         ShowMessage(this, QMessageBox::Warning, QStringLiteral("Zelvora"), lines.join(u'\n'));
     }
-    if (const std::optional<mRWINI::WriteFailure> unconfirmed = mRWINI::TakeUnconfirmedSave()) {
+    if (const std::optional<StoreStatus> unconfirmed = std::exchange(unconfirmedSave_, {})) {
         // The answers are in the file: typing them again would count them twice.
         if (!std::exchange(unconfirmedSaveShown_, true))
             ShowMessage(this, QMessageBox::Warning, QStringLiteral("Zelvora"),
                         QStringLiteral("已保存，但未能确认已写入磁盘：%1\n%2")
-                            .arg(unconfirmed->reason, unconfirmed->path));
+                            .arg(DescribeStatus(*unconfirmed), unconfirmed->path));
     }
-    const std::optional<mRWINI::WriteFailure> failure = mRWINI::TakeWriteFailure();
+    const std::optional<FailureToShow> failure = std::exchange(failureToShow_, {});
     showSaveState();
     if (failure && !saveFailureShown_) {
         saveFailureShown_ = true;
@@ -402,7 +427,7 @@ void Form1::showWarnings() {
         ShowMessage(this, QMessageBox::Warning, QStringLiteral("Zelvora"),
                     QStringLiteral("无法保存计数文件：\n%1\n原因：%2\n\n%3"
                                    "在此问题解决之前，新的记录不会被保存。")
-                        .arg(failure->path, failure->reason, unsaved));
+                        .arg(failure->status.path, DescribeStatus(failure->status), unsaved));
     }
 }
 
@@ -431,11 +456,11 @@ void Form1::keepNoteLayoutFast(int position, int added) {
 }
 
 void Form1::showSaveState() {
-    const std::optional<mRWINI::WriteFailure> failure = mRWINI::CurrentSaveFailure();
-    if (!failure)
+    if (!saveFailure_)
         saveFailureShown_ = false;
-    setWindowTitle(failure ? title_ + QStringLiteral("（未保存）") : title_);
-    Label1->setToolTip(failure ? QStringLiteral("%1\n\n计数文件未保存：%2\n原因：%3")
-                                     .arg(copyHint, failure->path, failure->reason)
-                               : copyHint);
+    setWindowTitle(saveFailure_ ? title_ + QStringLiteral("（未保存）") : title_);
+    Label1->setToolTip(saveFailure_
+                           ? QStringLiteral("%1\n\n计数文件未保存：%2\n原因：%3")
+                                 .arg(copyHint, saveFailure_->path, DescribeStatus(*saveFailure_))
+                           : copyHint);
 }

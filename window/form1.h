@@ -56,6 +56,9 @@ private:
     void setLabel2Caption(const QString &caption) override;
     void reportRefreshed(const ReportTexts &texts) override;
     void showRecordingFailures(const QList<RecordingFailure> &failures) override;
+    void eventHandled(const mRWINI::Batch::Result &result) override;
+    // A tool has told the operator of the failure in full; the window need not again.
+    void saveFailureTold();
 
     void buildControls();
     void createControls();
@@ -93,6 +96,17 @@ private:
     std::optional<QString> inexactNote_;
     QString label1Caption_;
     QList<RecordingFailure> recordingFailures_;
+    // The failure to tell the operator of at the next warnings, with the answers of every
+    // event that failed since.
+    struct FailureToShow {
+        StoreStatus status;
+        int unsavedAnswers = 0;
+    };
+    std::optional<FailureToShow> failureToShow_;
+    // While the tally file cannot be saved: why the last save failed.
+    std::optional<StoreStatus> saveFailure_;
+    // A save whose content is in the file but whose flush failed, to tell of.
+    std::optional<StoreStatus> unconfirmedSave_;
     bool warningsScheduled_ = false;
     // A warning was shown for the failure that still lasts; a save that works clears it.
     bool saveFailureShown_ = false;

@@ -33,14 +33,14 @@ public:
     FailureLog(const FailureLog &) = delete;
     FailureLog &operator=(const FailureLog &) = delete;
 
-    void add(const RecordError &error) {
+    void add(const QString &letter, const StoreStatus &status) {
         for (RecordingFailure &failure : failures_) {
-            if (failure.letter == error.letter() && failure.reason == error.reason()) {
+            if (failure.letter == letter && failure.status == status) {
                 ++failure.answers;
                 return;
             }
         }
-        failures_.append({error.letter(), error.reason(), 1});
+        failures_.append({letter, status, 1});
     }
 
 private:
@@ -71,26 +71,27 @@ void InputController::keyDown(int keyCode) {
         CommitInput();
 }
 
-mRWINI::Batch::Outcome InputController::handle(const std::function<void()> &work) {
+mRWINI::Batch::Result InputController::handle(const std::function<void()> &work) {
     mRWINI::Batch batch;
-    if (eventDepth_++ == 0)
+    const bool outermost = eventDepth_++ == 0;
+    if (outermost)
         eventAnswers_.clear();
-    struct Leave {
-        int &depth;
-        ~Leave() { --depth; }
-    } leave{eventDepth_};
     work();
-    const mRWINI::Batch::Outcome outcome = batch.finish();
-    if (outcome == mRWINI::Batch::Outcome::Failed)
+    --eventDepth_;
+    const mRWINI::Batch::Result result = batch.finish();
+    if (result.outcome == mRWINI::Batch::Outcome::Failed)
         unsavedAnswers_ += eventAnswers_;
-    if (outcome == mRWINI::Batch::Outcome::Remade || outcome == mRWINI::Batch::Outcome::Failed) {
+    if (result.outcome == mRWINI::Batch::Outcome::Remade ||
+        result.outcome == mRWINI::Batch::Outcome::Failed) {
         const mRWINI::Batch refreshing;
         refresh();
     }
-    return outcome;
+    if (outermost)
+        window_.eventHandled(result);
+    return result;
 }
 
-mRWINI::Batch::Outcome InputController::handleAndRefresh(const std::function<void()> &work) {
+mRWINI::Batch::Result InputController::handleAndRefresh(const std::function<void()> &work) {
     return handle([this, &work] {
         struct RefreshAtEnd {
             InputController &controller;
@@ -160,13 +161,12 @@ void InputController::record(QChar letter, FailureLog &failures) {
     const std::optional<quint8> choice = ChoiceNumber(letter);
     if (!choice)
         return;
-    try {
-        AddSum(*choice);
-        ++recordedAnswers_;
-        eventAnswers_ += letter;
-    } catch (const RecordError &error) {
-        failures.add(error);
+    if (const StoreStatus status = AddSum(*choice); !status.ok()) {
+        failures.add(QString(letter), status);
+        return;
     }
+    ++recordedAnswers_;
+    eventAnswers_ += letter;
 }
 
 void InputController::refresh() {

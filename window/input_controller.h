@@ -47,10 +47,11 @@ public:
     // event). When the batch could not save what the labels show (the save failed, or
     // another program's change came between), the labels are refreshed from the file. The
     // handlers above run through it themselves.
-    mRWINI::Batch::Outcome handle(const std::function<void()> &work);
+    // The window is told the result (InputWindow::eventHandled).
+    mRWINI::Batch::Result handle(const std::function<void()> &work);
     // handle, with the labels refreshed at the end of work, for the tools that change the
-    // tally. An exception of work passes to the caller once the labels are refreshed.
-    mRWINI::Batch::Outcome handleAndRefresh(const std::function<void()> &work);
+    // tally.
+    mRWINI::Batch::Result handleAndRefresh(const std::function<void()> &work);
 
     // How many answers this controller has recorded so far.
     int recordedAnswers() const { return recordedAnswers_; }

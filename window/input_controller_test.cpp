@@ -261,7 +261,7 @@ void InputControllerTest::failureInTheMiddleOfACommit() {
     QCOMPARE(window->shownFailures[0].size(), 1);
     QCOMPARE(window->shownFailures[0][0].letter, QStringLiteral("B"));
     QCOMPARE(window->shownFailures[0][0].answers, 2);
-    QVERIFY(window->shownFailures[0][0].reason.contains(QStringLiteral("2147483647")));
+    QCOMPARE(window->shownFailures[0][0].status.code, StoreStatus::Code::CountAtLimit);
 }
 
 void InputControllerTest::failuresOfAPasteAreShownOnce() {
@@ -269,10 +269,9 @@ void InputControllerTest::failuresOfAPasteAreShownOnce() {
     window->paste(QStringLiteral("AAABAAAA"));
     QCOMPARE(window->text1_, QStringLiteral("AAAA"));
     QCOMPARE(window->shownFailures.size(), 1);
-    QCOMPARE(window->shownFailures[0], (QList<RecordingFailure>{
-                                           {"A", window->shownFailures[0][0].reason, 3},
-                                       }));
-    QVERIFY(window->shownFailures[0][0].reason.contains(QStringLiteral("1 2")));
+    const StoreStatus notANumeral =
+        StoreStatus::of(StoreStatus::Code::CountNotANumeral, {}, QStringLiteral("1 2"));
+    QCOMPARE(window->shownFailures[0], (QList<RecordingFailure>{{"A", notANumeral, 3}}));
     QVERIFY(tally->content().contains("B=1\n"));
 }
 
@@ -334,16 +333,17 @@ void InputControllerTest::failedSaveRefreshesTheLabelsFromTheFile() {
     tally->setContent("[Statistics]\nA=1\nB=0\nC=0\nD=0\n[Memory]\nLastChoices=A\n"
                       "[Note]\nNote=\n");
     window->type(QStringLiteral("b"));
-    mRWINI::TakeWriteFailure();
     QVERIFY(QFile::setPermissions(tally->path(), QFile::ReadOwner | QFile::ReadUser));
     window->paste(QStringLiteral("abcdabcdab"));
     const ReportTexts fromFile = RefreshReport(window->text1());
     QCOMPARE(window->label1, fromFile.report);
     QCOMPARE(window->label2, fromFile.lastInput);
     QVERIFY(window->label1.contains(QStringLiteral("A=1, 100.00%")));
-    const std::optional<mRWINI::WriteFailure> failure = mRWINI::TakeWriteFailure();
-    QVERIFY(failure);
-    QCOMPARE(failure->unsavedAnswers, 7);
+    const mRWINI::Batch::Result result = window->results.last();
+    QCOMPARE(result.outcome, mRWINI::Batch::Outcome::Failed);
+    QCOMPARE(result.status.code, StoreStatus::Code::ReadOnlyMark);
+    QCOMPARE(result.unsavedAnswers, 7);
+    QCOMPARE(window->controller.unsavedAnswers(), QStringLiteral("BABCDAB"));
 }
 
 // Nothing is held between events: a change made to the file between two keystrokes is what

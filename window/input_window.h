@@ -1,14 +1,16 @@
 #pragma once
 
+#include "mRWINI.h"
+#include "report.h"
+#include "store_status.h"
+
 #include <QList>
 #include <QString>
-
-#include "report.h"
 
 // Answers of one letter that could not be recorded for the same reason.
 struct RecordingFailure {
     QString letter;
-    QString reason;
+    StoreStatus status;
     int answers = 0;
 
     bool operator==(const RecordingFailure &) const = default;
@@ -37,4 +39,7 @@ public:
     // Called at most once per handled event, after the event's handling, when answers of
     // it could not be recorded.
     virtual void showRecordingFailures(const QList<RecordingFailure> &failures) = 0;
+    // After each handled event (not one inside another): how its write batch ended, so the
+    // window can say what was not saved, or that it is saved again.
+    virtual void eventHandled(const mRWINI::Batch::Result &result) = 0;
 };

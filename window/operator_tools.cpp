@@ -10,6 +10,7 @@
 #include "message_box.h"
 #include "new_tally.h"
 #include "result_table.h"
+#include "status_text.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -150,18 +151,18 @@ void OperatorTools::takeBackAnswer() {
     if (!io_.text1().isEmpty() || !takeBack->isEnabled())
         return;
     forgetTakenBackAfterNewAnswers();
-    std::shared_ptr<const std::optional<TakenBack>> taken;
-    mRWINI::Batch::Outcome outcome;
-    try {
-        outcome = controller_.handleAndRefresh([&taken] { taken = TakeBackAnswer(); });
-    } catch (const RecordError &error) {
-        warn(QStringLiteral("无法撤销答案 %1：%2").arg(error.letter(), error.reason()));
+    std::shared_ptr<const TakeBackResult> taken;
+    const mRWINI::Batch::Result result =
+        controller_.handleAndRefresh([&taken] { taken = TakeBackAnswer(); });
+    emit tallyChanged();
+    if (!taken->status.ok()) {
+        warn(QStringLiteral("无法撤销答案 %1：%2")
+                 .arg(taken->letter, DescribeStatus(taken->status)));
         return;
     }
-    emit tallyChanged();
     // Only what the file lost can be put back.
-    if (outcome != mRWINI::Batch::Outcome::Failed && *taken)
-        takenBack_ << **taken;
+    if (result.outcome != mRWINI::Batch::Outcome::Failed && taken->taken)
+        takenBack_ << *taken->taken;
     recordedWhenTakenBack_ = controller_.recordedAnswers();
     putBack->setEnabled(!takenBack_.isEmpty());
 }
@@ -171,15 +172,16 @@ void OperatorTools::putBackAnswer() {
     if (takenBack_.isEmpty())
         return;
     const TakenBack taken = takenBack_.last();
-    try {
-        if (controller_.handleAndRefresh([&taken] { PutBackAnswer(taken); }) !=
-            mRWINI::Batch::Outcome::Failed)
-            takenBack_.removeLast();
-    } catch (const RecordError &error) {
-        takenBack_.removeLast();
-        warn(QStringLiteral("无法恢复答案 %1：%2").arg(error.letter(), error.reason()));
-    }
+    StoreStatus status;
+    const mRWINI::Batch::Result result =
+        controller_.handleAndRefresh([&] { status = PutBackAnswer(taken); });
     emit tallyChanged();
+    if (!status.ok()) {
+        takenBack_.removeLast();
+        warn(QStringLiteral("无法恢复答案 %1：%2").arg(taken.letter, DescribeStatus(status)));
+    } else if (result.outcome != mRWINI::Batch::Outcome::Failed) {
+        takenBack_.removeLast();
+    }
     putBack->setEnabled(!takenBack_.isEmpty());
 }
 
@@ -194,20 +196,23 @@ void OperatorTools::startNewTally() {
             .arg(QDir::toNativeSeparators(ArchivePath(tallyPath_, now)));
     if (!confirm(question))
         return;
-    std::shared_ptr<const NewTallyResult> result;
-    const mRWINI::Batch::Outcome outcome =
-        controller_.handleAndRefresh([&] { result = StartNewTally(tallyPath_, now); });
-    if (result->archives.isEmpty()) {
-        warn(QStringLiteral("无法存档当前统计，计数没有清零。\n原因：%1").arg(result->reason));
+    std::shared_ptr<const NewTallyResult> started;
+    const mRWINI::Batch::Result result =
+        controller_.handleAndRefresh([&] { started = StartNewTally(tallyPath_, now); });
+    if (started->archives.isEmpty()) {
+        const StoreStatus why = started->status.ok() ? result.status : started->status;
+        emit saveFailureTold();
+        emit tallyChanged();
+        warn(QStringLiteral("无法存档当前统计，计数没有清零。\n原因：%1").arg(DescribeStatus(why)));
         return;
     }
-    if (outcome == mRWINI::Batch::Outcome::Failed) {
+    if (result.outcome == mRWINI::Batch::Outcome::Failed) {
         // Told here in full; the note box keeps the note the file still holds.
-        const std::optional<mRWINI::WriteFailure> failure = mRWINI::TakeWriteFailure();
+        emit saveFailureTold();
         emit tallyChanged();
         warn(QStringLiteral("已存档到 %1，但统计未能清零：%2")
-                 .arg(QDir::toNativeSeparators(result->archives.join(QStringLiteral("、"))),
-                      failure ? failure->reason : QString()));
+                 .arg(QDir::toNativeSeparators(started->archives.join(QStringLiteral("、"))),
+                      DescribeStatus(result.status)));
         return;
     }
     takenBack_.clear();
@@ -228,7 +233,8 @@ void OperatorTools::exportAsCsv() {
         return;
     const ReplaceResult written = ReplaceFileContent(path, ToCsv(resultTable(), true));
     if (!written.replaced())
-        warn(QStringLiteral("无法导出到：\n%1\n原因：%2").arg(path, written.reason));
+        warn(
+            QStringLiteral("无法导出到：\n%1\n原因：%2").arg(path, DescribeStatus(written.status)));
 }
 
 void OperatorTools::copyAsTable() {
@@ -262,7 +268,7 @@ void OperatorTools::summarizeTallies() {
     for (const QString &file : files) {
         reports << ReportOfFile(file);
         if (!reports.last().texts)
-            unreadable << QStringLiteral("%1：%2").arg(file, reports.last().reason);
+            unreadable << QStringLiteral("%1：%2").arg(file, DescribeStatus(reports.last().status));
     }
     const QString suggested =
         QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
@@ -273,7 +279,8 @@ void OperatorTools::summarizeTallies() {
         return;
     const ReplaceResult written = ReplaceFileContent(path, ToCsv(SummaryTable(reports), true));
     if (!written.replaced())
-        warn(QStringLiteral("无法保存汇总：\n%1\n原因：%2").arg(path, written.reason));
+        warn(QStringLiteral("无法保存汇总：\n%1\n原因：%2")
+                 .arg(path, DescribeStatus(written.status)));
     else if (!unreadable.isEmpty())
         warn(QStringLiteral("以下统计文件无法读取，未列入汇总：\n") + unreadable.join(u'\n'));
 }

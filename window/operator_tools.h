@@ -64,6 +64,8 @@ signals:
     void noteReset();
     // A tool has changed the tally (or tried to): the window shows what the store reported.
     void tallyChanged();
+    // A tool has told the operator of its failed save in full.
+    void saveFailureTold();
 
 private:
     QAction *addTool(const QString &text, const QList<QKeySequence> &keys,

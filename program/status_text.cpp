@@ -1,0 +1,63 @@
+#include "status_text.h"
+
+#include "tally_read.h"
+
+#include <cstring>
+
+namespace {
+
+QString withSystemText(const QString &common, int error) {
+    if (error == 0)
+        return common;
+    return QStringLiteral("%1（%2）").arg(common, QString::fromLocal8Bit(std::strerror(error)));
+}
+
+} // namespace
+
+QString DescribeStatus(const StoreStatus &status) {
+    using Code = StoreStatus::Code;
+    const int megabytes = int(MaxTallyFileSize / (1024 * 1024));
+    switch (status.code) {
+    case Code::Ok:
+        return QStringLiteral("成功");
+    case Code::Missing:
+        return QStringLiteral("文件不存在");
+    case Code::NotRegular:
+        return QStringLiteral("它不是普通文件");
+    case Code::ReadOnlyMark:
+        return QStringLiteral("文件设为只读（没有任何人可以写入）");
+    case Code::NoPermission:
+        return withSystemText(QStringLiteral("没有权限"), status.error);
+    case Code::NoSpace:
+        return withSystemText(QStringLiteral("磁盘已满"), status.error);
+    case Code::ReadOnlySystem:
+        return withSystemText(QStringLiteral("文件系统是只读的"), status.error);
+    case Code::FolderMissing:
+        return withSystemText(QStringLiteral("文件夹不存在"), status.error);
+    case Code::Dangling:
+        return QStringLiteral("它是一个符号链接，而链接指向的文件不存在");
+    case Code::UntrustedLink:
+        return QStringLiteral("路径中的符号链接 %1 属于另一个帐户，不跟随它").arg(status.detail);
+    case Code::TooLarge:
+        return QStringLiteral("文件大于 %1 MB，不是计数文件").arg(megabytes);
+    case Code::SaveTooLarge:
+        return QStringLiteral("保存后文件将大于 %1 MB，已拒绝保存").arg(megabytes);
+    case Code::LineBreak:
+        return QStringLiteral("要写入的内容含有换行符");
+    case Code::ChangedElsewhere:
+        return QStringLiteral("文件正被另一个程序不断改动");
+    case Code::NoLock:
+        return QStringLiteral("没有取得计数文件的锁，另一个程序可能同时在写入它，因此不写入");
+    case Code::CountNotANumeral:
+        return QStringLiteral("存储的计数“%1”不是有效的三十六进制数").arg(status.detail);
+    case Code::CountTooLarge:
+        return QStringLiteral("存储的计数“%1”超出可记录的上限 2147483647").arg(status.detail);
+    case Code::CountAtLimit:
+        return QStringLiteral("计数已达上限 2147483647（ZIK0ZJ），无法再加一");
+    case Code::NotALetter:
+        return QStringLiteral("“%1”不是答案字母").arg(status.detail);
+    case Code::System:
+        break;
+    }
+    return QString::fromLocal8Bit(std::strerror(status.error));
+}
