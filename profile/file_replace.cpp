@@ -215,10 +215,20 @@ ReplaceResult replaceInPlace(const QByteArray &target, const QByteArray &content
     const bool reserved = content.isEmpty() ||
                           Sys().fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(content.size())) == 0 ||
                           errno == EOPNOTSUPP || errno == ENOSYS;
-    const bool written =
-        reserved && writeAll(fd, content) && Sys().ftruncate(fd, off_t(content.size())) == 0;
-    const bool flushed = written && Sys().fsync(fd) == 0;
-    const int failure = errno;
+    struct stat info {};
+    const bool written = reserved && Sys().fstat(fd, &info) == 0 && writeAll(fd, content);
+    int failure = errno;
+    // Once written, the new values come first, so they are what the file says even when the
+    // old content's tail could not be cut off: saved, but not as it should be on disk.
+    bool whole = true;
+    if (written && info.st_size > off_t(content.size()) &&
+        Sys().ftruncate(fd, off_t(content.size())) != 0) {
+        whole = false;
+        failure = errno;
+    }
+    const bool flushed = written && whole && Sys().fsync(fd) == 0;
+    if (written && whole && !flushed)
+        failure = errno;
     Sys().close(fd);
     if (!written)
         return notDoneBy(failure);

@@ -1,5 +1,6 @@
 #include "file_replace.h"
 
+#include "failing_call.h"
 #include "own_filesystem.h"
 #include "temporary_tally.h"
 
@@ -65,6 +66,8 @@ private slots:
     void unlockedReplaceHasATemporaryOfItsOwn_data();
     void unlockedReplaceHasATemporaryOfItsOwn();
     void inPlaceOnlyKeepsTheFile();
+    void failuresAfterTheContentIsInPlaceAreSaves_data();
+    void failuresAfterTheContentIsInPlaceAreSaves();
     void newFileTakesTheGivenMode();
     void untrustedLinkIsNotFollowed();
 };
@@ -294,6 +297,31 @@ void FileReplaceTest::inPlaceOnlyKeepsTheFile() {
     QCOMPARE(after.st_ino, before.st_ino);
     QCOMPARE(FileContent(path), QByteArray("[Statistics]\nA=6\n"));
     QCOMPARE(entries(dir.path()), QStringList{"Sum.ini"});
+}
+
+// Once the new content is in the file, a failing flush or cut says the content is there but
+// not confirmed, never that nothing changed: the operator must not type the answers again.
+void FileReplaceTest::failuresAfterTheContentIsInPlaceAreSaves_data() {
+    QTest::addColumn<bool>("failTruncate");
+    QTest::newRow("the old tail cannot be cut off") << true;
+    QTest::newRow("the flush fails") << false;
+}
+
+void FileReplaceTest::failuresAfterTheContentIsInPlaceAreSaves() {
+    QFETCH(bool, failTruncate);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Sum.ini"));
+    write(path, "[Statistics]\nA=5\nB=123456789\n");
+    ReplaceResult result;
+    {
+        const FailNthCall<&SystemCalls::ftruncate> truncate(failTruncate ? 1 : 0, EIO);
+        const FailNthCall<&SystemCalls::fsync> flush(failTruncate ? 0 : 1, EIO);
+        result = ReplaceFileContent(path, "[Statistics]\nA=6\n",
+                                    {ReplaceOptions::Temporary::Fixed, true, {}});
+    }
+    QCOMPARE(result.outcome, ReplaceResult::Outcome::DoneNotDurable);
+    QCOMPARE(result.status.error, EIO);
+    QVERIFY(FileContent(path).startsWith("[Statistics]\nA=6\n"));
 }
 
 // An archive keeps the tally's mode exactly, whatever the umask.

@@ -1,0 +1,250 @@
+// Every system call of the store failed once, in turn, during one scripted session: three
+// answers committed one by one, a note, an empty commit and the close. Whatever fails, every
+// answer is either in the file or reported as not saved, and every failure reaches the
+// window as a status with a code and the tally's path. The session runs as the program runs
+// it (under the tally lock, saving as the lock allows), and with each way of saving.
+
+#include "failing_call.h"
+#include "fake_input_window.h"
+#include "tally_lock.h"
+#include "temporary_tally.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace {
+
+const QByteArray before = "[Statistics]\nA=5\nB=0\nC=0\nD=1\n[Memory]\nLastChoices=DA\n"
+                          "[Note]\nNote=old\n";
+
+// One entry of the table failed for the lifetime of the object.
+class Injection {
+public:
+    virtual ~Injection() = default;
+    virtual int calls() const = 0;
+};
+
+template <auto Entry> class InjectionOf : public Injection {
+public:
+    InjectionOf(int nth, int error)
+        : fail_(nth, error) {}
+    int calls() const override { return fail_.calls(); }
+
+private:
+    FailNthCall<Entry> fail_;
+};
+
+template <auto Entry> std::unique_ptr<Injection> inject(int nth, int error) {
+    return std::make_unique<InjectionOf<Entry>>(nth, error);
+}
+
+struct Call {
+    const char *name;
+    int error;
+    std::unique_ptr<Injection> (*inject)(int nth, int error);
+};
+
+// Every entry of the seam, each with the errno its failure most plausibly has.
+const Call calls[] = {
+    {"open", EIO, &inject<&SystemCalls::open>},
+    {"close", EIO, &inject<&SystemCalls::close>},
+    {"read", EIO, &inject<&SystemCalls::read>},
+    {"pread", EIO, &inject<&SystemCalls::pread>},
+    {"pwrite", ENOSPC, &inject<&SystemCalls::pwrite>},
+    {"fsync", EIO, &inject<&SystemCalls::fsync>},
+    {"ftruncate", EIO, &inject<&SystemCalls::ftruncate>},
+    {"fallocate", ENOSPC, &inject<&SystemCalls::fallocate>},
+    {"rename", EIO, &inject<&SystemCalls::rename>},
+    {"unlink", EIO, &inject<&SystemCalls::unlink>},
+    {"linkat", EIO, &inject<&SystemCalls::linkat>},
+    {"fchmod", EPERM, &inject<&SystemCalls::fchmod>},
+    {"fchown", EPERM, &inject<&SystemCalls::fchown>},
+    {"flock", ENOLCK, &inject<&SystemCalls::flock>},
+    {"fstat", EIO, &inject<&SystemCalls::fstat>},
+    {"lstat", EIO, &inject<&SystemCalls::lstat>},
+    {"stat", EIO, &inject<&SystemCalls::stat>},
+    {"faccessat", EACCES, &inject<&SystemCalls::faccessat>},
+    {"readlink", EIO, &inject<&SystemCalls::readlink>},
+};
+
+const Call &callNamed(const QByteArray &name) {
+    for (const Call &call : calls) {
+        if (name == call.name)
+            return call;
+    }
+    qFatal("no call %s", name.constData());
+}
+
+// What one session left: the file, and what the window was told.
+struct Session {
+    QByteArray file;
+    QString unsaved;
+    QList<mRWINI::Batch::Result> results;
+    // The lock refused the start, as the program would: nothing was typed.
+    bool refused = false;
+};
+
+// How the session saves: as the program does under its lock, or in one way throughout.
+enum class Saving { UnderTheLock, Replace, ReplaceUnlocked, InPlace };
+
+// The save mode the program takes from its lock's outcome; nothing when it does not start.
+std::optional<mRWINI::SaveMode> modeOfLock(TallyLock::Outcome outcome) {
+    switch (outcome) {
+    case TallyLock::Outcome::Locked:
+        return mRWINI::SaveMode::Replace;
+    case TallyLock::Outcome::LockedInPlace:
+        return mRWINI::SaveMode::InPlace;
+    case TallyLock::Outcome::NoLocks:
+        return mRWINI::SaveMode::ReplaceUnlocked;
+    case TallyLock::Outcome::Unavailable:
+        return mRWINI::SaveMode::Refused;
+    case TallyLock::Outcome::InUse:
+    case TallyLock::Outcome::Refused:
+        break;
+    }
+    return std::nullopt;
+}
+
+Session typeSession(const TemporaryTally &tally) {
+    FakeInputWindow window;
+    window.controller.text1Changed();
+    for (const QString &answer : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}) {
+        window.type(answer);
+        window.controller.keyDown(13);
+    }
+    window.note = QStringLiteral("new note");
+    window.controller.saveNote();
+    window.controller.CommitInput();
+    window.controller.CommitInput();
+    return {tally.content(), window.controller.unsavedAnswers(), window.results, false};
+}
+
+Session runSession(const TemporaryTally &tally, Saving saving) {
+    struct RestoreMode {
+        ~RestoreMode() { mRWINI::SetSaveMode(mRWINI::SaveMode::Replace); }
+    } restore;
+    switch (saving) {
+    case Saving::UnderTheLock: {
+        const TallyLock lock(tally.path());
+        const std::optional<mRWINI::SaveMode> mode = modeOfLock(lock.outcome());
+        if (!mode)
+            return {tally.content(), {}, {}, true};
+        mRWINI::SetSaveMode(*mode);
+        return typeSession(tally);
+    }
+    case Saving::Replace:
+        mRWINI::SetSaveMode(mRWINI::SaveMode::Replace);
+        break;
+    case Saving::ReplaceUnlocked:
+        mRWINI::SetSaveMode(mRWINI::SaveMode::ReplaceUnlocked);
+        break;
+    case Saving::InPlace:
+        mRWINI::SetSaveMode(mRWINI::SaveMode::InPlace);
+        break;
+    }
+    return typeSession(tally);
+}
+
+const std::pair<const char *, Saving> savings[] = {
+    {"under the lock", Saving::UnderTheLock},
+    {"replace", Saving::Replace},
+    {"unique temporary", Saving::ReplaceUnlocked},
+    {"in place", Saving::InPlace},
+};
+
+int countIn(const QByteArray &file, char letter) {
+    const QRegularExpression count(QStringLiteral("\\n%1=([0-9A-Z]+)\\n").arg(letter));
+    const QRegularExpressionMatch match = count.match(QString::fromLatin1(file));
+    return match.hasMatch() ? match.captured(1).toInt(nullptr, 36) : -1;
+}
+
+int runs = 0;
+int runsKeepingEveryAnswer = 0;
+
+} // namespace
+
+class SingleFailureTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanupTestCase();
+    void everyAnswerIsSavedOrReported_data();
+    void everyAnswerIsSavedOrReported();
+};
+
+void SingleFailureTest::cleanupTestCase() {
+    qInfo("single failures: %d runs, %d kept every answer, the others reported every answer "
+          "not saved",
+          runs, runsKeepingEveryAnswer);
+}
+
+// A dry run of the session counts each entry's calls: the table fails each of them in turn.
+void SingleFailureTest::everyAnswerIsSavedOrReported_data() {
+    QTest::addColumn<int>("saving");
+    QTest::addColumn<QByteArray>("call");
+    QTest::addColumn<int>("nth");
+    for (const auto &[savingName, saving] : savings) {
+        for (const Call &call : calls) {
+            int count = 0;
+            {
+                const TemporaryTally tally;
+                tally.setContent(before);
+                const std::unique_ptr<Injection> counting = call.inject(0, 0);
+                runSession(tally, saving);
+                count = counting->calls();
+            }
+            for (int nth = 1; nth <= count; ++nth)
+                QTest::addRow("%s, %s #%d", savingName, call.name, nth)
+                    << int(saving) << QByteArray(call.name) << nth;
+        }
+    }
+}
+
+void SingleFailureTest::everyAnswerIsSavedOrReported() {
+    QFETCH(int, saving);
+    QFETCH(QByteArray, call);
+    QFETCH(int, nth);
+    const TemporaryTally tally;
+    tally.setContent(before);
+    Session session;
+    {
+        const std::unique_ptr<Injection> failing =
+            callNamed(call).inject(nth, callNamed(call).error);
+        session = runSession(tally, Saving(saving));
+    }
+    ++runs;
+    if (session.refused) {
+        QCOMPARE(session.file, before);
+        ++runsKeepingEveryAnswer;
+        return;
+    }
+    // The file is whole: every count is a numeral, the memory and the note are there.
+    const int saved = (countIn(session.file, 'A') - 5) + countIn(session.file, 'B') +
+                      countIn(session.file, 'C') + (countIn(session.file, 'D') - 1);
+    QVERIFY2(countIn(session.file, 'A') >= 5 && countIn(session.file, 'D') == 1,
+             session.file.constData());
+    QVERIFY2(session.file.contains("\n[Memory]\nLastChoices="), session.file.constData());
+    QVERIFY2(session.file.contains("\n[Note]\nNote="), session.file.constData());
+    // Each answer is in the file once, or the operator is told it is not.
+    QCOMPARE(saved + session.unsaved.size(), 3);
+    if (session.unsaved.isEmpty())
+        ++runsKeepingEveryAnswer;
+    for (const mRWINI::Batch::Result &result : session.results) {
+        if (result.outcome != mRWINI::Batch::Outcome::Failed && !result.unconfirmed)
+            continue;
+        QVERIFY(!result.status.ok());
+        QCOMPARE(result.status.path, tally.path());
+    }
+    // A failed save is reported as such, with its answers.
+    int reported = 0;
+    for (const mRWINI::Batch::Result &result : session.results)
+        reported += result.outcome == mRWINI::Batch::Outcome::Failed ? result.unsavedAnswers : 0;
+    QCOMPARE(reported, session.unsaved.size());
+}
+
+QTEST_GUILESS_MAIN(SingleFailureTest)
+#include "single_failure_test.moc"
