@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store_status.h"
+#include "tally_read.h"
 
 #include <QByteArray>
 #include <QString>
@@ -92,6 +93,9 @@ public:
         // For Failed, the answers the batch held, none of them saved; otherwise the answers
         // that no longer went through when the changes were made again.
         int unsavedAnswers = 0;
+        // The file as the batch leaves it: what it saved, or (Unchanged, Failed) what it last
+        // read, which for a failed save is what the save started from.
+        TallyRead file;
 
         bool saved() const { return outcome == Outcome::Saved || outcome == Outcome::Remade; }
     };
@@ -124,6 +128,10 @@ StoreStatus Change(int answers, const std::function<StoreStatus()> &change);
 // Change of change(argument): the form for a change made many times in one batch (an answer
 // of a pasted block), which the batch keeps as one byte each rather than a closure.
 StoreStatus Change(int answers, StoreStatus (*change)(quint8), quint8 argument);
+
+// The tally file as the open batch last read it, before any change of its own: what the file
+// holds now, as far as this program knows. Only while a batch is open.
+const TallyRead &FileAsRead();
 
 // The full path of the profile file with base name Name: the program's directory, "/",
 // Name and ".ini".

@@ -92,7 +92,7 @@ void remake(OpenBatch &batch) {
 Batch::Result failed(const OpenBatch &batch, StoreStatus status) {
     if (status.path.isEmpty())
         status.path = batch.path;
-    return {Batch::Outcome::Failed, std::move(status), false, recordedAnswers(batch)};
+    return {Batch::Outcome::Failed, std::move(status), false, recordedAnswers(batch), batch.read};
 }
 
 Batch::Result save(OpenBatch &batch) {
@@ -101,7 +101,7 @@ Batch::Result save(OpenBatch &batch) {
     bool remade = false;
     const auto unchangedOrSaved = [&](Batch::Outcome outcome) {
         return Batch::Result{remade ? Batch::Outcome::Remade : outcome, batch.problem, false,
-                             batch.lostAnswers};
+                             batch.lostAnswers, batch.read};
     };
     for (int attempt = 0;; ++attempt) {
         if (!holdsChanges(batch))
@@ -118,6 +118,7 @@ Batch::Result save(OpenBatch &batch) {
                 return failed(batch, replaced.status);
             NoteSavedTallyContent(batch.path, batch.content);
             Batch::Result result = unchangedOrSaved(Batch::Outcome::Saved);
+            result.file = TallyRead{TallyRead::Status::Read, batch.content, {}, {}};
             // The content is in the file: its answers are saved, whether or not the disk has
             // confirmed it yet.
             if (replaced.outcome == ReplaceResult::Outcome::DoneNotDurable) {
@@ -163,10 +164,10 @@ Batch::~Batch() {
 
 Batch::Result Batch::finish() {
     if (!std::exchange(open_, false))
-        return {Outcome::Nested, {}, false, 0};
+        return {Outcome::Nested, {}, false, 0, {}};
     if (openBatch->depth > 1) {
         --openBatch->depth;
-        return {Outcome::Nested, {}, false, 0};
+        return {Outcome::Nested, {}, false, 0, {}};
     }
     // The depth stays 1 while saving, so the batches of remade changes stay inner ones.
     Result result;
@@ -202,6 +203,10 @@ StoreStatus Change(int answers, StoreStatus (*change)(quint8), quint8 argument) 
     steps.back().arguments.append(char(argument));
     steps.back().recorded.push_back(false);
     return runKept([&] { return change(argument); });
+}
+
+const TallyRead &FileAsRead() {
+    return openBatch->read;
 }
 
 namespace detail {

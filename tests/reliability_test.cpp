@@ -4,6 +4,7 @@
 #include "form1.h"
 #include "message_box_catcher.h"
 #include "note_wrap.h"
+#include "notice_bar.h"
 #include "own_filesystem.h"
 #include "profile_format.h"
 #include "temporary_tally.h"
@@ -156,6 +157,7 @@ private:
     QString report(Form1 &form) {
         return form.findChild<QLabel *>(QStringLiteral("Label1"))->text();
     }
+    QString notice(Form1 &form) { return form.findChild<NoticeBar *>()->text(); }
 
     int hostileFilesTried = 0;
     int hostileFilesPassed = 0;
@@ -250,13 +252,12 @@ void ReliabilityTest::hostileFile() {
     answer(form, QString::fromLatin1(letter).toLower());
     const QByteArray after = tally.content();
     QVERIFY(keepsForeignLines(before, after, letter));
+    QCOMPARE(catcher.seen, QStringList());
     if (countAfter.isEmpty()) {
-        QCOMPARE(catcher.seen.size(), 1);
-        QVERIFY(catcher.seen[0].contains(QString::fromLatin1(letter) + QStringLiteral("（1 个）")));
+        QVERIFY(notice(form).contains(QString::fromLatin1(letter) + QStringLiteral("（1 个）")));
         QCOMPARE(profile::findValue(after, "Statistics", letter),
                  profile::findValue(before, "Statistics", letter));
     } else {
-        QCOMPARE(catcher.seen, QStringList());
         QCOMPARE(profile::findValue(after, "Statistics", letter), countAfter);
     }
     qInfo("start-up %lld ms", startUpMs);
@@ -294,8 +295,9 @@ void ReliabilityTest::unwritableFolder() {
     QCOMPARE(report(form), expectedReport(counts));
     answer(form, QStringLiteral("ab"));
     answer(form, QStringLiteral("c"));
-    QCOMPARE(catcher.seen.size(), 1);
-    QVERIFY(catcher.seen[0].contains(tally.path()));
+    QCOMPARE(catcher.seen, QStringList());
+    QVERIFY(notice(form).contains(tally.path()));
+    QVERIFY(notice(form).contains(QStringLiteral("3 个答案尚未保存")));
     QCOMPARE(tally.content(), content.isEmpty() ? QByteArray("<missing>") : content);
     QVERIFY(form.isVisible());
 }
@@ -313,8 +315,9 @@ void ReliabilityTest::unwritableFile() {
     QCOMPARE(report(form), expectedReport({3, 2, 4, 1}));
     answer(form, QStringLiteral("d"));
     answer(form, QStringLiteral("d"));
-    QCOMPARE(catcher.seen.size(), 1);
-    QVERIFY(catcher.seen[0].contains(tally.path()));
+    QCOMPARE(catcher.seen, QStringList());
+    QVERIFY(notice(form).contains(tally.path()));
+    QVERIFY(notice(form).contains(QStringLiteral("2 个答案尚未保存")));
     QCOMPARE(tally.content(), tenAnswers);
     QCOMPARE(QDir(tally.folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"Sum.ini"});
 }
@@ -333,16 +336,18 @@ void ReliabilityTest::fullDisk() {
     form.show();
     answer(form, QStringLiteral("a"));
     answer(form, QStringLiteral("b"));
-    QCOMPARE(catcher.seen.size(), 1);
-    QVERIFY(catcher.seen[0].contains(tally.path()));
+    QCOMPARE(catcher.seen, QStringList());
+    QVERIFY(notice(form).contains(tally.path()));
+    QVERIFY(notice(form).contains(QStringLiteral("2 个答案尚未保存")));
     QCOMPARE(tally.content(), tenAnswers);
 
     QVERIFY(QFile::remove(filesystem.path() + QStringLiteral("/filler")));
     answer(form, QStringLiteral("a"));
-    QCOMPARE(catcher.seen.size(), 1);
-    QCOMPARE(tally.content(), QByteArray("[Statistics]\nA=4\nB=2\nC=4\nD=1\n[Memory]\n"
-                                         "LastChoices=DCBAA\n[Note]\nNote=keep me\n"));
-    qInfo("full disk: 2 answers refused with one warning, 1 recorded after space returned");
+    QCOMPARE(catcher.seen, QStringList());
+    QCOMPARE(notice(form), QString());
+    QCOMPARE(tally.content(), QByteArray("[Statistics]\nA=5\nB=3\nC=4\nD=1\n[Memory]\n"
+                                         "LastChoices=BAABA\n[Note]\nNote=keep me\n"));
+    qInfo("full disk: 2 answers held without a box, all 3 recorded once space returned");
 }
 
 // What the tally file's neighbours can make of it: the window starts at once, shows what it

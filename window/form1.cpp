@@ -7,8 +7,11 @@
 #include "message_box.h"
 #include "note_encoding.h"
 #include "note_wrap.h"
+#include "notice_bar.h"
 #include "operator_tools.h"
 #include "radix.h"
+#include "recovery_file.h"
+#include "resolved_path.h"
 #include "status_text.h"
 #include "termination_signals.h"
 #include "version.h"
@@ -16,6 +19,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -91,6 +97,7 @@ void Form1::createControls() {
     Text1 = new QLineEdit(Picture1);
     Label2 = makeLabel(Picture1, QStringLiteral("Label2"));
     Label3 = makeLabel(this, QStringLiteral("Label3"));
+    notice_ = new NoticeBar(this);
 
     Frame2->setObjectName(QStringLiteral("Frame2"));
     Text2->setObjectName(QStringLiteral("Text2"));
@@ -127,6 +134,7 @@ void Form1::placeControls(double scale) {
         control->setGeometry(InsideContainer(ScaledRect(left, top, width, height, scale),
                                              control->parentWidget()->size()));
     };
+    scale_ = scale;
     setFixedSize(ScaledRect(0, 0, 3450, 3255, scale).size());
     place(Frame2, 120, 1200, 3255, 1695);
     place(Text2, 1920, 360, 1215, 1215);
@@ -151,18 +159,13 @@ void Form1::placeControls(double scale) {
 
 // Delivers the events that the program handles, and no others.
 void Form1::connectEvents() {
-    connect(Text1, &QLineEdit::textChanged, this, [this] {
-        controller_.text1Changed();
-        scheduleWarnings();
-    });
+    connect(Text1, &QLineEdit::textChanged, this, [this] { controller_.text1Changed(); });
     connect(Command1, &QPushButton::clicked, this, [this] {
         controller_.CommitInput();
-        scheduleWarnings();
         focusAnswersAfterMouseClick(Command1);
     });
     connect(Command2, &QPushButton::clicked, this, [this] {
         controller_.clear();
-        scheduleWarnings();
         focusAnswersAfterMouseClick(Command2);
     });
     // Esc clicks the clear button at once, whichever control has the focus.
@@ -201,8 +204,6 @@ void Form1::connectTools() {
             QApplication::sendEvent(focused, &event);
         });
     }
-    connect(tools_, &OperatorTools::tallyChanged, this, &Form1::scheduleWarnings);
-    connect(tools_, &OperatorTools::saveFailureTold, this, &Form1::saveFailureTold);
     connect(tools_, &OperatorTools::noteReset, this, [this] {
         Text2->clear();
         noteSaveTimer_->stop();
@@ -237,11 +238,7 @@ void Form1::Form_Load() {
     connect(Text2, &QPlainTextEdit::textChanged, noteSaveTimer_, qOverload<>(&QTimer::start));
     connect(Text2->document(), &QTextDocument::contentsChange, this,
             [this](int position, int, int added) { keepNoteLayoutFast(position, added); });
-    connect(noteSaveTimer_, &QTimer::timeout, this, [this] {
-        controller_.saveNote();
-        scheduleWarnings();
-    });
-    scheduleWarnings();
+    connect(noteSaveTimer_, &QTimer::timeout, this, [this] { controller_.saveNote(); });
 }
 
 void Form1::AddSum(quint8 Choice) {
@@ -252,20 +249,29 @@ QString Form1::进制转换(const QString &被转换文本, qint16 被转换进�
     return ::进制转换(被转换文本, 被转换进制, 转换的进制);
 }
 
+// Never asks: the pending answers are recorded (and what is held tried once more); what could
+// not be saved goes to standard error.
 void Form1::unloadOnce() {
     if (unloaded_)
         return;
     unloaded_ = true;
     controller_.CommitInput();
-    endedCleanly_ =
-        controller_.unsavedAnswers().isEmpty() && recordingFailures_.isEmpty() && !saveFailure_;
-    if (EndingOnSignal() && !controller_.unsavedAnswers().isEmpty())
+    endedCleanly_ = controller_.held().isEmpty() && !saveFailure_;
+    if (!controller_.unsavedAnswers().isEmpty())
         std::fprintf(stderr, "%s\n",
                      qPrintable(QStringLiteral("未保存的答案：") + controller_.unsavedAnswers()));
-    showWarnings();
+    else if (controller_.held().noteUnsaved)
+        std::fprintf(stderr, "%s\n", qPrintable(QStringLiteral("备注未保存")));
 }
 
 void Form1::closeEvent(QCloseEvent *event) {
+    if (!unloaded_ && !EndingOnSignal()) {
+        controller_.CommitInput();
+        if (!askBeforeLosingHeld()) {
+            event->ignore();
+            return;
+        }
+    }
     unloadOnce();
     event->accept();
 }
@@ -294,7 +300,6 @@ bool Form1::eventFilter(QObject *watched, QEvent *event) {
     if (watched == Text2 && event->type() == QEvent::FocusOut && noteSaveTimer_->isActive()) {
         noteSaveTimer_->stop();
         controller_.saveNote();
-        scheduleWarnings();
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -303,7 +308,6 @@ bool Form1::eventFilter(QObject *watched, QEvent *event) {
 bool Form1::Text1_KeyEvent(QKeyEvent *event) {
     if (isEnter(event)) {
         controller_.keyDown(13);
-        scheduleWarnings();
         return true;
     }
     // Keys that type no character (arrows, Delete, Tab, Shift+Insert) are the box's own.
@@ -364,71 +368,154 @@ void Form1::reportRefreshed(const ReportTexts &texts) {
 }
 
 void Form1::showRecordingFailures(const QList<RecordingFailure> &failures) {
-    recordingFailures_ += failures;
+    QStringList lines{QStringLiteral("以下答案未能记录：")};
+    for (const RecordingFailure &failure : failures)
+        lines << QStringLiteral("%1（%2 个）：%3")
+                     .arg(failure.letter)
+                     .arg(failure.answers)
+                     .arg(DescribeStatus(failure.status));
+    addNotice(lines.join(QStringLiteral(" ")));
 }
 
 void Form1::eventHandled(const mRWINI::Batch::Result &result) {
     using Outcome = mRWINI::Batch::Outcome;
-    if (result.outcome == Outcome::Nested)
-        return;
     if (result.outcome == Outcome::Failed)
         saveFailure_ = result.status;
     else if (result.saved())
         saveFailure_.reset();
     if (result.unconfirmed) {
-        unconfirmedSave_ = result.status;
-    } else if (!result.status.ok()) {
-        if (!failureToShow_)
-            failureToShow_ = FailureToShow{result.status, 0};
-        failureToShow_->unsavedAnswers += result.unsavedAnswers;
-    }
-    scheduleWarnings();
-}
-
-void Form1::saveFailureTold() {
-    failureToShow_.reset();
-    saveFailureShown_ = true;
-}
-
-void Form1::scheduleWarnings() {
-    if (warningsScheduled_)
-        return;
-    warningsScheduled_ = true;
-    QMetaObject::invokeMethod(this, &Form1::showWarnings, Qt::QueuedConnection);
-}
-
-void Form1::showWarnings() {
-    warningsScheduled_ = false;
-    if (!recordingFailures_.isEmpty()) {
-        QStringList lines{QStringLiteral("以下答案未能记录：")};
-        for (const RecordingFailure &failure : std::exchange(recordingFailures_, {}))
-            lines << QStringLiteral("%1（%2 个）：%3")
-                         .arg(failure.letter)
-                         .arg(failure.answers)
-                         .arg(DescribeStatus(failure.status));
-        ShowMessage(this, QMessageBox::Warning, QStringLiteral("Zelvora"), lines.join(u'\n'));
-    }
-    if (const std::optional<StoreStatus> unconfirmed = std::exchange(unconfirmedSave_, {})) {
         // The answers are in the file: typing them again would count them twice.
         if (!std::exchange(unconfirmedSaveShown_, true))
-            ShowMessage(this, QMessageBox::Warning, QStringLiteral("Zelvora"),
-                        QStringLiteral("已保存，但未能确认已写入磁盘：%1\n%2")
-                            .arg(DescribeStatus(*unconfirmed), unconfirmed->path));
+            addNotice(QStringLiteral("已保存，但未能确认已写入磁盘：%1")
+                          .arg(DescribeStatus(result.status)));
+    } else if (result.outcome != Outcome::Failed && !result.status.ok()) {
+        addNotice(
+            QStringLiteral("无法保存 %1：%2")
+                .arg(QDir::toNativeSeparators(result.status.path), DescribeStatus(result.status)));
     }
-    const std::optional<FailureToShow> failure = std::exchange(failureToShow_, {});
+    // Warnings of earlier events go once a later one saves without a warning of its own.
+    if (result.saved() && noticesOfThisEvent_ == 0)
+        notices_.clear();
+    noticesOfThisEvent_ = 0;
+    keepRecoveryFile();
     showSaveState();
-    if (failure && !saveFailureShown_) {
-        saveFailureShown_ = true;
-        const QString unsaved =
-            failure->unsavedAnswers > 0
-                ? QStringLiteral("本次有 %1 个答案未能保存，请在问题解决后重新输入。\n\n")
-                      .arg(failure->unsavedAnswers)
-                : QString();
-        ShowMessage(this, QMessageBox::Warning, QStringLiteral("Zelvora"),
-                    QStringLiteral("无法保存计数文件：\n%1\n原因：%2\n\n%3"
-                                   "在此问题解决之前，新的记录不会被保存。")
-                        .arg(failure->status.path, DescribeStatus(failure->status), unsaved));
+}
+
+void Form1::addNotice(const QString &text) {
+    if (EndingOnSignal()) {
+        std::fprintf(stderr, "%s\n", qPrintable(QString(text).replace(u'\n', u' ')));
+        return;
     }
+    notices_.removeAll(text);
+    notices_ << text;
+    ++noticesOfThisEvent_;
+    showSaveState();
+}
+
+void Form1::keepRecoveryFile() {
+    const HeldAnswers &held = controller_.held();
+    if (held.isEmpty()) {
+        if (!recoveryFile_.isEmpty())
+            QFile::remove(std::exchange(recoveryFile_, QString()));
+        return;
+    }
+    RecoveryEntry entry{ResolvedPath(mRWINI::IniPath(QStringLiteral("Sum"))), held.firstFailure,
+                        held.letters,
+                        held.noteUnsaved ? std::optional<QString>(text2()) : std::nullopt};
+    if (recoveryFolder_.isEmpty())
+        return;
+    if (recoveryFile_.isEmpty())
+        recoveryFile_ = RecoveryFilePath(recoveryFolder_, entry);
+    // Where it cannot be written the notice says what is held, and the close asks.
+    (void)WriteRecoveryFile(recoveryFile_, entry);
+}
+
+void Form1::offerRecoveredAnswers() {
+    if (recoveryFolder_.isEmpty())
+        return;
+    const QString tally = ResolvedPath(mRWINI::IniPath(QStringLiteral("Sum")));
+    for (const RecoveryEntry &entry : FindRecoveryEntries(recoveryFolder_, tally)) {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Zelvora"),
+                        QStringLiteral("上次运行时有 %1 个答案%2未能保存（首次失败：%3）：\n%4\n\n"
+                                       "现在记录到统计文件吗？")
+                            .arg(entry.letters.size())
+                            .arg(entry.note ? QStringLiteral("和备注") : QString())
+                            .arg(entry.firstFailure.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                            .arg(QDir::toNativeSeparators(tally)),
+                        QMessageBox::NoButton, this);
+        box.setTextFormat(Qt::PlainText);
+        QPushButton *record = box.addButton(QStringLiteral("记录"), QMessageBox::AcceptRole);
+        QPushButton *later = box.addButton(QStringLiteral("稍后"), QMessageBox::RejectRole);
+        QPushButton *remove = box.addButton(QStringLiteral("删除"), QMessageBox::DestructiveRole);
+        box.setDefaultButton(later);
+        box.setEscapeButton(later);
+        box.exec();
+        if (box.clickedButton() == record) {
+            if (entry.note)
+                Text2->setPlainText(*entry.note);
+            controller_.recordRecovered(entry.letters, entry.note);
+            QFile::remove(entry.file);
+        } else if (box.clickedButton() == remove) {
+            QFile::remove(entry.file);
+        }
+    }
+}
+
+bool Form1::askBeforeLosingHeld() {
+    while (!controller_.held().isEmpty()) {
+        const HeldAnswers &held = controller_.held();
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Zelvora"),
+                        QStringLiteral("有 %1 个答案%2尚未保存到：\n%3\n\n退出前要怎样处理？")
+                            .arg(held.letters.size())
+                            .arg(held.noteUnsaved ? QStringLiteral("和备注") : QString())
+                            .arg(QDir::toNativeSeparators(mRWINI::IniPath(QStringLiteral("Sum")))),
+                        QMessageBox::NoButton, this);
+        box.setTextFormat(Qt::PlainText);
+        QPushButton *retry = box.addButton(QStringLiteral("重试保存"), QMessageBox::AcceptRole);
+        QPushButton *saveAs = box.addButton(QStringLiteral("另存为…"), QMessageBox::ActionRole);
+        QPushButton *discard =
+            box.addButton(QStringLiteral("放弃这些答案并退出"), QMessageBox::DestructiveRole);
+        QPushButton *back = box.addButton(QStringLiteral("返回"), QMessageBox::RejectRole);
+        box.setDefaultButton(retry);
+        box.setEscapeButton(back);
+        box.exec();
+        if (box.clickedButton() == retry) {
+            controller_.retrySave();
+        } else if (box.clickedButton() == saveAs) {
+            if (saveHeldAs())
+                return true;
+        } else if (box.clickedButton() == discard) {
+            controller_.discardHeld();
+            keepRecoveryFile();
+            return true;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Form1::saveHeldAs() {
+    const std::optional<QByteArray> content = controller_.contentWithHeld();
+    const QString tally = mRWINI::IniPath(QStringLiteral("Sum"));
+    const QString path = tools_->chooseSaveFile(QStringLiteral("另存为"),
+                                                QFileInfo(tally).absolutePath() + u'/' +
+                                                    QFileInfo(tally).completeBaseName() +
+                                                    QStringLiteral("-未保存.ini"),
+                                                QStringLiteral("统计文件 (*.ini)"));
+    if (path.isEmpty())
+        return false;
+    const ReplaceResult written = content ? ReplaceFileContent(path, *content) : ReplaceResult{};
+    if (!content || !written.replaced()) {
+        ShowMessage(this, QMessageBox::Warning, QStringLiteral("Zelvora"),
+                    QStringLiteral("无法另存到：\n%1\n原因：%2")
+                        .arg(path, content ? DescribeStatus(written.status)
+                                           : QStringLiteral("统计文件无法读取")));
+        return false;
+    }
+    controller_.discardHeld();
+    keepRecoveryFile();
+    return true;
 }
 
 // After a mouse click on a button, typing goes on in the answer box; Esc and Enter leave
@@ -456,11 +543,48 @@ void Form1::keepNoteLayoutFast(int position, int added) {
 }
 
 void Form1::showSaveState() {
-    if (!saveFailure_)
-        saveFailureShown_ = false;
     setWindowTitle(saveFailure_ ? title_ + QStringLiteral("（未保存）") : title_);
     Label1->setToolTip(saveFailure_
                            ? QStringLiteral("%1\n\n计数文件未保存：%2\n原因：%3")
                                  .arg(copyHint, saveFailure_->path, DescribeStatus(*saveFailure_))
                            : copyHint);
+    showNotice();
+}
+
+// The notice says what is held and why, with what can be done, and the warnings that came
+// while the operator typed; the window grows downward to fit it.
+void Form1::showNotice() {
+    const HeldAnswers &held = controller_.held();
+    const QString file = QDir::toNativeSeparators(mRWINI::IniPath(QStringLiteral("Sum")));
+    QStringList lines;
+    QList<NoticeBar::Action> actions;
+    const QString note = held.noteUnsaved ? QStringLiteral("备注尚未保存。") : QString();
+    if (!held.isEmpty() && controller_.heldWaitsForOperator()) {
+        lines << QStringLiteral("%1 个答案尚未保存，而 %2 已被另一个程序改动。%3")
+                     .arg(held.letters.size())
+                     .arg(file, note);
+        actions << NoticeBar::Action{QStringLiteral("记录到当前文件"),
+                                     [this] { controller_.recordHeldIntoCurrentFile(); }}
+                << NoticeBar::Action{QStringLiteral("另存为…"), [this] { saveHeldAs(); }}
+                << NoticeBar::Action{QStringLiteral("放弃"), [this] {
+                                         controller_.discardHeld();
+                                         keepRecoveryFile();
+                                         showSaveState();
+                                     }};
+    } else if (saveFailure_ || !held.isEmpty()) {
+        const QString reason =
+            saveFailure_ ? DescribeStatus(*saveFailure_) : QStringLiteral("尚未重试");
+        lines << QStringLiteral("无法保存 %1：%2。%3 个答案尚未保存。%4")
+                     .arg(file, reason)
+                     .arg(held.letters.size())
+                     .arg(note);
+        actions << NoticeBar::Action{QStringLiteral("重试"), [this] { controller_.retrySave(); }};
+    }
+    lines << notices_;
+    notice_->show(lines.join(u'\n'), actions);
+    const QSize base = ScaledRect(0, 0, 3450, 3255, scale_).size();
+    const QRect row = InsideContainer(ScaledRect(120, 3255, 3255, 0, scale_), base);
+    const int height = lines.isEmpty() ? 0 : notice_->heightAt(row.width());
+    notice_->setGeometry(row.x(), base.height(), row.width(), height);
+    setFixedSize(base.width(), base.height() + (height > 0 ? height + row.x() : 0));
 }

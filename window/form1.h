@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class NoticeBar;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -41,6 +42,17 @@ public:
     // After the close handling: whether everything was saved and recorded.
     bool endedCleanly() const { return endedCleanly_; }
 
+    // A warning for the notice below the version line (never a box while the operator may be
+    // typing); on standard error while the program ends on a signal.
+    void addNotice(const QString &text);
+
+    // Where held answers are kept on disk while their save fails (see RecoveryEntry); none
+    // when empty.
+    void setRecoveryFolder(const QString &folder) { recoveryFolder_ = folder; }
+    // At start: answers an earlier run on this tally file kept because their save failed;
+    // the operator records them, keeps them for later, or deletes them.
+    void offerRecoveredAnswers();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -57,8 +69,6 @@ private:
     void reportRefreshed(const ReportTexts &texts) override;
     void showRecordingFailures(const QList<RecordingFailure> &failures) override;
     void eventHandled(const mRWINI::Batch::Result &result) override;
-    // A tool has told the operator of the failure in full; the window need not again.
-    void saveFailureTold();
 
     void buildControls();
     void createControls();
@@ -68,11 +78,16 @@ private:
     void Form_Load();
     void Label1_Click();
     bool Text1_KeyEvent(QKeyEvent *event);
-    // Shows what the controller and the store reported, after the event that caused it.
-    void scheduleWarnings();
-    void showWarnings();
-    // The caption and the report's tooltip say whether the tally file is being saved.
+    // The caption, the report's tooltip and the notice say whether the tally file is being
+    // saved.
     void showSaveState();
+    void showNotice();
+    // Rewrites the recovery file while answers are held, and removes it once none are.
+    void keepRecoveryFile();
+    // Closing with held answers: the operator chooses; false to go back to the window.
+    bool askBeforeLosingHeld();
+    // Saves the tally with what is held to a file the operator chooses.
+    bool saveHeldAs();
     void focusAnswersAfterMouseClick(QObject *button);
     void keepNoteLayoutFast(int position, int added);
 
@@ -95,21 +110,16 @@ private:
     // The note as loaded, when its stored bytes could not be decoded exactly.
     std::optional<QString> inexactNote_;
     QString label1Caption_;
-    QList<RecordingFailure> recordingFailures_;
-    // The failure to tell the operator of at the next warnings, with the answers of every
-    // event that failed since.
-    struct FailureToShow {
-        StoreStatus status;
-        int unsavedAnswers = 0;
-    };
-    std::optional<FailureToShow> failureToShow_;
+    NoticeBar *notice_ = nullptr;
+    // Warnings that came while the operator typed, shown in the notice.
+    QStringList notices_;
+    int noticesOfThisEvent_ = 0;
+    double scale_ = 1;
+    QString recoveryFolder_;
+    QString recoveryFile_;
     // While the tally file cannot be saved: why the last save failed.
     std::optional<StoreStatus> saveFailure_;
-    // A save whose content is in the file but whose flush failed, to tell of.
-    std::optional<StoreStatus> unconfirmedSave_;
-    bool warningsScheduled_ = false;
-    // A warning was shown for the failure that still lasts; a save that works clears it.
-    bool saveFailureShown_ = false;
+
     // Saves the note when typing in it pauses.
     QTimer *noteSaveTimer_;
     // The button whose mouse release is being handled, if any.

@@ -3,6 +3,8 @@
 #include "layout_scale.h"
 #include "mRWINI.h"
 #include "message_box_catcher.h"
+#include "notice_bar.h"
+#include "operator_tools.h"
 #include "temporary_tally.h"
 
 #include <QApplication>
@@ -176,7 +178,7 @@ void Form1Test::noControlIsCutInDevicePixels() {
     for (QWidget *control : form.findChildren<QWidget *>()) {
         const QWidget *container = control->parentWidget();
         if (control->objectName().isEmpty() || control->objectName() == "Label2" || !container ||
-            container->objectName().isEmpty())
+            container->objectName().isEmpty() || !control->isVisibleTo(&form))
             continue;
         const QRect rect = control->geometry();
         const int right = qRound(rect.x() * ratio) + qRound(rect.width() * ratio);
@@ -399,8 +401,9 @@ void Form1Test::enterAndEscapeLeaveTheFocus() {
     QCOMPARE(QApplication::focusWidget(), text1);
 }
 
-// While the tally file cannot be saved the caption and the report's tooltip say so; the
-// warning comes once per spell of failures and counts the answers not saved.
+// While the tally file cannot be saved the caption, the report's tooltip and the notice say
+// so, and the answers are held, never a box: they go into the file with the first save that
+// works, and the window grows by the notice and shrinks back, no control moving.
 void Form1Test::failedSavesShowWhileTheyLast() {
     tally->setContent(freshFile);
     MessageBoxCatcher catcher;
@@ -417,28 +420,43 @@ void Form1Test::failedSavesShowWhileTheyLast() {
     QCOMPARE(form->windowTitle(), QStringLiteral("Zelvora"));
     QCOMPARE(label1->toolTip(), QStringLiteral("单击可复制统计结果"));
 
+    NoticeBar *notice = form->findChild<NoticeBar *>();
+    const QSize size = form->size();
+    const QRect input = control<QLineEdit>(*form, "Text1")->geometry();
     QVERIFY(QFile::setPermissions(tally->path(), readOnly));
     answer(QStringLiteral("ab"));
     QCOMPARE(form->windowTitle(), QStringLiteral("Zelvora（未保存）"));
     QVERIFY(label1->toolTip().startsWith(QStringLiteral("单击可复制统计结果\n\n计数文件未保存：") +
                                          tally->path()));
-    QCOMPARE(catcher.seen.size(), 1);
-    QVERIFY(catcher.seen[0].contains(QStringLiteral("本次有 2 个答案未能保存")));
+    QVERIFY2(notice->text().contains(QStringLiteral("2 个答案尚未保存")),
+             qPrintable(notice->text()));
+    QVERIFY(notice->text().startsWith(QStringLiteral("无法保存 ") + tally->path()));
+    QCOMPARE(form->width(), size.width());
+    QVERIFY(form->height() > size.height());
+    QCOMPARE(control<QLineEdit>(*form, "Text1")->geometry(), input);
+    QVERIFY(QApplication::focusWidget() == text1);
     answer(QStringLiteral("c"));
-    QCOMPARE(catcher.seen.size(), 1);
-    QCOMPARE(form->windowTitle(), QStringLiteral("Zelvora（未保存）"));
+    QVERIFY(notice->text().contains(QStringLiteral("3 个答案尚未保存")));
+    QCOMPARE(tally->content(), freshFile);
 
     QVERIFY(QFile::setPermissions(tally->path(), writable));
     answer(QStringLiteral("d"));
     QCOMPARE(form->windowTitle(), QStringLiteral("Zelvora"));
     QCOMPARE(label1->toolTip(), QStringLiteral("单击可复制统计结果"));
-    QVERIFY(tally->content().contains("D=1\n"));
+    QCOMPARE(tally->content(), QByteArray("[Statistics]\nA=1\nB=1\nC=1\nD=1\n[Memory]\n"
+                                          "LastChoices=ABCD\n[Note]\nNote=\n"));
+    QCOMPARE(notice->text(), QString());
+    QCOMPARE(form->size(), size);
 
     QVERIFY(QFile::setPermissions(tally->path(), readOnly));
     answer(QStringLiteral("a"));
-    QCOMPARE(catcher.seen.size(), 2);
-    QVERIFY(catcher.seen[1].contains(QStringLiteral("本次有 1 个答案未能保存")));
+    QVERIFY(notice->text().contains(QStringLiteral("1 个答案尚未保存")));
     QCOMPARE(form->windowTitle(), QStringLiteral("Zelvora（未保存）"));
+    QVERIFY(QFile::setPermissions(tally->path(), writable));
+    form->findChild<OperatorTools *>()->retrySave->trigger();
+    QVERIFY(tally->content().contains("A=2\n"));
+    QCOMPARE(notice->text(), QString());
+    QCOMPARE(catcher.seen, QStringList());
 }
 
 void Form1Test::noteIsSavedWhenTypingPauses() {
@@ -482,9 +500,9 @@ void Form1Test::recordingFailureIsShownWithItsLetter() {
     MessageBoxCatcher catcher;
     QTest::keyClicks(control<QLineEdit>(*form, "Text1"), QStringLiteral("bb"));
     QTest::keyClick(control<QLineEdit>(*form, "Text1"), Qt::Key_Return);
-    QTRY_COMPARE(catcher.seen.size(), 1);
-    QVERIFY(catcher.seen[0].contains(QStringLiteral("B（2 个）")));
-    QCOMPARE(catcher.icons[0], QMessageBox::Warning);
+    QVERIFY(form->findChild<NoticeBar *>()->text().contains(QStringLiteral("B（2 个）")));
+    QTest::qWait(50);
+    QCOMPARE(catcher.seen, QStringList());
     QVERIFY(tally->content().contains("B=ZIK0ZJ\n"));
 }
 
@@ -496,8 +514,9 @@ void Form1Test::failedWriteIsShownOnce() {
     QTest::keyClicks(control<QLineEdit>(*form, "Text1"), QStringLiteral("a"));
     QTest::keyClick(control<QLineEdit>(*form, "Text1"), Qt::Key_Return);
     QTest::qWait(50);
-    QCOMPARE(catcher.seen.size(), 1);
-    QVERIFY(catcher.seen[0].contains(missing + QStringLiteral("/Sum.ini")));
+    QCOMPARE(catcher.seen, QStringList());
+    QVERIFY(form->findChild<NoticeBar *>()->text().contains(missing + QStringLiteral("/Sum.ini")));
+    QVERIFY(form->findChild<NoticeBar *>()->text().contains(QStringLiteral("1 个答案尚未保存")));
     QCOMPARE(control<QLabel>(*form, "Label1")->text(),
              QStringLiteral("统计结果：\n总计：0\n平均：0.00"));
 }

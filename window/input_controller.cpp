@@ -5,6 +5,9 @@
 #include "note_encoding.h"
 #include "report.h"
 
+#include <QDateTime>
+
+#include <memory>
 #include <optional>
 
 namespace {
@@ -74,21 +77,107 @@ void InputController::keyDown(int keyCode) {
 mRWINI::Batch::Result InputController::handle(const std::function<void()> &work) {
     mRWINI::Batch batch;
     const bool outermost = eventDepth_++ == 0;
-    if (outermost)
+    std::shared_ptr<bool> heldRecorded;
+    if (outermost) {
         eventAnswers_.clear();
+        eventWroteNote_ = false;
+        if (!held_.isEmpty()) {
+            heldRecorded = std::make_shared<bool>(false);
+            recordHeld(std::exchange(heldIntoCurrentFile_, false), heldRecorded);
+        }
+    }
     work();
     --eventDepth_;
     const mRWINI::Batch::Result result = batch.finish();
-    if (result.outcome == mRWINI::Batch::Outcome::Failed)
-        unsavedAnswers_ += eventAnswers_;
     if (result.outcome == mRWINI::Batch::Outcome::Remade ||
         result.outcome == mRWINI::Batch::Outcome::Failed) {
         const mRWINI::Batch refreshing;
         refresh();
     }
-    if (outermost)
+    if (outermost) {
+        holdAfter(result, heldRecorded && *heldRecorded);
         window_.eventHandled(result);
+    }
     return result;
+}
+
+void InputController::recordHeld(bool intoCurrentFile, const std::shared_ptr<bool> &recorded) {
+    heldWaits_ = !intoCurrentFile && !IsSameFile(mRWINI::FileAsRead(), held_.startedFrom);
+    if (heldWaits_)
+        return;
+    // Made again on another program's content, the held answers wait for the operator.
+    mRWINI::Change(
+        int(held_.letters.size()),
+        [letters = held_.letters, startedFrom = held_.startedFrom, intoCurrentFile, recorded] {
+            *recorded = false;
+            if (!intoCurrentFile && !IsSameFile(mRWINI::FileAsRead(), startedFrom))
+                return StoreStatus::of(StoreStatus::Code::ChangedElsewhere);
+            const StoreStatus status = RecordAnswers(letters);
+            *recorded = status.ok();
+            return status;
+        });
+    if (held_.noteUnsaved)
+        writeNote();
+}
+
+void InputController::holdAfter(const mRWINI::Batch::Result &result, bool heldRecorded) {
+    const bool fileRead = result.file.status != TallyRead::Status::Failed;
+    if (result.outcome == mRWINI::Batch::Outcome::Failed) {
+        // A file that could not be read at all is taken to hold what it held last.
+        if (held_.isEmpty()) {
+            held_.startedFrom = fileRead ? result.file : lastKnownFile_;
+            held_.firstFailure = QDateTime::currentDateTime();
+        }
+        if (fileRead)
+            lastKnownFile_ = result.file;
+        held_.letters += eventAnswers_;
+        held_.noteUnsaved = held_.noteUnsaved || eventWroteNote_;
+        return;
+    }
+    if (fileRead && result.outcome != mRWINI::Batch::Outcome::Nested)
+        lastKnownFile_ = result.file;
+    if (heldRecorded) {
+        held_ = HeldAnswers();
+        heldWaits_ = false;
+    } else if (!held_.isEmpty() && result.saved()) {
+        // The file has been saved since, but without the held answers: it has changed.
+        heldWaits_ = true;
+    }
+}
+
+void InputController::retrySave() {
+    handleAndRefresh([] {});
+}
+
+void InputController::recordHeldIntoCurrentFile() {
+    heldIntoCurrentFile_ = true;
+    retrySave();
+}
+
+void InputController::discardHeld() {
+    held_ = HeldAnswers();
+    heldWaits_ = false;
+}
+
+std::optional<QByteArray> InputController::contentWithHeld() {
+    mRWINI::Batch look(mRWINI::Batch::Closing::Discard);
+    if (!RecordAnswers(held_.letters).ok())
+        return std::nullopt;
+    if (held_.noteUnsaved && !window_.keepsStoredNote())
+        mRWINI::WriteIni(QStringLiteral("Note"), QStringLiteral("Note"),
+                         EncodeNote(window_.text2()));
+    return mRWINI::ReadIniFile();
+}
+
+void InputController::recordRecovered(const QString &letters, const std::optional<QString> &note) {
+    handleAndRefresh([&] {
+        if (RecordAnswers(letters).ok())
+            eventAnswers_ += letters;
+        if (note) {
+            mRWINI::WriteIni(QStringLiteral("Note"), QStringLiteral("Note"), EncodeNote(*note));
+            eventWroteNote_ = true;
+        }
+    });
 }
 
 mRWINI::Batch::Result InputController::handleAndRefresh(const std::function<void()> &work) {
@@ -148,9 +237,10 @@ void InputController::saveNote() {
 }
 
 void InputController::writeNote() {
-    if (!window_.keepsStoredNote())
-        mRWINI::WriteIni(QStringLiteral("Note"), QStringLiteral("Note"),
-                         EncodeNote(window_.text2()));
+    if (window_.keepsStoredNote())
+        return;
+    mRWINI::WriteIni(QStringLiteral("Note"), QStringLiteral("Note"), EncodeNote(window_.text2()));
+    eventWroteNote_ = true;
 }
 
 void InputController::clear() {

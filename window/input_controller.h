@@ -1,5 +1,6 @@
 #pragma once
 
+#include "held_answers.h"
 #include "input_window.h"
 #include "mRWINI.h"
 
@@ -55,9 +56,28 @@ public:
 
     // How many answers this controller has recorded so far.
     int recordedAnswers() const { return recordedAnswers_; }
-    // The letters of the answers recorded in events whose save failed, in order: answers
-    // the operator has to type again.
-    QString unsavedAnswers() const { return unsavedAnswers_; }
+    // The letters of the answers recorded in events whose save failed and not saved since,
+    // in order: the held answers.
+    QString unsavedAnswers() const { return held_.letters; }
+
+    // Answers (and the note) whose save failed, held until a save works. Every event first
+    // records them, then its own answers, in one batch, while the file holds the bytes the
+    // first failing save started from; once another program has changed it, they wait for
+    // the operator (heldWaitsForOperator).
+    const HeldAnswers &held() const { return held_; }
+    bool heldWaitsForOperator() const { return heldWaits_; }
+    // Tries the save again: an event of its own, which records what is held.
+    void retrySave();
+    // Records what is held into the file as it is now, whatever another program made of it.
+    void recordHeldIntoCurrentFile();
+    // Forgets what is held.
+    void discardHeld();
+    // The tally file's content with what is held recorded into it, as a save would write it;
+    // nothing when the file cannot be read or the answers cannot be recorded. Writes nothing.
+    std::optional<QByteArray> contentWithHeld();
+    // Records answers (and, when given, the note) kept by an earlier run whose save failed,
+    // as one event: held like any other when the save fails again.
+    void recordRecovered(const QString &letters, const std::optional<QString> &note);
 
 private:
     class FailureLog;
@@ -67,12 +87,23 @@ private:
     void writeNote();
     void record(QChar letter, FailureLog &failures);
     void refresh();
+    // At the start of an outermost event: records what is held, as one change, when the
+    // file allows; *recorded tells, once the batch has closed, whether it went in.
+    void recordHeld(bool intoCurrentFile, const std::shared_ptr<bool> &recorded);
+    void holdAfter(const mRWINI::Batch::Result &result, bool heldRecorded);
 
     InputWindow &window_;
     int recordedAnswers_ = 0;
     // Events being handled now; an event inside another is part of it.
     int eventDepth_ = 0;
-    // The letters the outermost event being handled has recorded.
+    // The letters the outermost event being handled has recorded, and whether it wrote the
+    // note.
     QString eventAnswers_;
-    QString unsavedAnswers_;
+    bool eventWroteNote_ = false;
+    HeldAnswers held_;
+    bool heldWaits_ = false;
+    // The file as the last event that could read it left it.
+    TallyRead lastKnownFile_;
+    // The next outermost event records what is held into the file as it is.
+    bool heldIntoCurrentFile_ = false;
 };

@@ -16,6 +16,7 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <cstdio>
 #include <optional>
@@ -94,10 +95,6 @@ bool applyLock(const TallyLock &lock, const QString &tallyPath) {
         return true;
     case TallyLock::Outcome::NoLocks:
         mRWINI::SetSaveMode(mRWINI::SaveMode::ReplaceUnlocked);
-        ShowMessage(nullptr, QMessageBox::Warning, QStringLiteral("Zelvora"),
-                    QStringLiteral("统计文件所在的文件系统不支持文件锁，无法阻止两个 Zelvora "
-                                   "同时使用同一个统计文件：\n%1\n\n请确保只打开一个窗口。")
-                        .arg(tallyPath));
         return true;
     case TallyLock::Outcome::Unavailable:
         mRWINI::SetSaveMode(mRWINI::SaveMode::Refused);
@@ -155,6 +152,11 @@ int main(int argc, char *argv[]) {
         return 1;
 
     Form1 form(nullptr, shownFile);
+    form.setRecoveryFolder(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+                           QStringLiteral("/未保存"));
+    if (lock.outcome() == TallyLock::Outcome::NoLocks)
+        form.addNotice(QStringLiteral("此处的文件系统不支持文件锁，无法阻止两个 Zelvora 同时使用"
+                                      "这个统计文件，请确保只打开一个窗口。"));
     OnTerminationSignals(&form, [&form] { endOnSignal(form); });
     if (lock.outcome() == TallyLock::Outcome::Locked ||
         lock.outcome() == TallyLock::Outcome::LockedInPlace)
@@ -165,6 +167,7 @@ int main(int argc, char *argv[]) {
         });
     QObject::connect(&app, &QApplication::aboutToQuit, &form, &Form1::unloadOnce);
     form.show();
+    QTimer::singleShot(0, &form, &Form1::offerRecoveredAnswers);
     const int status = app.exec();
-    return EndingOnSignal() && !form.endedCleanly() ? 1 : status;
+    return form.endedCleanly() ? status : 1;
 }

@@ -73,6 +73,8 @@ OperatorTools::OperatorTools(QWidget *window, InputWindow &io, InputController &
                         &OperatorTools::openOtherTally);
     summarize = addTool(QStringLiteral("汇总多个统计文件…"), {}, &OperatorTools::summarizeTallies);
     help = addTool(QStringLiteral("帮助"), {QKeySequence::HelpContents}, &OperatorTools::showHelp);
+    retrySave = addTool(QStringLiteral("重试保存"), {QKeySequence(Qt::CTRL | Qt::Key_R)},
+                        &OperatorTools::retrySaving);
     putBack->setEnabled(false);
 
     chooseSaveFile = [this](const QString &caption, const QString &suggested,
@@ -136,7 +138,7 @@ void OperatorTools::showMenu(const QPoint &globalPosition, QMenu *standard) {
     QMenu *menu = standard ? standard : &own;
     if (standard)
         menu->addSeparator();
-    menu->addActions({takeBack, putBack});
+    menu->addActions({takeBack, putBack, retrySave});
     menu->addSeparator();
     menu->addActions({newTally, exportCsv, copyTable, chart});
     menu->addSeparator();
@@ -154,7 +156,6 @@ void OperatorTools::takeBackAnswer() {
     std::shared_ptr<const TakeBackResult> taken;
     const mRWINI::Batch::Result result =
         controller_.handleAndRefresh([&taken] { taken = TakeBackAnswer(); });
-    emit tallyChanged();
     if (!taken->status.ok()) {
         warn(QStringLiteral("无法撤销答案 %1：%2")
                  .arg(taken->letter, DescribeStatus(taken->status)));
@@ -175,7 +176,6 @@ void OperatorTools::putBackAnswer() {
     StoreStatus status;
     const mRWINI::Batch::Result result =
         controller_.handleAndRefresh([&] { status = PutBackAnswer(taken); });
-    emit tallyChanged();
     if (!status.ok()) {
         takenBack_.removeLast();
         warn(QStringLiteral("无法恢复答案 %1：%2").arg(taken.letter, DescribeStatus(status)));
@@ -187,7 +187,6 @@ void OperatorTools::putBackAnswer() {
 
 void OperatorTools::startNewTally() {
     controller_.CommitInput();
-    emit tallyChanged();
     const QDateTime now = QDateTime::currentDateTime();
     const QString question =
         QStringLiteral("开始新的统计吗？\n\n当前统计共 %1 个答案，将存档为：\n%2\n\n"
@@ -201,15 +200,11 @@ void OperatorTools::startNewTally() {
         controller_.handleAndRefresh([&] { started = StartNewTally(tallyPath_, now); });
     if (started->archives.isEmpty()) {
         const StoreStatus why = started->status.ok() ? result.status : started->status;
-        emit saveFailureTold();
-        emit tallyChanged();
         warn(QStringLiteral("无法存档当前统计，计数没有清零。\n原因：%1").arg(DescribeStatus(why)));
         return;
     }
     if (result.outcome == mRWINI::Batch::Outcome::Failed) {
         // Told here in full; the note box keeps the note the file still holds.
-        emit saveFailureTold();
-        emit tallyChanged();
         warn(QStringLiteral("已存档到 %1，但统计未能清零：%2")
                  .arg(QDir::toNativeSeparators(started->archives.join(QStringLiteral("、"))),
                       DescribeStatus(result.status)));
@@ -224,7 +219,13 @@ QList<QStringList> OperatorTools::resultTable() const {
     return ResultTable(last_, io_.text2());
 }
 
+void OperatorTools::retrySaving() {
+    controller_.retrySave();
+}
+
+// Pending answers are committed first, as a new tally commits them.
 void OperatorTools::exportAsCsv() {
+    controller_.CommitInput();
     const QString suggested = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
                               u'/' + timeStamped(tallyPath_, QStringLiteral(".csv"));
     const QString path =
@@ -293,6 +294,7 @@ void OperatorTools::showHelp() {
                                "Backspace：删除一个待记录的答案\n"
                                "单击统计结果：复制统计结果\n"
                                "Ctrl+Z：撤销上一个答案\n"
+                               "Ctrl+R：重试保存未能保存的答案\n"
                                "Ctrl+Y 或 Ctrl+Shift+Z：恢复撤销的答案\n"
                                "Ctrl+N：新建统计（旧的统计存档）\n"
                                "Ctrl+S：导出为 CSV\n"

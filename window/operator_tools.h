@@ -45,6 +45,7 @@ public:
     QAction *openTally;
     QAction *summarize;
     QAction *help;
+    QAction *retrySave;
 
     // How the path of a file to save is chosen: a save dialog, which asks before it replaces
     // a file. Tests replace it.
@@ -62,10 +63,6 @@ public:
 signals:
     // A new tally emptied the stored note; the note box follows.
     void noteReset();
-    // A tool has changed the tally (or tried to): the window shows what the store reported.
-    void tallyChanged();
-    // A tool has told the operator of its failed save in full.
-    void saveFailureTold();
 
 private:
     QAction *addTool(const QString &text, const QList<QKeySequence> &keys,
@@ -80,6 +77,7 @@ private:
     void openOtherTally();
     void summarizeTallies();
     void showHelp();
+    void retrySaving();
     // The answers taken back in this run are forgotten once a new answer is recorded.
     void forgetTakenBackAfterNewAnswers();
     QList<QStringList> resultTable() const;

@@ -1,7 +1,8 @@
 // Every system call of the store failed once, in turn, during one scripted session: three
 // answers committed one by one, a note, an empty commit and the close. Whatever fails, every
-// answer is either in the file or reported as not saved, and every failure reaches the
-// window as a status with a code and the tally's path. The session runs as the program runs
+// answer ends in the file exactly once, or is still held (and so named to the operator) when
+// the last save is the one that failed, and every failure reaches the window as a status with
+// a code and the tally's path. The session runs as the program runs
 // it (under the tally lock, saving as the lock allows), and with each way of saving.
 
 #include "failing_call.h"
@@ -177,8 +178,8 @@ private slots:
 };
 
 void SingleFailureTest::cleanupTestCase() {
-    qInfo("single failures: %d runs, %d kept every answer, the others reported every answer "
-          "not saved",
+    qInfo("single failures: %d runs, every answer in the file once in %d, the others hold "
+          "the answers of a failed last save",
           runs, runsKeepingEveryAnswer);
 }
 
@@ -229,7 +230,7 @@ void SingleFailureTest::everyAnswerIsSavedOrReported() {
              session.file.constData());
     QVERIFY2(session.file.contains("\n[Memory]\nLastChoices="), session.file.constData());
     QVERIFY2(session.file.contains("\n[Note]\nNote="), session.file.constData());
-    // Each answer is in the file once, or the operator is told it is not.
+    // Each answer is in the file once, or still held.
     QCOMPARE(saved + session.unsaved.size(), 3);
     if (session.unsaved.isEmpty())
         ++runsKeepingEveryAnswer;
@@ -239,11 +240,10 @@ void SingleFailureTest::everyAnswerIsSavedOrReported() {
         QVERIFY(!result.status.ok());
         QCOMPARE(result.status.path, tally.path());
     }
-    // A failed save is reported as such, with its answers.
-    int reported = 0;
-    for (const mRWINI::Batch::Result &result : session.results)
-        reported += result.outcome == mRWINI::Batch::Outcome::Failed ? result.unsavedAnswers : 0;
-    QCOMPARE(reported, session.unsaved.size());
+    // Held answers go in with the next event that saves: only a failure of the last save
+    // leaves any, and they are what the window and the operator are told of.
+    if (!session.unsaved.isEmpty())
+        QCOMPARE(session.results.last().outcome, mRWINI::Batch::Outcome::Failed);
 }
 
 QTEST_GUILESS_MAIN(SingleFailureTest)

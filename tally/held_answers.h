@@ -1,0 +1,32 @@
+#pragma once
+
+#include "store_status.h"
+#include "tally_read.h"
+
+#include <QDateTime>
+#include <QString>
+
+// Answers whose save failed, kept in memory until they can be saved: their letters in the
+// order they were recorded, whether the note's save failed too, and the file as the first
+// failing save found it. Held answers go into the file by themselves only while it still holds
+// those bytes (the usual case: it was read-only, the disk full, the folder gone); once another
+// program has changed it, the operator decides.
+struct HeldAnswers {
+    QString letters;
+    bool noteUnsaved = false;
+    TallyRead startedFrom;
+    QDateTime firstFailure;
+
+    bool isEmpty() const { return letters.isEmpty() && !noteUnsaved; }
+};
+
+// Whether now, the file as read now, holds what startedFrom held: the same bytes, or missing
+// both times. A file that could not be read is never the same.
+bool IsSameFile(const TallyRead &now, const TallyRead &startedFrom);
+
+// Records letters, answers in order, as AddSum would record each of them, in one change of the
+// profile store: each letter's count goes up by its number of answers and "LastChoices" gains
+// the last five. Every count is checked first, so either all the answers go in or none:
+// returns CountNotANumeral, CountTooLarge or CountAtLimit (detail is the count) for the first
+// letter whose count cannot take them, and NotALetter for a letter AddSum does not record.
+StoreStatus RecordAnswers(const QString &letters);
