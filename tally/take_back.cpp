@@ -5,6 +5,10 @@
 #include "mRWINI.h"
 #include "radix.h"
 
+#include <QMap>
+
+#include <algorithm>
+
 namespace {
 
 const QString statistics = QStringLiteral("Statistics");
@@ -30,6 +34,25 @@ TakeBackResult takeBack() {
     return {TakenBack{letter, count.value > 0}, StoreStatus(), letter};
 }
 
+StoreStatus takeBackAll(const QString &letters, const QString &memoryBefore) {
+    QMap<QChar, qint64> answers;
+    for (const QChar letter : letters)
+        ++answers[letter];
+    QMap<QChar, qint64> counts;
+    for (auto it = answers.cbegin(); it != answers.cend(); ++it) {
+        const QString text = mRWINI::ReadIni(statistics, QString(it.key()), QStringLiteral("0"));
+        const StoredCount count = ParseCountText(text);
+        if (count.problem != StoredCount::Problem::None)
+            return StoreStatus::of(StoreStatus::Code::CountNotANumeral, {}, text);
+        counts[it.key()] = std::max<qint64>(0, count.value - it.value());
+    }
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        mRWINI::WriteIni(statistics, QString(it.key()),
+                         进制转换(QString::number(it.value()), 10, 36));
+    mRWINI::WriteIni(memorySection, lastChoices, memoryBefore);
+    return StoreStatus();
+}
+
 StoreStatus putBackLetter(const QString &letter) {
     const QString memory = mRWINI::ReadIni(memorySection, lastChoices, QString());
     mRWINI::WriteIni(memorySection, lastChoices, (memory + letter).right(5));
@@ -45,6 +68,11 @@ std::shared_ptr<const TakeBackResult> TakeBackAnswer() {
         return result->status;
     });
     return result;
+}
+
+StoreStatus TakeBackAnswers(const QString &letters, const QString &memoryBefore) {
+    return mRWINI::Change(0,
+                          [letters, memoryBefore] { return takeBackAll(letters, memoryBefore); });
 }
 
 StoreStatus PutBackAnswer(const TakenBack &taken) {

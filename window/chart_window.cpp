@@ -4,9 +4,11 @@
 #include "report.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
@@ -60,14 +62,22 @@ void ChartView::paintEvent(QPaintEvent *) {
     painter.drawLine(0, baseline, width(), baseline);
 }
 
-ChartWindow::ChartWindow(QWidget *mainWindow)
+ChartWindow::ChartWindow(QWidget *mainWindow, const QString &baseName)
     : QWidget(mainWindow, Qt::Window)
     , mainWindow_(mainWindow)
+    , baseName_(baseName)
     , view_(new ChartView(this))
     , save_(new QPushButton(QStringLiteral("保存图片…"), this)) {
     setObjectName(QStringLiteral("ChartWindow"));
     setWindowTitle(QStringLiteral("Zelvora - 图表"));
     save_->setObjectName(QStringLiteral("SaveChart"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    for (const QKeySequence &keys :
+         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        auto *close = new QShortcut(keys, this);
+        close->setContext(Qt::WindowShortcut);
+        connect(close, &QShortcut::activated, this, &QWidget::close);
+    }
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(view_, 1);
     layout->addWidget(save_, 0, Qt::AlignRight);
@@ -77,10 +87,11 @@ ChartWindow::ChartWindow(QWidget *mainWindow)
     };
     connect(save_, &QPushButton::clicked, this, [this] {
         const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-        const QString path = chooseImagePath(folder + QStringLiteral("/Zelvora-图表.png"));
+        const QString path =
+            chooseImagePath(folder + u'/' + baseName_ + QStringLiteral("-图表.png"));
         if (!path.isEmpty() && !saveImage(path))
             ShowMessage(this, QMessageBox::Warning, QStringLiteral("Zelvora"),
-                        QStringLiteral("无法保存图片：\n%1").arg(path));
+                        QStringLiteral("无法保存图片：\n%1").arg(withImageExtension(path)));
     });
 }
 
@@ -101,8 +112,14 @@ void ChartWindow::showBeside() {
     }
     show();
     raise();
+    // The answer box keeps the typing, even where the window manager activates what shows.
+    mainWindow_->activateWindow();
+}
+
+QString ChartWindow::withImageExtension(const QString &path) {
+    return QFileInfo(path).suffix().isEmpty() ? path + QStringLiteral(".png") : path;
 }
 
 bool ChartWindow::saveImage(const QString &path) const {
-    return view_->grab().save(path, "PNG");
+    return view_->grab().save(withImageExtension(path), "PNG");
 }

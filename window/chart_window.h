@@ -26,24 +26,30 @@ private:
 };
 
 // A small window of its own beside the main one: the chart and a button that saves it as a
-// PNG image.
+// PNG image. It opens without taking the focus, so the answer box keeps the typing; once the
+// operator clicks into it, Esc and Ctrl+W close it.
 class ChartWindow : public QWidget {
     Q_OBJECT
 
 public:
-    explicit ChartWindow(QWidget *mainWindow);
+    // baseName: the tally's, for the picture's default name "<base name>-图表.png".
+    ChartWindow(QWidget *mainWindow, const QString &baseName);
 
     ChartView *view() const { return view_; }
     // Shows the window beside the main one.
     void showBeside();
-    // Saves the chart as a PNG image at path; false when it cannot be written.
+    // Saves the chart as a PNG image at path (".png" added when the name has no extension);
+    // false when it cannot be written.
     [[nodiscard]] bool saveImage(const QString &path) const;
+    // path with ".png" added when its name has no extension.
+    static QString withImageExtension(const QString &path);
 
     // For tests: how the image's path is chosen (a save dialog otherwise).
     std::function<QString(const QString &suggested)> chooseImagePath;
 
 private:
     QWidget *mainWindow_;
+    QString baseName_;
     ChartView *view_;
     QPushButton *save_;
 };

@@ -186,7 +186,7 @@ void Form1::connectTools() {
     for (QWidget *box : {static_cast<QWidget *>(Text1), static_cast<QWidget *>(Text2)}) {
         box->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(box, &QWidget::customContextMenuRequested, this, [this, box](const QPoint &at) {
-            const std::unique_ptr<QMenu> menu(box == Text1 ? Text1->createStandardContextMenu()
+            const std::unique_ptr<QMenu> menu(box == Text1 ? answerBoxMenu()
                                                            : Text2->createStandardContextMenu());
             tools_->showMenu(box->mapToGlobal(at), menu.get());
         });
@@ -209,6 +209,25 @@ void Form1::connectTools() {
         noteSaveTimer_->stop();
         inexactNote_.reset();
     });
+}
+
+// The answer box's own menu as its keys are: Ctrl+V is discarded there, so 粘贴 shows
+// Shift+Insert; Ctrl+Z and Ctrl+Y take back and put back answers, so the box's own undo and
+// redo are not offered.
+QMenu *Form1::answerBoxMenu() {
+    QMenu *menu = Text1->createStandardContextMenu();
+    for (QAction *action : menu->actions()) {
+        const QString name = action->objectName();
+        if (name == QLatin1String("edit-undo") || name == QLatin1String("edit-redo")) {
+            menu->removeAction(action);
+        } else if (name == QLatin1String("edit-paste")) {
+            const QString label = action->text().section(u'\t', 0, 0);
+            action->setText(
+                label + u'\t' +
+                QKeySequence(Qt::SHIFT | Qt::Key_Insert).toString(QKeySequence::NativeText));
+        }
+    }
+    return menu;
 }
 
 void Form1::contextMenuEvent(QContextMenuEvent *event) {
@@ -397,6 +416,8 @@ void Form1::eventHandled(const mRWINI::Batch::Result &result) {
     if (result.saved() && noticesOfThisEvent_ == 0)
         notices_.clear();
     noticesOfThisEvent_ = 0;
+    if (tools_)
+        tools_->eventHandled();
     keepRecoveryFile();
     showSaveState();
 }

@@ -11,6 +11,7 @@ class NoticeBar;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class OperatorTools;
 class QPushButton;
@@ -56,6 +57,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    QMenu *answerBoxMenu();
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -3,7 +3,9 @@
 #include "add_sum.h"
 #include "mRWINI.h"
 #include "note_encoding.h"
+#include "profile_format.h"
 #include "report.h"
+#include "take_back.h"
 
 #include <QDateTime>
 
@@ -13,6 +15,11 @@
 namespace {
 
 constexpr qsizetype maxPending = 4;
+
+QString memoryOf(const TallyRead &file) {
+    return QString::fromLocal8Bit(
+        profile::findValue(file.content, "Memory", "LastChoices").value_or(QByteArray()));
+}
 constexpr int enterKey = 13;
 
 bool isRecordable(QChar typed) {
@@ -81,9 +88,12 @@ mRWINI::Batch::Result InputController::handle(const std::function<void()> &work)
     if (outermost) {
         eventAnswers_.clear();
         eventWroteNote_ = false;
+        eventMemoryBefore_ = memoryOf(mRWINI::FileAsRead());
         if (!held_.isEmpty()) {
             heldRecorded = std::make_shared<bool>(false);
             recordHeld(std::exchange(heldIntoCurrentFile_, false), heldRecorded);
+            if (!heldWaits_)
+                eventMemoryBefore_ = (eventMemoryBefore_ + held_.letters).right(5);
         }
     }
     work();
@@ -95,6 +105,7 @@ mRWINI::Batch::Result InputController::handle(const std::function<void()> &work)
         refresh();
     }
     if (outermost) {
+        keepStep(result, heldRecorded && *heldRecorded);
         holdAfter(result, heldRecorded && *heldRecorded);
         window_.eventHandled(result);
     }
@@ -143,6 +154,72 @@ void InputController::holdAfter(const mRWINI::Batch::Result &result, bool heldRe
         // The file has been saved since, but without the held answers: it has changed.
         heldWaits_ = true;
     }
+}
+
+void InputController::keepStep(const mRWINI::Batch::Result &result, bool heldRecorded) {
+    using Outcome = mRWINI::Batch::Outcome;
+    // Steps are taken back on the file this program left; another program's change ends them.
+    if (result.outcome == Outcome::Remade ||
+        (result.outcome == Outcome::Unchanged && !steps_.isEmpty() &&
+         !IsSameFile(result.file, lastSaved_))) {
+        steps_.clear();
+        putBack_.clear();
+    }
+    if (result.saved())
+        lastSaved_ = result.file;
+    if (heldRecorded && result.saved()) {
+        for (Step &step : steps_)
+            step.held = false;
+    }
+    if (eventAnswers_.isEmpty() || result.outcome == Outcome::Remade)
+        return;
+    steps_ << Step{eventAnswers_, eventMemoryBefore_, result.outcome == Outcome::Failed};
+    putBack_.clear();
+}
+
+InputController::StepResult InputController::takeBackStep(StoreStatus *status) {
+    if (steps_.isEmpty())
+        return StepResult::Nothing;
+    const Step step = steps_.last();
+    if (step.held) {
+        // Held answers are not in the file: they are only let go.
+        held_.letters.chop(step.letters.size());
+        steps_.removeLast();
+        putBack_ << step;
+        window_.eventHandled({mRWINI::Batch::Outcome::Unchanged, {}, false, 0, lastKnownFile_});
+        return StepResult::Done;
+    }
+    StepResult outcome = StepResult::Done;
+    const mRWINI::Batch::Result result = handleAndRefresh([&] {
+        if (!IsSameFile(mRWINI::FileAsRead(), lastSaved_)) {
+            outcome = StepResult::ChangedElsewhere;
+            return;
+        }
+        *status = TakeBackAnswers(step.letters, step.memoryBefore);
+        if (!status->ok())
+            outcome = StepResult::Refused;
+    });
+    if (outcome != StepResult::Done)
+        return outcome;
+    if (result.outcome == mRWINI::Batch::Outcome::Failed)
+        return StepResult::NotSaved;
+    steps_.removeLast();
+    putBack_ << step;
+    return StepResult::Done;
+}
+
+InputController::StepResult InputController::putBackStep() {
+    if (putBack_.isEmpty())
+        return StepResult::Nothing;
+    const Step step = putBack_.takeLast();
+    QList<Step> remaining = putBack_;
+    handleAndRefresh([&] {
+        if (RecordAnswers(step.letters).ok())
+            eventAnswers_ += step.letters;
+    });
+    // Recording it again is a new event, which would forget what else was taken back.
+    putBack_ = remaining;
+    return StepResult::Done;
 }
 
 void InputController::retrySave() {

@@ -79,6 +79,30 @@ public:
     // as one event: held like any other when the save fails again.
     void recordRecovered(const QString &letters, const std::optional<QString> &note);
 
+    // The events of this run that recorded answers, held ones included, can be taken back
+    // whole, newest first, and put back whole.
+    enum class StepResult {
+        Done,
+        Nothing,          // no event to take back or put back
+        ChangedElsewhere, // another program has changed the file since: refused
+        NotSaved,         // the take back could not be saved: it stays recorded
+        Refused,          // a stored count is not a numeral; status() says which
+    };
+    // The answers of the newest event that can be taken back, or 0 when there is none (before
+    // this run's first event, answers are taken back one at a time from "LastChoices").
+    int stepAnswers() const { return steps_.isEmpty() ? 0 : int(steps_.last().letters.size()); }
+    // The answers of the newest event taken back, which put back would record again.
+    int putBackAnswers() const {
+        return putBack_.isEmpty() ? 0 : int(putBack_.last().letters.size());
+    }
+    StepResult takeBackStep(StoreStatus *status);
+    StepResult putBackStep();
+    // After a new tally: the events before it are no longer in the file.
+    void forgetSteps() {
+        steps_.clear();
+        putBack_.clear();
+    }
+
 private:
     class FailureLog;
 
@@ -102,8 +126,20 @@ private:
     bool eventWroteNote_ = false;
     HeldAnswers held_;
     bool heldWaits_ = false;
-    // The file as the last event that could read it left it.
+    // The file as the last event that could read it left it, and as this program last saved
+    // it.
     TallyRead lastKnownFile_;
+    TallyRead lastSaved_;
+    struct Step {
+        QString letters;
+        QString memoryBefore;
+        bool held = false;
+    };
+    QList<Step> steps_;
+    QList<Step> putBack_;
+    // "LastChoices" when the outermost event being handled began, held answers recorded.
+    QString eventMemoryBefore_;
+    void keepStep(const mRWINI::Batch::Result &result, bool heldRecorded);
     // The next outermost event records what is held into the file as it is.
     bool heldIntoCurrentFile_ = false;
 };

@@ -15,8 +15,11 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileInfo>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <optional>
@@ -126,6 +129,22 @@ void endOnSignal(Form1 &form) {
     QMetaObject::invokeMethod(&form, &QWidget::close, Qt::QueuedConnection);
 }
 
+// A window opened from another one (Ctrl+O) goes where that one asked, offset from it.
+void placeAsAsked(QWidget &form) {
+    const QStringList at = qEnvironmentVariable("ZELVORA_WINDOW_AT").split(u',');
+    qunsetenv("ZELVORA_WINDOW_AT");
+    bool x = false;
+    bool y = false;
+    const QPoint position(at.value(0).toInt(&x), at.value(1).toInt(&y));
+    if (!x || !y)
+        return;
+    const QRect screen = form.screen()->availableGeometry();
+    form.move(std::clamp(position.x(), screen.left(),
+                         std::max(screen.left(), screen.right() - form.width())),
+              std::clamp(position.y(), screen.top(),
+                         std::max(screen.top(), screen.bottom() - form.height())));
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -166,6 +185,7 @@ int main(int argc, char *argv[]) {
             form.activateWindow();
         });
     QObject::connect(&app, &QApplication::aboutToQuit, &form, &Form1::unloadOnce);
+    placeAsAsked(form);
     form.show();
     QTimer::singleShot(0, &form, &Form1::offerRecoveredAnswers);
     const int status = app.exec();

@@ -15,7 +15,6 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -25,7 +24,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QUrl>
 #include <QWidget>
 
 namespace {
@@ -65,10 +63,9 @@ OperatorTools::OperatorTools(QWidget *window, InputWindow &io, InputController &
     copyTable = addTool(QStringLiteral("复制为表格"), {}, &OperatorTools::copyAsTable);
     chart = addTool(QStringLiteral("图表"), {QKeySequence(Qt::CTRL | Qt::Key_G)},
                     &OperatorTools::showChart);
-    openFolder =
-        addTool(QStringLiteral("打开所在文件夹（%1）")
-                    .arg(QDir::toNativeSeparators(QFileInfo(tallyPath).absoluteFilePath())),
-                {}, &OperatorTools::openTallyFolder);
+    openFolder = addTool(QStringLiteral("打开所在文件夹（%1）")
+                             .arg(QDir::toNativeSeparators(QFileInfo(tallyPath).absolutePath())),
+                         {}, &OperatorTools::openTallyFolder);
     openTally = addTool(QStringLiteral("打开统计文件…"), {QKeySequence(Qt::CTRL | Qt::Key_O)},
                         &OperatorTools::openOtherTally);
     summarize = addTool(QStringLiteral("汇总多个统计文件…"), {}, &OperatorTools::summarizeTallies);
@@ -89,9 +86,19 @@ OperatorTools::OperatorTools(QWidget *window, InputWindow &io, InputController &
         const QString file = QFileDialog::getOpenFileName(window_, caption, folder, filter);
         return file.isEmpty() ? QStringList() : QStringList{file};
     };
-    startWindow = [](const QString &tallyFile) {
-        return QProcess::startDetached(QCoreApplication::applicationFilePath(), {tallyFile});
+    startWindow = [this](const QString &tallyFile) {
+        // The new window opens offset from this one, not on top of it.
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        const QPoint at = window_->pos() + QPoint(40, 40);
+        environment.insert(QStringLiteral("ZELVORA_WINDOW_AT"),
+                           QStringLiteral("%1,%2").arg(at.x()).arg(at.y()));
+        process.setProcessEnvironment(environment);
+        process.setProgram(QCoreApplication::applicationFilePath());
+        process.setArguments({tallyFile});
+        return process.startDetached();
     };
+    folderOpener = QStringLiteral("xdg-open");
     confirm = [this](const QString &question) {
         QMessageBox box(QMessageBox::Question, QStringLiteral("Zelvora"), question,
                         QMessageBox::NoButton, window_);
@@ -121,16 +128,23 @@ bool OperatorTools::isUndoOrRedo(const QKeyEvent *event) {
 
 void OperatorTools::tallyRefreshed(const ReportTexts &texts) {
     last_ = texts;
-    takeBack->setEnabled(!texts.memory.isEmpty());
     forgetTakenBackAfterNewAnswers();
     if (chartWindow_)
         chartWindow_->view()->setCounts(texts.counts);
 }
 
+// The entries say what they would do: a whole event of this run, or one answer.
 void OperatorTools::forgetTakenBackAfterNewAnswers() {
     if (controller_.recordedAnswers() != recordedWhenTakenBack_)
         takenBack_.clear();
-    putBack->setEnabled(!takenBack_.isEmpty());
+    const int step = controller_.stepAnswers();
+    takeBack->setText(step > 1 ? QStringLiteral("撤销上一步的 %1 个答案").arg(step)
+                               : QStringLiteral("撤销上一个答案"));
+    takeBack->setEnabled(step > 0 || !last_.memory.isEmpty() || !controller_.held().isEmpty());
+    const int putBackStep = controller_.putBackAnswers();
+    putBack->setText(putBackStep > 1 ? QStringLiteral("恢复 %1 个答案").arg(putBackStep)
+                                     : QStringLiteral("恢复"));
+    putBack->setEnabled(putBackStep > 0 || !takenBack_.isEmpty());
 }
 
 void OperatorTools::showMenu(const QPoint &globalPosition, QMenu *standard) {
@@ -153,6 +167,10 @@ void OperatorTools::takeBackAnswer() {
     if (!io_.text1().isEmpty() || !takeBack->isEnabled())
         return;
     forgetTakenBackAfterNewAnswers();
+    if (controller_.stepAnswers() > 0) {
+        takeBackStep();
+        return;
+    }
     std::shared_ptr<const TakeBackResult> taken;
     const mRWINI::Batch::Result result =
         controller_.handleAndRefresh([&taken] { taken = TakeBackAnswer(); });
@@ -170,6 +188,12 @@ void OperatorTools::takeBackAnswer() {
 
 void OperatorTools::putBackAnswer() {
     forgetTakenBackAfterNewAnswers();
+    if (controller_.putBackAnswers() > 0) {
+        controller_.putBackStep();
+        recordedWhenTakenBack_ = controller_.recordedAnswers();
+        forgetTakenBackAfterNewAnswers();
+        return;
+    }
     if (takenBack_.isEmpty())
         return;
     const TakenBack taken = takenBack_.last();
@@ -183,6 +207,24 @@ void OperatorTools::putBackAnswer() {
         takenBack_.removeLast();
     }
     putBack->setEnabled(!takenBack_.isEmpty());
+}
+
+void OperatorTools::takeBackStep() {
+    StoreStatus status;
+    switch (controller_.takeBackStep(&status)) {
+    case InputController::StepResult::ChangedElsewhere:
+        warn(QStringLiteral("统计文件在上一步之后已被另一个程序改动，无法撤销上一步。"));
+        break;
+    case InputController::StepResult::Refused:
+        warn(QStringLiteral("无法撤销上一步：%1").arg(DescribeStatus(status)));
+        break;
+    case InputController::StepResult::Done:
+    case InputController::StepResult::NotSaved:
+    case InputController::StepResult::Nothing:
+        break;
+    }
+    recordedWhenTakenBack_ = controller_.recordedAnswers();
+    forgetTakenBackAfterNewAnswers();
 }
 
 void OperatorTools::startNewTally() {
@@ -211,7 +253,8 @@ void OperatorTools::startNewTally() {
         return;
     }
     takenBack_.clear();
-    putBack->setEnabled(false);
+    controller_.forgetSteps();
+    forgetTakenBackAfterNewAnswers();
     emit noteReset();
 }
 
@@ -244,14 +287,31 @@ void OperatorTools::copyAsTable() {
 
 void OperatorTools::showChart() {
     if (!chartWindow_) {
-        chartWindow_ = new ChartWindow(window_);
+        chartWindow_ = new ChartWindow(window_, QFileInfo(tallyPath_).completeBaseName());
         chartWindow_->view()->setCounts(last_.counts);
     }
     chartWindow_->showBeside();
 }
 
 void OperatorTools::openTallyFolder() {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(tallyPath_).absolutePath()));
+    const QString folder = QFileInfo(tallyPath_).absolutePath();
+    auto *opener = new QProcess(this);
+    const auto failed = [this, folder](const QString &why) {
+        warn(QStringLiteral("无法打开文件夹：\n%1\n原因：%2").arg(folder, why));
+    };
+    connect(opener, &QProcess::errorOccurred, this, [opener, failed](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            failed(QStringLiteral("无法启动 %1").arg(opener->program()));
+        opener->deleteLater();
+    });
+    connect(opener, &QProcess::finished, this,
+            [opener, failed](int exitCode, QProcess::ExitStatus status) {
+                if (status != QProcess::NormalExit || exitCode != 0)
+                    failed(
+                        QStringLiteral("%1 以状态 %2 结束").arg(opener->program()).arg(exitCode));
+                opener->deleteLater();
+            });
+    opener->start(folderOpener, {folder});
 }
 
 void OperatorTools::openOtherTally() {

@@ -30,6 +30,8 @@ public:
 
     // After every refresh of the report: the actions' states and the chart follow it.
     void tallyRefreshed(const ReportTexts &texts);
+    // After every handled event: the entries say what taking back and putting back would do.
+    void eventHandled() { forgetTakenBackAfterNewAnswers(); }
     // The tools menu, at globalPosition; below standard's own entries when given.
     void showMenu(const QPoint &globalPosition, QMenu *standard = nullptr);
     // Whether event is the shortcut of taking back or putting back an answer.
@@ -57,6 +59,8 @@ public:
     // Starts a window of its own on a tally file: a new copy of the program, so each window
     // keeps its own lock. Tests replace it.
     std::function<bool(const QString &tallyFile)> startWindow;
+    // The program that opens a folder in the file manager. Tests replace it.
+    QString folderOpener;
     // Whether the operator confirms a question; a message box. Tests replace it.
     std::function<bool(const QString &question)> confirm;
 
@@ -68,6 +72,7 @@ private:
     QAction *addTool(const QString &text, const QList<QKeySequence> &keys,
                      void (OperatorTools::*slot)());
     void takeBackAnswer();
+    void takeBackStep();
     void putBackAnswer();
     void startNewTally();
     void exportAsCsv();

@@ -51,6 +51,9 @@ private slots:
 
     void undoDownToAnEmptyMemory();
     void redoUntilANewAnswer();
+    void undoOfAPaste();
+    void undoOfHeldAnswers();
+    void undoAfterAnotherProgramsChange();
     void undoWithPendingAnswersDoesNothing();
     void undoOfACountOfZero();
     void undoOfACountThatIsNoNumeral();
@@ -103,30 +106,41 @@ void OperatorToolsTest::cleanup() {
     tally.reset();
 }
 
+// The events of this run go back whole, newest first: the fifth key's answer, the sixth's,
+// then the Enter's four; then, with no event left, one answer at a time from the memory.
 void OperatorToolsTest::undoDownToAnEmptyMemory() {
+    tally->setContent(tallyFile("1,0,0,0", "A"));
     auto form = openWindow();
     answer(*form, QStringLiteral("abcdab"));
-    QCOMPARE(tally->content(), tallyFile("2,2,1,1", "BCDAB"));
-    QVERIFY(tools(*form)->takeBack->isEnabled());
-    for (int i = 0; i < 5; ++i)
-        keys(*form, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(tally->content(), tallyFile("1,0,0,0", ""));
+    QCOMPARE(tally->content(), tallyFile("3,2,1,1", "BCDAB"));
+    QCOMPARE(tools(*form)->takeBack->text(), QStringLiteral("撤销上一步的 4 个答案"));
+    keys(*form, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(tally->content(), tallyFile("2,1,0,0", "AAB"));
+    QCOMPARE(tools(*form)->takeBack->text(), QStringLiteral("撤销上一个答案"));
+    keys(*form, Qt::Key_Z, Qt::ControlModifier);
+    keys(*form, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(tally->content(), tallyFile("1,0,0,0", "A"));
+    keys(*form, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(tally->content(), tallyFile("0,0,0,0", ""));
     QVERIFY(!tools(*form)->takeBack->isEnabled());
     keys(*form, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(tally->content(), tallyFile("1,0,0,0", ""));
+    QCOMPARE(tally->content(), tallyFile("0,0,0,0", ""));
     QCOMPARE(form->findChild<QLabel *>(QStringLiteral("Label2"))->text(),
              QStringLiteral("最后输入："));
 }
 
 void OperatorToolsTest::redoUntilANewAnswer() {
     auto form = openWindow();
-    answer(*form, QStringLiteral("abc"));
-    keys(*form, Qt::Key_Z, Qt::ControlModifier);
+    answer(*form, QStringLiteral("a"));
+    answer(*form, QStringLiteral("bc"));
     keys(*form, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(tally->content(), tallyFile("1,0,0,0", "A"));
     QVERIFY(tools(*form)->putBack->isEnabled());
+    QCOMPARE(tools(*form)->putBack->text(), QStringLiteral("恢复 2 个答案"));
+    keys(*form, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(tally->content(), tallyFile("0,0,0,0", ""));
     keys(*form, Qt::Key_Y, Qt::ControlModifier);
-    QCOMPARE(tally->content(), tallyFile("1,1,0,0", "AB"));
+    QCOMPARE(tally->content(), tallyFile("1,0,0,0", "A"));
     keys(*form, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(tally->content(), tallyFile("1,1,1,0", "ABC"));
     QVERIFY(!tools(*form)->putBack->isEnabled());
@@ -135,7 +149,51 @@ void OperatorToolsTest::redoUntilANewAnswer() {
     answer(*form, QStringLiteral("d"));
     QVERIFY(!tools(*form)->putBack->isEnabled());
     keys(*form, Qt::Key_Y, Qt::ControlModifier);
-    QCOMPARE(tally->content(), tallyFile("1,1,0,1", "ABD"));
+    QCOMPARE(tally->content(), tallyFile("1,0,0,1", "AD"));
+}
+
+// A mistaken paste goes back in one step, and the Enter that records its last four in another.
+void OperatorToolsTest::undoOfAPaste() {
+    tally->setContent(tallyFile("5,0,0,0", "DCBAA"));
+    auto form = openWindow();
+    QString pasted;
+    for (int i = 0; i < 1000; ++i)
+        pasted += QChar(u'a' + i % 4);
+    QApplication::clipboard()->setText(pasted);
+    keys(*form, Qt::Key_Insert, Qt::ShiftModifier);
+    QTest::keyClick(text1(*form), Qt::Key_Return);
+    const QByteArray afterPaste = tallyFile("73,6Y,6Y,6Y", "DABCD");
+    QCOMPARE(tally->content(), afterPaste);
+    keys(*form, Qt::Key_Z, Qt::ControlModifier);
+    keys(*form, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(tally->content(), tallyFile("5,0,0,0", "DCBAA"));
+    keys(*form, Qt::Key_Y, Qt::ControlModifier);
+    keys(*form, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(tally->content(), afterPaste);
+}
+
+// Held answers are an event like any other: taken back, they are let go, and never saved.
+void OperatorToolsTest::undoOfHeldAnswers() {
+    auto form = openWindow();
+    answer(*form, QStringLiteral("a"));
+    QCOMPARE(::chmod(QFile::encodeName(tally->path()).constData(), 0444), 0);
+    answer(*form, QStringLiteral("bc"));
+    keys(*form, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(::chmod(QFile::encodeName(tally->path()).constData(), 0644), 0);
+    answer(*form, QStringLiteral("d"));
+    QCOMPARE(tally->content(), tallyFile("1,0,0,1", "AD"));
+}
+
+// Taking back an event over another program's change is refused.
+void OperatorToolsTest::undoAfterAnotherProgramsChange() {
+    MessageBoxCatcher catcher;
+    auto form = openWindow();
+    answer(*form, QStringLiteral("ab"));
+    tally->setContent(tallyFile("7,1,0,0", "AB"));
+    keys(*form, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(tally->content(), tallyFile("7,1,0,0", "AB"));
+    QTRY_COMPARE(catcher.seen.size(), 1);
+    QVERIFY(catcher.seen[0].contains(QStringLiteral("已被另一个程序改动")));
 }
 
 void OperatorToolsTest::undoWithPendingAnswersDoesNothing() {
