@@ -35,7 +35,10 @@ class Program:
         self.desktop = desktop
         self.folder = folder
         self.tally_path = tally_file or os.path.join(folder, "Sum.ini")
-        env = dict(desktop.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
+        # The user's data folder (recovery files) is the test's own.
+        self.data = os.path.join(folder, "data")
+        env = dict(desktop.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1",
+                   XDG_DATA_HOME=self.data)
         arguments = [os.path.basename(tally_file)] if tally_file else []
         self.process = subprocess.Popen([os.path.join(folder, "zelvora"), *arguments],
                                         cwd=os.path.dirname(self.tally_path), env=env,
@@ -56,8 +59,11 @@ class Program:
     def accessible(self, role, starting):
         """The first accessible of role whose name starts with starting."""
         def found():
-            matches = pyatspi.findAllDescendants(
-                self.application, lambda a: a.getRoleName() == role)
+            try:
+                matches = pyatspi.findAllDescendants(
+                    self.application, lambda a: a is not None and a.getRoleName() == role)
+            except TypeError:
+                return None
             for match in matches:
                 if (match.name or "").startswith(starting):
                     return match
@@ -85,6 +91,20 @@ class Program:
 
     def wait_exit(self, timeout=20):
         return self.process.wait(timeout=timeout)
+
+    def notice(self):
+        """The notice line's text, empty while it is hidden."""
+        try:
+            matches = pyatspi.findAllDescendants(
+                self.application, lambda a: a is not None and a.getRoleName() == "label"
+                and "尚未保存" in (a.name or ""))
+        except TypeError:
+            # A control went away while the tree was walked; the caller asks again.
+            return ""
+        return matches[0].name if matches else ""
+
+    def recovery_files(self):
+        return sorted(glob.glob(os.path.join(self.data, "Korvel", "Zelvora", "未保存", "*.txt")))
 
 
 class EndToEndTest(unittest.TestCase):
@@ -173,9 +193,10 @@ class EndToEndTest(unittest.TestCase):
         self.desktop.type("abcab")
         self.desktop.key("Return")
         program.wait_file(tally(b"2,2,1,0", b"ABCAB"))
+        # The Enter's four answers are one step; the fifth key's answer is the one before.
         self.desktop.key("ctrl+z")
-        program.wait_file(tally(b"2,1,1,0", b"ABCA"))
-        program.wait_caption("最后输入：", "最后输入：ABCA")
+        program.wait_file(tally(b"1,0,0,0", b"A"))
+        program.wait_caption("最后输入：", "最后输入：A")
 
         self.desktop.key("ctrl+n")
         self.desktop.click(*program.centre_of(program.accessible("push button", "开始新的统计")))
@@ -184,7 +205,7 @@ class EndToEndTest(unittest.TestCase):
         self.assertEqual(len(archives), 1)
         self.assertRegex(os.path.basename(archives[0]), r"^Sum-\d{8}-\d{6}\.ini$")
         with open(archives[0], "rb") as archive:
-            self.assertEqual(archive.read(), tally(b"2,1,1,0", b"ABCA"))
+            self.assertEqual(archive.read(), tally(b"1,0,0,0", b"A"))
 
         self.desktop.type("dd")
         self.desktop.key("Return")
@@ -287,6 +308,110 @@ class EndToEndTest(unittest.TestCase):
         err = program.process.stderr.read().decode()
         self.assertIn("未保存的答案：AB\n", err)
         self.assertEqual(program.file(), FRESH)
+        self.assertEqual(len(program.recovery_files()), 1)
+
+    def test_read_only_file_mid_typing_loses_nothing(self):
+        """As a person types, 100 ms a key: the file turns read-only, eight answers and Enter
+        are held (no box, no key lost), the file turns writable, one more answer and Enter
+        save all nine."""
+        program = self.start()
+        program.wait_file(FRESH)
+        self.desktop.run(["xdotool", "type", "--delay", "100", "abc"])
+        self.desktop.key("Return")
+        program.wait_file(tally(b"1,1,1,0", b"ABC"))
+        os.chmod(program.tally_path, 0o444)
+        self.desktop.run(["xdotool", "type", "--delay", "100", "dabcdabc"])
+        self.desktop.key("Return")
+        self.desktop.wait_until(lambda: "8 个答案尚未保存" in program.notice(),
+                                f"the notice of 8 answers, last {program.notice()!r}")
+        self.assertEqual(program.file(), tally(b"1,1,1,0", b"ABC"))
+        # No box: the only window is the main one, its caption marked.
+        self.assertEqual(self.desktop.windows("Zelvora"), [])
+        self.assertEqual(self.desktop.windows("Zelvora（未保存）"), [program.window])
+        self.assertEqual(len(program.recovery_files()), 1)
+        os.chmod(program.tally_path, 0o644)
+        self.desktop.run(["xdotool", "type", "--delay", "100", "d"])
+        self.desktop.key("Return")
+        program.wait_file(tally(b"3,3,3,3", b"DABCD"))
+        self.desktop.wait_until(lambda: program.notice() == "", "the notice to go")
+        self.assertEqual(program.recovery_files(), [])
+        self.desktop.close_window("Zelvora")
+        self.assertEqual(program.wait_exit(), 0)
+
+    def test_closing_with_held_answers_asks(self):
+        program = self.start()
+        program.wait_file(FRESH)
+        os.chmod(program.tally_path, 0o444)
+        self.desktop.type("ab")
+        self.desktop.key("Return")
+        self.desktop.wait_until(lambda: "2 个答案尚未保存" in program.notice(), "the notice")
+        # 返回 (Esc) keeps the window; 重试保存, the file writable again, saves and ends.
+        self.desktop.close_window("Zelvora")
+        self.desktop.wait_until(lambda: program.accessible("push button", "返回"), "the question")
+        self.desktop.key("Escape")
+        self.desktop.wait_until(lambda: not self.desktop.windows("Zelvora"), "the question to go")
+        self.assertIsNone(program.process.poll())
+        self.desktop.close_window("Zelvora")
+        retry = program.accessible("push button", "重试保存")
+        os.chmod(program.tally_path, 0o644)
+        self.desktop.click(*program.centre_of(retry))
+        self.assertEqual(program.wait_exit(), 0)
+        self.assertEqual(program.file(), tally(b"1,1,0,0", b"AB"))
+
+    def test_discarding_held_answers_on_close(self):
+        program = self.start()
+        program.wait_file(FRESH)
+        os.chmod(program.tally_path, 0o444)
+        self.desktop.type("c")
+        self.desktop.key("Return")
+        self.desktop.wait_until(lambda: "1 个答案尚未保存" in program.notice(), "the notice")
+        self.desktop.close_window("Zelvora")
+        discard = program.accessible("push button", "放弃这些答案并退出")
+        self.desktop.click(*program.centre_of(discard))
+        self.assertEqual(program.wait_exit(), 0)
+        self.assertEqual(program.file(), FRESH)
+        self.assertEqual(program.recovery_files(), [])
+
+    def test_sigterm_with_held_answers_keeps_them_for_the_next_start(self):
+        program = Program(self.desktop, self.folder, stderr=subprocess.PIPE)
+        program.wait_file(FRESH)
+        os.chmod(program.tally_path, 0o444)
+        self.desktop.type("abc")
+        self.desktop.key("Return")
+        self.desktop.wait_until(lambda: "3 个答案尚未保存" in program.notice(), "the notice")
+        start = time.monotonic()
+        program.process.send_signal(signal.SIGTERM)
+        self.assertEqual(program.wait_exit(timeout=10), 1)
+        self.assertLess(time.monotonic() - start, 2.0)
+        self.assertIn("未保存的答案：ABC\n", program.process.stderr.read().decode())
+        files = program.recovery_files()
+        self.assertEqual(len(files), 1)
+        with open(files[0], encoding="utf-8") as recovery:
+            lines = recovery.read().splitlines()
+        self.assertEqual(lines[0], "统计文件=" + os.path.realpath(program.tally_path))
+        self.assertTrue(lines[1].startswith("首次失败="))
+        self.assertEqual(lines[2], "答案=ABC")
+
+        os.chmod(program.tally_path, 0o644)
+        again = self.start()
+        record = again.accessible("push button", "记录")
+        self.desktop.click(*again.centre_of(record))
+        again.wait_file(tally(b"1,1,1,0", b"ABC"))
+        self.assertEqual(again.recovery_files(), [])
+        self.desktop.close_window("Zelvora")
+        self.assertEqual(again.wait_exit(), 0)
+
+    def test_typing_after_the_chart_is_recorded(self):
+        program = self.start()
+        program.wait_file(FRESH)
+        self.desktop.key("ctrl+g")
+        self.desktop.find_window("Zelvora - 图表")
+        self.desktop.type("ab")
+        self.desktop.key("Return")
+        program.wait_file(tally(b"1,1,0,0", b"AB"))
+        self.desktop.close_window("Zelvora - 图表")
+        self.desktop.close_window("Zelvora")
+        self.assertEqual(program.wait_exit(), 0)
 
     def test_two_windows_in_an_immutable_folder_exclude_each_other(self):
         with open(os.path.join(self.folder, "Sum.ini"), "wb") as tally_file:

@@ -275,7 +275,7 @@ void Form1::unloadOnce() {
         return;
     unloaded_ = true;
     controller_.CommitInput();
-    endedCleanly_ = controller_.held().isEmpty() && !saveFailure_;
+    endedCleanly_ = controller_.held().isEmpty();
     if (!controller_.unsavedAnswers().isEmpty())
         std::fprintf(stderr, "%s\n",
                      qPrintable(QStringLiteral("未保存的答案：") + controller_.unsavedAnswers()));

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QByteArray freshFile = "[Statistics]\nA=0\nB=0\nC=0\nD=0\n[Memory]\nLastChoices=\n"
@@ -57,6 +59,8 @@ private slots:
     void longPasteIsConsumedInLinearTime();
     void failedSaveRefreshesTheLabelsFromTheFile();
     void handHeldEditBetweenKeystrokesIsSeen();
+    void heldAnswers_data();
+    void heldAnswers();
 
 private:
     std::unique_ptr<TemporaryTally> tally;
@@ -355,6 +359,60 @@ void InputControllerTest::handHeldEditBetweenKeystrokesIsSeen() {
     window->type(QStringLiteral("a"));
     QCOMPARE(tally->content(), QByteArray("[Statistics]\nA=51\nB=0\nC=0\nD=0\n[Memory]\n"
                                           "LastChoices=A\n[Note]\nNote=\n"));
+}
+
+// Sequences of keys and events against a file whose saves fail when it is read-only: "r"
+// makes it read-only, "w" writable, "\n" is Enter, "x" another program's reset of the file,
+// "h" the operator's 记录到当前文件, "t" 重试保存. The file ends with every answer once, in
+// order, and never gets held answers after another program's change unless asked to.
+void InputControllerTest::heldAnswers_data() {
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("held");
+
+    QTest::newRow("held, then saved with the next answer")
+        << "ab\nrcd\nwa\n"
+        << tallyFile("2111", "ABCDA", "note") << "";
+    QTest::newRow("held across several failing events") << "rab\nc\ndddd\nw\n"
+                                                        << tallyFile("1114", "CDDDD", "note") << "";
+    QTest::newRow("retry alone saves what is held")
+        << "ra\nwt" << tallyFile("1000", "A", "note") << "";
+    QTest::newRow("still failing: all held, nothing written")
+        << "a\nrbc\nd\n"
+        << tallyFile("1000", "A", "note") << "BCD";
+    QTest::newRow("another program's change: held answers wait")
+        << "a\nrbc\nwx\nd\n"
+        << tallyFile("0001", "D", "note") << "BC";
+    QTest::newRow("recorded into the changed file when asked")
+        << "a\nrbc\nwxh" << tallyFile("0110", "BC", "note") << "";
+}
+
+void InputControllerTest::heldAnswers() {
+    QFETCH(QString, script);
+    QFETCH(QByteArray, file);
+    QFETCH(QString, held);
+    tally->setContent(freshFile);
+    window->controller.text1Changed();
+    const QByteArray path = QFile::encodeName(tally->path());
+    for (const QChar step : script) {
+        if (step == u'r')
+            QCOMPARE(::chmod(path.constData(), 0444), 0);
+        else if (step == u'w')
+            QCOMPARE(::chmod(path.constData(), 0644), 0);
+        else if (step == u'\n')
+            window->controller.keyDown(13);
+        else if (step == u'x')
+            tally->setContent(freshFile);
+        else if (step == u'h')
+            window->controller.recordHeldIntoCurrentFile();
+        else if (step == u't')
+            window->controller.retrySave();
+        else
+            window->type(QString(step));
+    }
+    QCOMPARE(tally->content(), file);
+    QCOMPARE(window->controller.unsavedAnswers(), held);
+    QCOMPARE(window->controller.heldWaitsForOperator(), script.contains(u'x') && !held.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(InputControllerTest)

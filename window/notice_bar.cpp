@@ -14,7 +14,7 @@ NoticeBar::NoticeBar(QWidget *parent)
     text_->setTextFormat(Qt::PlainText);
     text_->setWordWrap(true);
     text_->setFocusPolicy(Qt::NoFocus);
-    text_->setAccessibleName(QStringLiteral("提示"));
+    text_->setAccessibleDescription(QStringLiteral("保存和记录的提示"));
     QPalette palette = text_->palette();
     palette.setColor(QPalette::WindowText, QColor(0xa0, 0x30, 0x00));
     text_->setPalette(palette);
