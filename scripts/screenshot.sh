@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds Zelvora and takes screenshots of its window in an Xvfb desktop at four scales:
 # screenshot-scale1.png, -scale1.25, -scale1.5 and -scale2.png in the folder given (default: .),
-# and at scale 1 and 2 the tools menu (screenshot-menu-scaleN.png) and the chart
-# (screenshot-chart-scaleN.png).
+# and at scale 1 and 2 the tools menu (screenshot-menu-scaleN.png), the chart
+# (screenshot-chart-scaleN.png) and the notice of held answers while the tally file is
+# read-only (screenshot-notice-scaleN.png).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -17,6 +18,8 @@ cmake --build "$build" --parallel >/dev/null
 work="$(mktemp -d)"
 trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
 cp "$build/window/zelvora" "$work/"
+# Recovery files of the held answers stay in the throw-away folder.
+export XDG_DATA_HOME="$work/data"
 exec 3<> "$work/display"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 sleep 1
@@ -41,8 +44,17 @@ for scale in 1 1.25 1.5 2; do
         xdotool key ctrl+g
         sleep 0.8
         import -window root "$out/screenshot-chart-scale$scale.png"
+        xdotool key ctrl+w
+        xdotool windowactivate --sync "$window"
+        chmod 444 "$work/Sum.ini"
+        xdotool type --delay 40 'dabc'
+        xdotool key Return
+        sleep 0.8
+        import -window root "$out/screenshot-notice-scale$scale.png"
+        chmod 644 "$work/Sum.ini"
     fi
-    kill "$program"
+    kill -9 "$program"
     wait "$program" || true
+    rm -f "$work/Sum.ini"
 done
 echo "Screenshots in $out"

@@ -316,8 +316,13 @@ void InputController::saveNote() {
 void InputController::writeNote() {
     if (window_.keepsStoredNote())
         return;
-    mRWINI::WriteIni(QStringLiteral("Note"), QStringLiteral("Note"), EncodeNote(window_.text2()));
-    eventWroteNote_ = true;
+    const QString note = EncodeNote(window_.text2());
+    // Only a note that differs from the stored one can be lost with a failed save.
+    const std::optional<QByteArray> content = mRWINI::ReadIniFile();
+    const bool changes =
+        !content || profile::findValue(*content, "Note", "Note") != note.toLocal8Bit();
+    mRWINI::WriteIni(QStringLiteral("Note"), QStringLiteral("Note"), note);
+    eventWroteNote_ = eventWroteNote_ || changes;
 }
 
 void InputController::clear() {

@@ -384,7 +384,7 @@ void InputControllerTest::heldAnswers_data() {
         << "a\nrbc\nwx\nd\n"
         << tallyFile("0001", "D", "note") << "BC";
     QTest::newRow("recorded into the changed file when asked")
-        << "a\nrbc\nwxh" << tallyFile("0110", "BC", "note") << "";
+        << "a\nrbc\nwxh" << tallyFile("0110", "BC", "") << "";
 }
 
 void InputControllerTest::heldAnswers() {

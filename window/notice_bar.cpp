@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+
 NoticeBar::NoticeBar(QWidget *parent)
     : QWidget(parent)
     , text_(new QLabel(this))
@@ -46,6 +48,11 @@ QString NoticeBar::text() const {
 }
 
 int NoticeBar::heightAt(int width) const {
-    return layout_->hasHeightForWidth() ? layout_->heightForWidth(width)
-                                        : layout_->sizeHint().height();
+    int textWidth = width;
+    int height = 0;
+    for (const QPushButton *button : buttons_) {
+        textWidth -= button->sizeHint().width() + layout_->spacing();
+        height = std::max(height, button->sizeHint().height());
+    }
+    return std::max(height, text_->heightForWidth(std::max(1, textWidth)));
 }
