@@ -61,8 +61,9 @@ int refuseStart(const QString &why) {
 }
 
 // Picks the tally file: the one named, or Sum.ini beside the program (or in the user's data
-// folder when the program's folder cannot hold it). Returns the name the caption shows.
-QString useTallyFile(const CommandLine &line) {
+// folder when the program's folder cannot hold it). Returns the name the caption shows;
+// *notice says where the tally went when the program's folder cannot be named.
+QString useTallyFile(const CommandLine &line, QString *notice) {
     if (!line.files.isEmpty()) {
         const QString named = line.files.first();
         mRWINI::SetTallyFile(QFileInfo(named).absoluteFilePath());
@@ -72,12 +73,10 @@ QString useTallyFile(const CommandLine &line) {
     if (!ProgramFolderNameIsUtf8()) {
         mRWINI::SetTallyFolder(
             ChooseTallyFolder(userFolder, userFolder, QStringLiteral("Sum.ini")));
-        const QString why =
-            QStringLiteral("程序所在文件夹的名称不是有效的 UTF-8，无法使用程序旁的 Sum.ini。"
-                           "本次统计保存在：\n%1")
-                .arg(mRWINI::IniPath(QStringLiteral("Sum")));
-        std::fprintf(stderr, "%s\n", qPrintable(why));
-        ShowMessage(nullptr, QMessageBox::Warning, QStringLiteral("Zelvora"), why);
+        *notice = QStringLiteral("程序所在文件夹的名称不是有效的 UTF-8，无法使用程序旁的 "
+                                 "Sum.ini。本次统计保存在 %1")
+                      .arg(mRWINI::IniPath(QStringLiteral("Sum")));
+        std::fprintf(stderr, "%s\n", qPrintable(*notice));
     } else {
         mRWINI::SetTallyFolder(ChooseTallyFolder(QApplication::applicationDirPath(), userFolder,
                                                  QStringLiteral("Sum.ini")));
@@ -161,7 +160,8 @@ int main(int argc, char *argv[]) {
     if (!refusal.isEmpty())
         return refuseStart(refusal);
 
-    const QString shownFile = useTallyFile(line);
+    QString folderNotice;
+    const QString shownFile = useTallyFile(line, &folderNotice);
     const QString tallyPath = mRWINI::IniPath(QStringLiteral("Sum"));
     if (const QString why = WhyNotATallyFile(tallyPath); !why.isEmpty())
         return refuseStart(why);
@@ -173,6 +173,8 @@ int main(int argc, char *argv[]) {
     Form1 form(nullptr, shownFile);
     form.setRecoveryFolder(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
                            QStringLiteral("/未保存"));
+    if (!folderNotice.isEmpty())
+        form.addNotice(folderNotice);
     if (lock.outcome() == TallyLock::Outcome::NoLocks)
         form.addNotice(QStringLiteral("此处的文件系统不支持文件锁，无法阻止两个 Zelvora 同时使用"
                                       "这个统计文件，请确保只打开一个窗口。"));
