@@ -215,15 +215,21 @@ void Form1::connectTools() {
 // Shift+Insert; Ctrl+Z and Ctrl+Y take back and put back answers, so the box's own undo and
 // redo are not offered.
 QMenu *Form1::answerBoxMenu() {
+    // Qt names the entries only in their text: the key after the tab.
+    const auto keyOf = [](const QAction *action) { return action->text().section(u'\t', 1); };
+    const auto keyText = [](QKeySequence::StandardKey key) {
+        return QKeySequence(key).toString(QKeySequence::NativeText);
+    };
     QMenu *menu = Text1->createStandardContextMenu();
     for (QAction *action : menu->actions()) {
-        const QString name = action->objectName();
-        if (name == QLatin1String("edit-undo") || name == QLatin1String("edit-redo")) {
+        const QString key = keyOf(action);
+        if (key.isEmpty())
+            continue;
+        if (key == keyText(QKeySequence::Undo) || key == keyText(QKeySequence::Redo)) {
             menu->removeAction(action);
-        } else if (name == QLatin1String("edit-paste")) {
-            const QString label = action->text().section(u'\t', 0, 0);
+        } else if (key == keyText(QKeySequence::Paste)) {
             action->setText(
-                label + u'\t' +
+                action->text().section(u'\t', 0, 0) + u'\t' +
                 QKeySequence(Qt::SHIFT | Qt::Key_Insert).toString(QKeySequence::NativeText));
         }
     }

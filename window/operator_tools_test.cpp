@@ -52,6 +52,9 @@ private slots:
     void undoDownToAnEmptyMemory();
     void redoUntilANewAnswer();
     void undoOfAPaste();
+    void folderThatCannotBeOpenedIsSaid_data();
+    void folderThatCannotBeOpenedIsSaid();
+    void chartPictureGetsItsExtension();
     void undoOfHeldAnswers();
     void undoAfterAnotherProgramsChange();
     void undoWithPendingAnswersDoesNothing();
@@ -150,6 +153,42 @@ void OperatorToolsTest::redoUntilANewAnswer() {
     QVERIFY(!tools(*form)->putBack->isEnabled());
     keys(*form, Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(tally->content(), tallyFile("1,0,0,1", "AD"));
+}
+
+void OperatorToolsTest::folderThatCannotBeOpenedIsSaid_data() {
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("opener missing") << "/nonexistent/xdg-open"
+                                    << "无法启动";
+    QTest::newRow("opener fails") << "false"
+                                  << "以状态 1 结束";
+    QTest::newRow("opener works") << "true" << QString();
+}
+
+void OperatorToolsTest::folderThatCannotBeOpenedIsSaid() {
+    QFETCH(QString, opener);
+    QFETCH(QString, said);
+    MessageBoxCatcher catcher;
+    auto form = openWindow();
+    QVERIFY(tools(*form)->openFolder->text().contains(QDir::toNativeSeparators(tally->folder()) +
+                                                      QStringLiteral("）")));
+    tools(*form)->folderOpener = opener;
+    tools(*form)->openFolder->trigger();
+    if (said.isEmpty()) {
+        QTest::qWait(300);
+        QCOMPARE(catcher.seen, QStringList());
+        return;
+    }
+    QTRY_COMPARE(catcher.seen.size(), 1);
+    QVERIFY2(catcher.seen[0].contains(said) && catcher.seen[0].contains(tally->folder()),
+             qPrintable(catcher.seen[0]));
+}
+
+void OperatorToolsTest::chartPictureGetsItsExtension() {
+    QCOMPARE(ChartWindow::withImageExtension(QStringLiteral("/x/第3题-图表")),
+             QStringLiteral("/x/第3题-图表.png"));
+    QCOMPARE(ChartWindow::withImageExtension(QStringLiteral("/x/chart.PNG")),
+             QStringLiteral("/x/chart.PNG"));
 }
 
 // A mistaken paste goes back in one step, and the Enter that records its last four in another.
@@ -452,8 +491,17 @@ void OperatorToolsTest::menusShowTheTools() {
     QApplication::sendEvent(target, &event);
     QVERIFY(texts.contains(QStringLiteral("撤销上一个答案")));
     QVERIFY(texts.contains(QStringLiteral("新建统计…")));
+    QVERIFY(texts.contains(QStringLiteral("重试保存")));
     QVERIFY(shortcuts.contains(QStringLiteral("Ctrl+G")));
     QCOMPARE(texts.first() != QStringLiteral("撤销上一个答案"), standard);
+    // The answer box's keys: Ctrl+V is discarded there and Ctrl+Z belongs to the tools.
+    if (where == QLatin1String("Text1")) {
+        QVERIFY2(texts.filter(QStringLiteral("\tShift+Ins")).size() == 1,
+                 qPrintable(texts.join(u'|')));
+        QCOMPARE(texts.filter(QStringLiteral("\tCtrl+V")).size(), 0);
+        QCOMPARE(texts.filter(QStringLiteral("\tCtrl+Z")).size(), 0);
+        QCOMPARE(texts.filter(QStringLiteral("\tCtrl+Y")).size(), 0);
+    }
 }
 
 void OperatorToolsTest::keysOpenTheMenu_data() {
