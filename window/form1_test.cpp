@@ -8,6 +8,8 @@
 #include "temporary_tally.h"
 
 #include <QApplication>
+#include <QTimer>
+#include <QAbstractButton>
 #include <QClipboard>
 #include <QFile>
 #include <QGroupBox>
@@ -55,6 +57,7 @@ private slots:
     void mouseClickOnAButtonFocusesTheAnswerBox();
     void enterAndEscapeLeaveTheFocus();
     void failedSavesShowWhileTheyLast();
+    void closingWithHeldAnswersSavesThemElsewhere();
     void noteIsSavedWhenTypingPauses();
     void noteIsSavedWhenItsBoxLosesTheFocus();
     void pastedLongWordMakesTheNoteWrapAnywhere();
@@ -457,6 +460,37 @@ void Form1Test::failedSavesShowWhileTheyLast() {
     QVERIFY(tally->content().contains("A=2\n"));
     QCOMPARE(notice->text(), QString());
     QCOMPARE(catcher.seen, QStringList());
+}
+
+// 另存为… on closing: the tally with the held answers goes, whole, to the file chosen.
+void Form1Test::closingWithHeldAnswersSavesThemElsewhere() {
+    tally->setContent(freshFile);
+    auto form = openWindow();
+    const QString elsewhere = tally->folder() + QStringLiteral("/elsewhere.ini");
+    form->findChild<OperatorTools *>()->chooseSaveFile = [&](const QString &, const QString &,
+                                                            const QString &) { return elsewhere; };
+    QVERIFY(QFile::setPermissions(tally->path(), QFile::ReadOwner | QFile::ReadUser));
+    QTest::keyClicks(control<QLineEdit>(*form, "Text1"), QStringLiteral("ab"));
+    QTest::keyClick(control<QLineEdit>(*form, "Text1"), Qt::Key_Return);
+    QString question;
+    QTimer::singleShot(100, [&] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(widget);
+            if (!box || !box->isVisible())
+                continue;
+            question = box->text();
+            for (QAbstractButton *button : box->buttons()) {
+                if (button->text() == QStringLiteral("另存为…"))
+                    button->click();
+            }
+        }
+    });
+    QVERIFY(form->close());
+    QVERIFY2(question.contains(QStringLiteral("有 2 个答案尚未保存到")), qPrintable(question));
+    QCOMPARE(FileContent(elsewhere), QByteArray("[Statistics]\nA=1\nB=1\nC=0\nD=0\n[Memory]\n"
+                                                "LastChoices=AB\n[Note]\nNote=\n"));
+    QCOMPARE(tally->content(), freshFile);
+    QVERIFY(form->endedCleanly());
 }
 
 void Form1Test::noteIsSavedWhenTypingPauses() {
