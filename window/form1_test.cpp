@@ -7,9 +7,8 @@
 #include "operator_tools.h"
 #include "temporary_tally.h"
 
-#include <QApplication>
-#include <QTimer>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QClipboard>
 #include <QFile>
 #include <QGroupBox>
@@ -19,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -468,7 +468,7 @@ void Form1Test::closingWithHeldAnswersSavesThemElsewhere() {
     auto form = openWindow();
     const QString elsewhere = tally->folder() + QStringLiteral("/elsewhere.ini");
     form->findChild<OperatorTools *>()->chooseSaveFile = [&](const QString &, const QString &,
-                                                            const QString &) { return elsewhere; };
+                                                             const QString &) { return elsewhere; };
     QVERIFY(QFile::setPermissions(tally->path(), QFile::ReadOwner | QFile::ReadUser));
     QTest::keyClicks(control<QLineEdit>(*form, "Text1"), QStringLiteral("ab"));
     QTest::keyClick(control<QLineEdit>(*form, "Text1"), Qt::Key_Return);

@@ -85,6 +85,7 @@ mRWINI::Batch::Result InputController::handle(const std::function<void()> &work)
     mRWINI::Batch batch;
     const bool outermost = eventDepth_++ == 0;
     std::shared_ptr<bool> heldRecorded;
+    const TallyRead startedFrom = mRWINI::FileAsRead();
     if (outermost) {
         eventAnswers_.clear();
         eventWroteNote_ = false;
@@ -105,7 +106,7 @@ mRWINI::Batch::Result InputController::handle(const std::function<void()> &work)
         refresh();
     }
     if (outermost) {
-        keepStep(result, heldRecorded && *heldRecorded);
+        keepStep(result, startedFrom, heldRecorded && *heldRecorded);
         holdAfter(result, heldRecorded && *heldRecorded);
         window_.eventHandled(result);
     }
@@ -156,12 +157,13 @@ void InputController::holdAfter(const mRWINI::Batch::Result &result, bool heldRe
     }
 }
 
-void InputController::keepStep(const mRWINI::Batch::Result &result, bool heldRecorded) {
+void InputController::keepStep(const mRWINI::Batch::Result &result, const TallyRead &startedFrom,
+                               bool heldRecorded) {
     using Outcome = mRWINI::Batch::Outcome;
-    // Steps are taken back on the file this program left; another program's change ends them.
+    // Steps are taken back on the file this program left; another program's change, found
+    // when an event begins or while it saves, ends them.
     if (result.outcome == Outcome::Remade ||
-        (result.outcome == Outcome::Unchanged && !steps_.isEmpty() &&
-         !IsSameFile(result.file, lastSaved_))) {
+        (!steps_.isEmpty() && !IsSameFile(startedFrom, lastSaved_))) {
         steps_.clear();
         putBack_.clear();
     }

@@ -139,7 +139,8 @@ private:
     QList<Step> putBack_;
     // "LastChoices" when the outermost event being handled began, held answers recorded.
     QString eventMemoryBefore_;
-    void keepStep(const mRWINI::Batch::Result &result, bool heldRecorded);
+    void keepStep(const mRWINI::Batch::Result &result, const TallyRead &startedFrom,
+                  bool heldRecorded);
     // The next outermost event records what is held into the file as it is.
     bool heldIntoCurrentFile_ = false;
 };

@@ -233,6 +233,13 @@ void OperatorToolsTest::undoAfterAnotherProgramsChange() {
     QCOMPARE(tally->content(), tallyFile("7,1,0,0", "AB"));
     QTRY_COMPARE(catcher.seen.size(), 1);
     QVERIFY(catcher.seen[0].contains(QStringLiteral("已被另一个程序改动")));
+    // An event after the change is one step on its own; the ones before it are gone.
+    answer(*form, QStringLiteral("cd"));
+    QCOMPARE(tally->content(), tallyFile("7,1,1,1", "ABCD"));
+    QCOMPARE(tools(*form)->takeBack->text(), QStringLiteral("撤销上一步的 2 个答案"));
+    tools(*form)->takeBack->trigger();
+    QCOMPARE(tally->content(), tallyFile("7,1,0,0", "AB"));
+    QCOMPARE(tools(*form)->takeBack->text(), QStringLiteral("撤销上一个答案"));
 }
 
 void OperatorToolsTest::undoWithPendingAnswersDoesNothing() {
