@@ -234,4 +234,19 @@ QByteArray withValue(QByteArrayView content, QByteArrayView section, QByteArrayV
     return result.insert(lastOfSection.next, keyLine(key, value) + eol);
 }
 
+QByteArray withoutSection(QByteArrayView content, QByteArrayView section) {
+    QByteArray result = content.toByteArray();
+    for (;;) {
+        LineCursor cursor(result);
+        Line line;
+        if (!seekSection(cursor, section, line))
+            return result;
+        const qsizetype begin = line.begin;
+        qsizetype end = line.next;
+        while (cursor.next(line) && line.kind != LineKind::Section)
+            end = line.next;
+        result.remove(begin, end - begin);
+    }
+}
+
 } // namespace profile

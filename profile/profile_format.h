@@ -37,4 +37,8 @@ QList<QByteArray> sectionNames(QByteArrayView content);
 QByteArray withValue(QByteArrayView content, QByteArrayView section, QByteArrayView key,
                      QByteArrayView value);
 
+// content without every section named section: its section line and every line up to the
+// next section or the end. The other lines keep their bytes.
+QByteArray withoutSection(QByteArrayView content, QByteArrayView section);
+
 } // namespace profile

@@ -12,7 +12,28 @@ private slots:
     void withValue();
     void writtenValueReadsBack_data();
     void writtenValueReadsBack();
+    void withoutSection_data();
+    void withoutSection();
 };
+
+void ProfileFormatTest::withoutSection_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("last section") << QByteArray("[Statistics]\nA=1\n[Key]\nAnswer=B\n")
+                                  << QByteArray("[Statistics]\nA=1\n");
+    QTest::newRow("between sections, CR LF")
+        << QByteArray("[Statistics]\r\nA=1\r\n[key]\r\nAnswer=B\r\n; c\r\n[Note]\r\nNote=\r\n")
+        << QByteArray("[Statistics]\r\nA=1\r\n[Note]\r\nNote=\r\n");
+    QTest::newRow("twice") << QByteArray("[Key]\nAnswer=B\n[A]\nx=1\n[Key]\nAnswer=C\n")
+                           << QByteArray("[A]\nx=1\n");
+    QTest::newRow("none") << QByteArray("[Statistics]\nA=1\n") << QByteArray("[Statistics]\nA=1\n");
+}
+
+void ProfileFormatTest::withoutSection() {
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QCOMPARE(profile::withoutSection(before, "Key"), after);
+}
 
 void ProfileFormatTest::findValue_data() {
     QTest::addColumn<QByteArray>("content");

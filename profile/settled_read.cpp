@@ -43,8 +43,16 @@ void remember(const QString &path, const QByteArray &content, QList<QByteArray> 
 TallyRead ReadSettledTallyFile(const QString &path, Settle settle) {
     TallyRead read = ReadTallyFile(path);
     QList<QByteArray> sections = profile::sectionNames(read.content);
+    int stableReads = 0;
     for (int i = 0; looksTorn(read, sections, path, settle); ++i) {
+        // An empty file about to be overwritten must stay so through every pause: it may be
+        // a rewrite whose writer is slow to come back, and the counts would be lost.
+        const bool emptyBeforeReplace = settle == Settle::BeforeReplace &&
+                                        read.status == TallyRead::Status::Read &&
+                                        read.content.isEmpty();
         if (i == settleTries) {
+            if (emptyBeforeReplace && stableReads == settleTries)
+                break;
             read = TallyRead{TallyRead::Status::Failed,
                              {},
                              StoreStatus::of(StoreStatus::Code::ChangedElsewhere, path),
@@ -57,7 +65,8 @@ TallyRead ReadSettledTallyFile(const QString &path, Settle settle) {
                             again.stamp == read.stamp;
         read = std::move(again);
         sections = profile::sectionNames(read.content);
-        if (stayed)
+        stableReads = stayed ? stableReads + 1 : 0;
+        if (stayed && !emptyBeforeReplace)
             break;
     }
     if (read.status != TallyRead::Status::Failed)

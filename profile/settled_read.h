@@ -12,7 +12,8 @@
 // as it is only if it stays so, file and time stamps alike. A file that keeps changing fails.
 // An empty or missing file that no read of this program saw with content is taken at once,
 // unless settle is BeforeReplace: the read just before the file is overwritten settles an
-// empty file whatever came before, since what it would overwrite may be a rewrite under way.
+// empty file whatever came before, since what it would overwrite may be a rewrite under way,
+// and takes it for empty only when it stays so through every pause.
 enum class Settle { AfterContent, BeforeReplace };
 TallyRead ReadSettledTallyFile(const QString &path, Settle settle = Settle::AfterContent);
 

@@ -60,8 +60,10 @@ bool holdsChanges(const OpenBatch &batch) {
     return batch.content != batch.read.content;
 }
 
+// An empty file is the same only while untouched: an in-place rewrite passes through empty.
 bool sameFile(const TallyRead &a, const TallyRead &b) {
-    return a.status == b.status && a.content == b.content;
+    return a.status == b.status && a.content == b.content &&
+           (!a.content.isEmpty() || a.stamp == b.stamp);
 }
 
 void noteProblem(OpenBatch &batch, const StoreStatus &status) {
@@ -152,7 +154,10 @@ Batch::Batch(Closing closing) {
         openBatch.emplace();
         openBatch->closing = closing;
         openBatch->path = IniPath(IniName);
-        openBatch->read = ReadSettledTallyFile(openBatch->path);
+        // A batch that may save reads an empty file as warily as it would overwrite it.
+        openBatch->read =
+            ReadSettledTallyFile(openBatch->path, closing == Closing::Save ? Settle::BeforeReplace
+                                                                           : Settle::AfterContent);
         openBatch->content = openBatch->read.content;
     }
     ++openBatch->depth;

@@ -1,6 +1,7 @@
 #include "report.h"
 
 #include "add_sum.h"
+#include "answer_key.h"
 #include "count_text.h"
 #include "mRWINI.h"
 
@@ -59,8 +60,14 @@ ReportTexts RefreshReport(const QString &pending) {
     report << QStringLiteral("总计：") + QString::number(total);
     report << QStringLiteral("平均：") + FormatMean(total);
 
+    std::optional<ItemAnalysis> analysis;
+    if (const QString key = ReadAnswerKey(); !key.isEmpty()) {
+        analysis = AnalyzeItem(counts, key);
+        report << CorrectShareLine(*analysis);
+    }
+
     const QString memory =
         mRWINI::ReadIni(QStringLiteral("Memory"), QStringLiteral("LastChoices"), QString());
     return {counts, memory, report.join(QStringLiteral("\r\n")),
-            QStringLiteral("最后输入：") + memory + pending};
+            QStringLiteral("最后输入：") + memory + pending, analysis};
 }

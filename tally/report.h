@@ -1,8 +1,11 @@
 #pragma once
 
+#include "item_analysis.h"
+
 #include <QString>
 
 #include <array>
+#include <optional>
 
 // The two texts through which the window shows the tally.
 struct ReportTexts {
@@ -15,13 +18,18 @@ struct ReportTexts {
     QString report;
     // "最后输入：", the last five recorded letters, then pending as given.
     QString lastInput;
+    // With an answer key: what the counts say; the report's last line is its
+    // CorrectShareLine.
+    std::optional<ItemAnalysis> analysis;
 };
 
 // The sum of the counts of A to D.
 qint64 TotalOf(const std::array<qint64, 4> &counts);
 
 // Builds both texts from the tally file as it is now: reads the counts of "A" to "D" and
-// then "LastChoices", each with ReadIni (so missing keys get their defaults written). A
+// then "LastChoices", each with ReadIni (so missing keys get their defaults written), and
+// the answer key, without writing one; with a key, the report ends with its share of
+// correct answers. A
 // count that is not a base-36 numeral, or exceeds 2,147,483,647, counts as 0. Raises
 // nothing.
 ReportTexts RefreshReport(const QString &pending);

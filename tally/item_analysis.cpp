@@ -1,0 +1,52 @@
+#include "item_analysis.h"
+
+#include "report.h"
+#include "result_table.h"
+
+namespace {
+
+constexpr qint64 fewestAnswers = 10;
+
+QChar letterOf(size_t n) {
+    return QChar(char16_t(u'A' + n));
+}
+
+} // namespace
+
+ItemAnalysis AnalyzeItem(const std::array<qint64, 4> &counts, const QString &key) {
+    ItemAnalysis analysis{key, 0, TotalOf(counts), {}};
+    qint64 bestKeyCount = 0;
+    for (size_t n = 0; n < counts.size(); ++n) {
+        if (key.contains(letterOf(n))) {
+            analysis.correct += counts[n];
+            bestKeyCount = std::max(bestKeyCount, counts[n]);
+        }
+    }
+    if (analysis.total < fewestAnswers)
+        return analysis;
+    const qint64 keyLetters = key.size();
+    for (size_t n = 0; n < counts.size(); ++n) {
+        if (!key.contains(letterOf(n)) && counts[n] > bestKeyCount)
+            analysis.reasons
+                << QStringLiteral("干扰项 %1 的人数多于正确答案，请核对答案").arg(letterOf(n));
+    }
+    if (analysis.correct * 4 < analysis.total * keyLetters)
+        analysis.reasons << QStringLiteral("正确率低于随机猜测（低于 %1%）").arg(25 * keyLetters);
+    for (size_t n = 0; n < counts.size(); ++n) {
+        if (!key.contains(letterOf(n)) && counts[n] * 20 < analysis.total)
+            analysis.reasons << QStringLiteral("干扰项 %1 几乎无人选择").arg(letterOf(n));
+    }
+    if (analysis.correct == analysis.total)
+        analysis.reasons << QStringLiteral("所有人都答对");
+    return analysis;
+}
+
+QString CorrectShareLine(const ItemAnalysis &analysis) {
+    const QString share =
+        analysis.total ? FormatShare(analysis.correct, analysis.total) : QStringLiteral("—");
+    return QStringLiteral("正确率：%1（正确答案：%2）").arg(share, analysis.key);
+}
+
+QString CorrectShareFraction(const ItemAnalysis &analysis) {
+    return analysis.total ? ShareFraction(analysis.correct, analysis.total) : QString();
+}
