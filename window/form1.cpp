@@ -390,6 +390,21 @@ void Form1::setLabel2Caption(const QString &caption) {
 void Form1::reportRefreshed(const ReportTexts &texts) {
     if (tools_)
         tools_->tallyRefreshed(texts);
+    // With an answer key the report has an eighth line: the report grows by it, and the
+    // window with it; ⚠ ends that line when the counts give reasons, which the tooltip lists.
+    const bool keyed = texts.analysis.has_value();
+    if (keyed != (keyLinePx_ > 0)) {
+        const int line = keyed ? Label1->fontMetrics().lineSpacing() : -keyLinePx_;
+        keyLinePx_ += line;
+        Label1->resize(Label1->width(), Label1->height() + line);
+        Frame2->resize(Frame2->width(), Frame2->height() + line);
+        Label3->move(Label3->x(), Label3->y() + line);
+        showNotice();
+    }
+    reasons_ = keyed ? texts.analysis->reasons : QStringList();
+    if (!reasons_.isEmpty())
+        Label1->setText(displayed(label1Caption_) + QStringLiteral(" ⚠"));
+    showSaveState();
 }
 
 void Form1::showRecordingFailures(const QList<RecordingFailure> &failures) {
@@ -571,10 +586,13 @@ void Form1::keepNoteLayoutFast(int position, int added) {
 
 void Form1::showSaveState() {
     setWindowTitle(saveFailure_ ? title_ + QStringLiteral("（未保存）") : title_);
-    Label1->setToolTip(saveFailure_
-                           ? QStringLiteral("%1\n\n计数文件未保存：%2\n原因：%3")
-                                 .arg(copyHint, saveFailure_->path, DescribeStatus(*saveFailure_))
-                           : copyHint);
+    QString tip = copyHint;
+    if (!reasons_.isEmpty())
+        tip += QStringLiteral("\n\n提示：\n") + reasons_.join(u'\n');
+    if (saveFailure_)
+        tip += QStringLiteral("\n\n计数文件未保存：%1\n原因：%2")
+                   .arg(saveFailure_->path, DescribeStatus(*saveFailure_));
+    Label1->setToolTip(tip);
     showNotice();
 }
 
@@ -609,8 +627,8 @@ void Form1::showNotice() {
     }
     lines << notices_;
     notice_->show(lines.join(u'\n'), actions);
-    const QSize base = ScaledRect(0, 0, 3450, 3255, scale_).size();
-    const QRect row = InsideContainer(ScaledRect(120, 3255, 3255, 0, scale_), base);
+    const QSize base = ScaledRect(0, 0, 3450, 3255, scale_).size() + QSize(0, keyLinePx_);
+    const QRect row = InsideContainer(ScaledRect(120, 0, 3255, 0, scale_), base);
     const int height = lines.isEmpty() ? 0 : notice_->heightAt(row.width());
     notice_->setGeometry(row.x(), base.height(), row.width(), height);
     setFixedSize(base.width(), base.height() + (height > 0 ? height + row.x() : 0));

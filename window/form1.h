@@ -117,6 +117,9 @@ private:
     QStringList notices_;
     int noticesOfThisEvent_ = 0;
     double scale_ = 1;
+    // The report's eighth line (the share of correct answers) while the tally has a key.
+    int keyLinePx_ = 0;
+    QStringList reasons_;
     QString recoveryFolder_;
     QString recoveryFile_;
     // While the tally file cannot be saved: why the last save failed.

@@ -1,6 +1,8 @@
 #include "operator_tools.h"
 
 #include "add_sum.h"
+#include "answer_key.h"
+#include "answer_key_dialog.h"
 #include "chart_window.h"
 #include "file_replace.h"
 #include "file_report.h"
@@ -72,6 +74,14 @@ OperatorTools::OperatorTools(QWidget *window, InputWindow &io, InputController &
     help = addTool(QStringLiteral("帮助"), {QKeySequence::HelpContents}, &OperatorTools::showHelp);
     retrySave = addTool(QStringLiteral("重试保存"), {QKeySequence(Qt::CTRL | Qt::Key_R)},
                         &OperatorTools::retrySaving);
+    setKey = addTool(QStringLiteral("设置正确答案…"), {QKeySequence(Qt::CTRL | Qt::Key_K)},
+                     &OperatorTools::setAnswerKey);
+    chooseKey = [this](const QString &key) -> std::optional<QString> {
+        AnswerKeyDialog dialog(key, window_);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.key();
+    };
     putBack->setEnabled(false);
 
     chooseSaveFile = [this](const QString &caption, const QString &suggested,
@@ -154,7 +164,7 @@ void OperatorTools::showMenu(const QPoint &globalPosition, QMenu *standard) {
         menu->addSeparator();
     menu->addActions({takeBack, putBack, retrySave});
     menu->addSeparator();
-    menu->addActions({newTally, exportCsv, copyTable, chart});
+    menu->addActions({setKey, newTally, exportCsv, copyTable, chart});
     menu->addSeparator();
     menu->addActions({openTally, summarize});
     menu->addSeparator();
@@ -262,6 +272,13 @@ QList<QStringList> OperatorTools::resultTable() const {
     return ResultTable(last_, io_.text2());
 }
 
+void OperatorTools::setAnswerKey() {
+    controller_.CommitInput();
+    const std::optional<QString> key = chooseKey(last_.analysis ? last_.analysis->key : QString());
+    if (key)
+        controller_.handleAndRefresh([&key] { SetAnswerKey(*key); });
+}
+
 void OperatorTools::retrySaving() {
     controller_.retrySave();
 }
@@ -356,6 +373,7 @@ void OperatorTools::showHelp() {
                                "Ctrl+Z：撤销上一个答案\n"
                                "Ctrl+R：重试保存未能保存的答案\n"
                                "Ctrl+Y 或 Ctrl+Shift+Z：恢复撤销的答案\n"
+                               "Ctrl+K：设置正确答案\n"
                                "Ctrl+N：新建统计（旧的统计存档）\n"
                                "Ctrl+S：导出为 CSV\n"
                                "Ctrl+G：图表\n"

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class ChartWindow;
 class InputController;
@@ -48,6 +49,7 @@ public:
     QAction *summarize;
     QAction *help;
     QAction *retrySave;
+    QAction *setKey;
 
     // How the path of a file to save is chosen: a save dialog, which asks before it replaces
     // a file. Tests replace it.
@@ -61,6 +63,9 @@ public:
     std::function<bool(const QString &tallyFile)> startWindow;
     // The program that opens a folder in the file manager. Tests replace it.
     QString folderOpener;
+    // The key the operator sets, from the key now (nothing when the box is cancelled); the
+    // box of AnswerKeyDialog. Tests replace it.
+    std::function<std::optional<QString>(const QString &key)> chooseKey;
     // Whether the operator confirms a question; a message box. Tests replace it.
     std::function<bool(const QString &question)> confirm;
 
@@ -83,6 +88,7 @@ private:
     void summarizeTallies();
     void showHelp();
     void retrySaving();
+    void setAnswerKey();
     // The answers taken back in this run are forgotten once a new answer is recorded.
     void forgetTakenBackAfterNewAnswers();
     QList<QStringList> resultTable() const;

@@ -1,5 +1,6 @@
 // The operator's tools, driven through the real window (offscreen).
 
+#include "answer_key_dialog.h"
 #include "chart_window.h"
 #include "form1.h"
 #include "mRWINI.h"
@@ -52,6 +53,8 @@ private slots:
     void undoDownToAnEmptyMemory();
     void redoUntilANewAnswer();
     void undoOfAPaste();
+    void answerKeyAddsTheReportsLine();
+    void answerKeyBoxTakesLettersAndDigits();
     void folderThatCannotBeOpenedIsSaid_data();
     void folderThatCannotBeOpenedIsSaid();
     void chartPictureGetsItsExtension();
@@ -189,6 +192,38 @@ void OperatorToolsTest::chartPictureGetsItsExtension() {
              QStringLiteral("/x/第3题-图表.png"));
     QCOMPARE(ChartWindow::withImageExtension(QStringLiteral("/x/chart.PNG")),
              QStringLiteral("/x/chart.PNG"));
+}
+
+// With a key the report gains its eighth line and the window grows by it, no control moving;
+// clearing the key (无) gives the window and the file back as they were.
+void OperatorToolsTest::answerKeyAddsTheReportsLine() {
+    const QByteArray plain = tallyFile("1,9,0,0", "BAB");
+    tally->setContent(plain);
+    auto form = openWindow();
+    QLabel *label1 = form->findChild<QLabel *>(QStringLiteral("Label1"));
+    const QSize size = form->size();
+    const QRect input = text1(*form)->geometry();
+    tools(*form)->chooseKey = [](const QString &key) {
+        return std::optional<QString>(key.isEmpty() ? QStringLiteral("B") : QString());
+    };
+    keys(*form, Qt::Key_K, Qt::ControlModifier);
+    QCOMPARE(tally->content(), plain + "[Key]\nAnswer=B\n");
+    QVERIFY2(label1->text().endsWith(QStringLiteral("\n正确率：90.00%（正确答案：B） ⚠")),
+             qPrintable(label1->text()));
+    QVERIFY(label1->toolTip().contains(QStringLiteral("干扰项 C 几乎无人选择")));
+    QCOMPARE(form->width(), size.width());
+    QCOMPARE(form->height(), size.height() + label1->fontMetrics().lineSpacing());
+    QCOMPARE(text1(*form)->geometry(), input);
+    keys(*form, Qt::Key_K, Qt::ControlModifier);
+    QCOMPARE(tally->content(), plain);
+    QVERIFY(!label1->text().contains(QStringLiteral("正确率")));
+    QCOMPARE(form->size(), size);
+}
+
+void OperatorToolsTest::answerKeyBoxTakesLettersAndDigits() {
+    AnswerKeyDialog dialog(QStringLiteral("A"), nullptr);
+    QTest::keyClicks(&dialog, QStringLiteral("b3a"));
+    QCOMPARE(dialog.key(), QStringLiteral("BC"));
 }
 
 // A mistaken paste goes back in one step, and the Enter that records its last four in another.
