@@ -1,7 +1,10 @@
 #include "command_line.h"
 
+#include "answer_key.h"
 #include "file_report.h"
+#include "resolved_path.h"
 #include "result_table.h"
+#include "set_keys.h"
 #include "status_text.h"
 #include "version.h"
 
@@ -33,8 +36,22 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
                                     QStringLiteral("打印各统计文件的统计结果，不写入任何文件。"));
     const QCommandLineOption csv(QStringLiteral("csv"),
                                  QStringLiteral("与 --report 一起：把各文件汇总为一个 CSV 表格。"));
+    const QCommandLineOption total(QStringLiteral("total"),
+                                   QStringLiteral("与 --report --csv 一起：最后加一行合计。"));
+    const QCommandLineOption key(QStringLiteral("key"),
+                                 QStringLiteral("设置统计文件的正确答案（A–D、a–d 或 1–4，可多个，"
+                                                "如 AC；- 表示删除）。"),
+                                 QStringLiteral("答案"));
+    const QCommandLineOption keys(
+        QStringLiteral("keys"),
+        QStringLiteral("按顺序设置多个统计文件的正确答案，每个文件一个字母（如 BADC），"
+                       "或用逗号分隔（如 B,AC,-,D）。"),
+        QStringLiteral("答案"));
     parser.addOption(report);
     parser.addOption(csv);
+    parser.addOption(total);
+    parser.addOption(key);
+    parser.addOption(keys);
     parser.addPositionalArgument(
         QStringLiteral("统计文件"),
         QStringLiteral("要统计的计数文件，相对于当前文件夹；缺省为程序旁的 Sum.ini。"
@@ -58,12 +75,41 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
         line.action = CommandLine::Action::Version;
     else if (parser.isSet(report))
         line.action = CommandLine::Action::Report;
+    else if (parser.isSet(key) || parser.isSet(keys))
+        line.action = CommandLine::Action::SetKeys;
+    line.total = parser.isSet(total);
+    if (line.action == CommandLine::Action::SetKeys) {
+        if (parser.isSet(key) && parser.isSet(keys))
+            return misuse(QStringLiteral("--key 和 --keys 只能用其中一个。"));
+        const QString given = parser.isSet(key) ? parser.value(key) : parser.value(keys);
+        const QStringList items = parser.isSet(key) || given.contains(u',')
+                                      ? given.split(u',')
+                                      : given.split(QString(), Qt::SkipEmptyParts);
+        for (const QString &item : items) {
+            const std::optional<QString> normalized = item == QStringLiteral("-")
+                                                          ? std::optional<QString>(QString())
+                                                          : NormalizeKey(item);
+            if (!normalized)
+                return misuse(QStringLiteral("“%1”不是正确答案：请用 A–D、a–d 或 1–4，"
+                                             "- 表示删除。")
+                                  .arg(item));
+            line.keys << *normalized;
+        }
+        if (parser.isSet(key) && line.keys.size() == 1 && line.files.size() != 1)
+            return misuse(QStringLiteral("--key 只用于一个统计文件；多个文件请用 --keys。"));
+        if (line.keys.size() != line.files.size())
+            return misuse(QStringLiteral("给出了 %1 个正确答案，却有 %2 个统计文件。")
+                              .arg(line.keys.size())
+                              .arg(line.files.size()));
+    }
     if (line.files.contains(QString()))
         return misuse(QStringLiteral("统计文件的名称不能为空。"));
     if (line.action == CommandLine::Action::Report && line.files.isEmpty())
         return misuse(QStringLiteral("--report 需要至少一个统计文件。"));
     if (line.csv && line.action != CommandLine::Action::Report)
         return misuse(QStringLiteral("--csv 只能与 --report 一起使用。"));
+    if (line.total && !line.csv)
+        return misuse(QStringLiteral("--total 只能与 --report --csv 一起使用。"));
     if (line.action == CommandLine::Action::Window && line.files.size() > 1)
         return misuse(QStringLiteral("只能打开一个统计文件；要汇总多个文件，请用 --report。"));
     return line;
@@ -82,22 +128,37 @@ CommandOutput RunWithoutWindow(const CommandLine &line) {
         output.err = (line.error + u'\n' + u'\n' + line.help).toUtf8();
         output.status = 2;
         return output;
+    case CommandLine::Action::SetKeys:
+        return SetKeys(line.files, line.keys);
     case CommandLine::Action::Window:
     case CommandLine::Action::Report:
         break;
     }
     QList<FileReport> reports;
+    QStringList seen;
     for (const QString &file : line.files) {
+        // One file named twice, by any path, is one row of the table.
+        const QString resolved = ResolvedPath(file);
+        if (line.csv && seen.contains(resolved)) {
+            output.err += QStringLiteral("统计文件 %1 重复给出，只列一次\n").arg(file).toUtf8();
+            continue;
+        }
+        seen << resolved;
         reports << ReportOfFile(file);
         if (!reports.last().texts) {
             output.err += QStringLiteral("无法读取统计文件 %1：%2\n")
                               .arg(file, DescribeStatus(reports.last().status))
                               .toUtf8();
             output.status = 1;
+        } else if (!reports.last().badCounts.isEmpty()) {
+            output.err += QStringLiteral("统计文件 %1 中的计数不是有效的三十六进制数，按 0 计："
+                                         "%2\n")
+                              .arg(file, reports.last().badCounts.join(QStringLiteral("，")))
+                              .toUtf8();
         }
     }
     if (line.csv) {
-        output.out = ToCsv(SummaryTable(reports), false);
+        output.out = ToCsv(SummaryTable(reports, line.total), false);
         return output;
     }
     for (const FileReport &report : reports) {

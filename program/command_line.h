@@ -10,11 +10,15 @@ struct CommandLine {
         Window,  // the window, on files[0] when one is named
         Help,    // --help
         Version, // --version
-        Report,  // --report, with --csv for one summary table
+        Report,  // --report, with --csv for one summary table (--total: and its 合计 row)
+        SetKeys, // --key or --keys: keys[i] for files[i]
         Misuse,  // an unknown option, a second file, --csv without --report: error says what
     };
     Action action = Action::Window;
     bool csv = false;
+    bool total = false;
+    // For SetKeys, normalized; an empty key removes the file's key.
+    QStringList keys;
     QStringList files;
     QString error;
     // The usage and the options, in Chinese.
@@ -32,7 +36,7 @@ struct CommandOutput {
     int status = 0;
 };
 
-// Runs Help, Version, Report and Misuse: 0 on success, 1 when a file to report could not be
-// read (the others are still reported), 2 for a misuse (with the usage on standard error).
+// Runs Help, Version, Report, SetKeys and Misuse: 0 on success, 1 when a file to report could not
+// be read (the others are still reported), 2 for a misuse (with the usage on standard error).
 // Reports write nothing to any file.
 CommandOutput RunWithoutWindow(const CommandLine &line);

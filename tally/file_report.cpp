@@ -1,6 +1,8 @@
 #include "file_report.h"
 
+#include "count_text.h"
 #include "mRWINI.h"
+#include "profile_format.h"
 #include "result_table.h"
 #include "tally_read.h"
 
@@ -15,33 +17,68 @@ FileReport ReportOfFile(const QString &path) {
     FileReport report{path, std::nullopt, StoreStatus()};
     {
         mRWINI::Batch look(mRWINI::Batch::Closing::Discard);
-        if (mRWINI::ReadIniFile())
+        if (const std::optional<QByteArray> content = mRWINI::ReadIniFile()) {
+            for (const char *letter : {"A", "B", "C", "D"}) {
+                const std::optional<QByteArray> stored =
+                    profile::findValue(*content, "Statistics", letter);
+                if (stored && !stored->isEmpty() &&
+                    ParseCountText(QString::fromLocal8Bit(*stored)).problem !=
+                        StoredCount::Problem::None)
+                    report.badCounts
+                        << QString::fromLatin1(letter) + u'=' + QString::fromLocal8Bit(*stored);
+            }
             report.texts = RefreshReport(QString());
+        }
         report.status = look.finish().status;
     }
     mRWINI::SetTallyFile(previous);
     return report;
 }
 
-QList<QStringList> SummaryTable(const QList<FileReport> &reports) {
+namespace {
+
+QStringList rowOf(const QString &name, const std::array<qint64, 4> &counts) {
+    const qint64 total = TotalOf(counts);
+    QStringList row{name};
+    for (const qint64 count : counts)
+        row << QString::number(count);
+    row << QString::number(total);
+    for (const qint64 count : counts)
+        row << (total ? ShareFraction(count, total) : QString());
+    row << FormatMean(total);
+    return row;
+}
+
+} // namespace
+
+QList<QStringList> SummaryTable(const QList<FileReport> &reports, bool total) {
     QList<QStringList> rows{{QStringLiteral("文件"), QStringLiteral("A"), QStringLiteral("B"),
                              QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("总计"),
                              QStringLiteral("A 比例"), QStringLiteral("B 比例"),
                              QStringLiteral("C 比例"), QStringLiteral("D 比例"),
-                             QStringLiteral("平均")}};
+                             QStringLiteral("平均"), QStringLiteral("正确答案"),
+                             QStringLiteral("正确率"), QStringLiteral("提示")}};
+    std::array<qint64, 4> sums{};
+    ItemAnalysis keyed;
     for (const FileReport &report : reports) {
         if (!report.texts)
             continue;
         const std::array<qint64, 4> &counts = report.texts->counts;
-        const qint64 total = TotalOf(counts);
-        QStringList row{report.path};
-        for (const qint64 count : counts)
-            row << QString::number(count);
-        row << QString::number(total);
-        for (const qint64 count : counts)
-            row << (total ? ShareFraction(count, total) : QString());
-        row << FormatMean(total);
+        for (size_t n = 0; n < counts.size(); ++n)
+            sums[n] += counts[n];
+        QStringList row = rowOf(report.path, counts);
+        if (const std::optional<ItemAnalysis> &analysis = report.texts->analysis) {
+            row << analysis->key << CorrectShareFraction(*analysis)
+                << analysis->reasons.join(QStringLiteral("；"));
+            keyed.correct += analysis->correct;
+            keyed.total += analysis->total;
+        } else {
+            row << QString() << QString() << QString();
+        }
         rows << row;
     }
+    if (total)
+        rows << (rowOf(QStringLiteral("合计"), sums)
+                 << QString() << CorrectShareFraction(keyed) << QString());
     return rows;
 }

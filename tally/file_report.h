@@ -18,6 +18,8 @@ struct FileReport {
     std::optional<ReportTexts> texts;
     // Why the file could not be read.
     StoreStatus status;
+    // Stored counts that are not base-36 numerals ("B=+5"), which the report reads as 0.
+    QStringList badCounts;
 };
 
 // The report of the tally file at path, as RefreshReport builds it, with a missing key read
@@ -26,7 +28,11 @@ struct FileReport {
 // for the call, and back at its own file afterwards; the call must not come inside a batch.
 FileReport ReportOfFile(const QString &path);
 
-// The summary of many tally files: a header row, then a row for each readable file with its
-// name as given, the counts of A to D, the total, the four shares as decimal fractions (empty
-// for a total of 0) and the mean. Numbers use "." as the decimal mark.
-QList<QStringList> SummaryTable(const QList<FileReport> &reports);
+// The summary of many tally files: a header row, then a row for each readable file, in the
+// order given, with its name as given, the counts of A to D, the total, the four shares as
+// decimal fractions (empty for a total of 0), the mean, and the item analysis: 正确答案,
+// 正确率 (a decimal fraction, empty without a key or answers) and 提示 (the reasons joined by
+// "；"). Numbers use "." as the decimal mark. With total, a last row 合计: the counts and the
+// total added up, the shares and the mean of those sums, and as 正确率 the correct answers of
+// every keyed file over all their answers.
+QList<QStringList> SummaryTable(const QList<FileReport> &reports, bool total = false);

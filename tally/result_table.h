@@ -11,6 +11,8 @@
 // count, its share as a decimal fraction ("0.25") and the report's percent text ("25.00%"),
 // then the total, the mean and the note. Numbers always use "." as the decimal mark; with a
 // total of 0 the shares are left empty.
+// With an answer key, rows 正确答案 (the key) and 正确率 (as a fraction and a percentage) come
+// before the note.
 QList<QStringList> ResultTable(const ReportTexts &texts, const QString &note);
 
 // count / total as a decimal fraction, rounded to the report's precision (four decimals,

@@ -103,6 +103,80 @@ class CommandLine(unittest.TestCase):
         self.assertEqual(result.returncode, 1, result.stderr.decode())
         self.assertIn("无法读取统计文件", result.stderr.decode())
 
+    def read(self, name):
+        with open(os.path.join(self.folder, name), "rb") as file:
+            return file.read()
+
+    def test_setting_keys(self):
+        plain = b"[Statistics]\nA=1\nB=9\n[Memory]\nLastChoices=B\n"
+        for n in (1, 2, 3, 10):
+            self.write(f"第{n}题.ini", plain)
+        cases = [
+            (["--key", "b", "第1题.ini"], 0, "第1题.ini：B\n", "", {"第1题.ini": b"B"}),
+            (["--key", "13", "第2题.ini"], 0, "第2题.ini：AC\n", "", {"第2题.ini": b"AC"}),
+            (["--keys", "B,AC,-", "第1题.ini", "第2题.ini", "第3题.ini"], 0,
+             "第1题.ini：B\n第2题.ini：AC\n第3题.ini：无\n", "", {"第3题.ini": None}),
+            (["--keys", "DC", "第10题.ini", "第2题.ini"], 0, "第10题.ini：D\n", "自然顺序",
+             {"第10题.ini": b"D", "第2题.ini": b"C"}),
+            (["--key", "-", "第2题.ini"], 0, "第2题.ini：无\n", "", {"第2题.ini": None}),
+            (["--key", "E", "第1题.ini"], 2, "", "不是正确答案", {"第1题.ini": b"B"}),
+            (["--keys", "BA", "第1题.ini"], 2, "", "2 个正确答案", {"第1题.ini": b"B"}),
+            (["--keys", "AB", "第1题.ini", "缺.ini"], 1, "第1题.ini：A\n", "统计文件不存在",
+             {"第1题.ini": b"A"}),
+        ]
+        for arguments, status, out, err, keys in cases:
+            with self.subTest(" ".join(arguments)):
+                result = run(*arguments, cwd=self.folder)
+                self.assertEqual(result.returncode, status, result.stderr.decode())
+                self.assertIn(out, result.stdout.decode())
+                self.assertIn(err, result.stderr.decode())
+                for name, key in keys.items():
+                    expected = plain + b"[Key]\nAnswer=" + key + b"\n" if key else plain
+                    self.assertEqual(self.read(name), expected)
+        self.assertFalse(os.path.exists(os.path.join(self.folder, "缺.ini")))
+
+    def test_table_of_a_whole_test(self):
+        """Twelve items, keyed, with one named twice, one that cannot be read and one with a
+        count that is no numeral: one table in the order given, a 合计 row."""
+        rows = []
+        for n in range(1, 13):
+            counts = [n % 4 + 1, 9, 2, 0]
+            self.write(f"第{n}题.ini", b"[Statistics]\n" + b"".join(
+                f"{letter}={count}\n".encode() for letter, count in zip("ABCD", counts)))
+            rows.append(counts)
+        self.write("坏.ini", b"[Statistics]\nA=+5\nB=2\n")
+        os.mkdir(os.path.join(self.folder, "folder.ini"))
+        names = [f"第{n}题.ini" for n in range(1, 13)]
+        self.assertEqual(run("--keys", "B" * 12, *names, cwd=self.folder).returncode, 0)
+        result = run("--report", "--csv", "--total", *names, "./第1题.ini", "坏.ini",
+                     "folder.ini", cwd=self.folder)
+        self.assertEqual(result.returncode, 1)
+        err = result.stderr.decode()
+        self.assertIn("./第1题.ini 重复给出", err)
+        self.assertIn("坏.ini 中的计数不是有效的三十六进制数，按 0 计：A=+5", err)
+        self.assertIn("folder.ini", err)
+        lines = result.stdout.decode().split("\r\n")
+        self.assertEqual(lines[0].split(",")[-3:], ["正确答案", "正确率", "提示"])
+        self.assertEqual([line.split(",")[0] for line in lines[1:13]], names)
+        first = lines[1].split(",")
+        self.assertEqual(first[11:], ["B", "0.6923", "干扰项 D 几乎无人选择"])
+        self.assertEqual(lines[13].split(",")[:3], ["坏.ini", "0", "2"])
+        total = lines[14].split(",")
+        sums = [sum(row[i] for row in rows) + (2 if i == 1 else 0) for i in range(4)]
+        self.assertEqual(total[:6], ["合计", *map(str, sums), str(sum(sums))])
+        self.assertEqual(total[12], f"{108 / sum(sum(row) for row in rows):.4f}".rstrip("0"))
+
+    def test_csv_of_a_thousand_keyed_files_is_fast(self):
+        content = b"[Statistics]\nA=Z\nB=10\nC=1\nD=0\n[Key]\nAnswer=B\n"
+        names = [self.write(f"第{n}题.ini", content) for n in range(1, 1001)]
+        start = time.monotonic()
+        result = run("--report", "--csv", "--total", *names)
+        elapsed = time.monotonic() - start
+        self.assertEqual(result.returncode, 0, result.stderr.decode())
+        self.assertEqual(result.stdout.count(b",B,0.5,"), 1000)
+        print(f"--report --csv of 1,000 keyed files: {elapsed * 1000:.0f} ms")
+        self.assertLess(elapsed, 1.0 * TIME_SCALE)
+
     def test_version_is_the_only_output(self):
         self.assertEqual(run("--version").stdout, b"Zelvora 1.1.21\n")
 
@@ -128,9 +202,9 @@ class CommandLine(unittest.TestCase):
         result = run("--report", "--csv", '第1题, "难".ini', "empty.ini", cwd=self.folder)
         self.assertEqual(result.returncode, 0, result.stderr.decode())
         self.assertEqual(result.stdout.decode("utf-8"),
-                         "文件,A,B,C,D,总计,A 比例,B 比例,C 比例,D 比例,平均\r\n"
-                         '"第1题, ""难"".ini",1,3,0,0,4,0.25,0.75,0,0,1.00\r\n'
-                         "empty.ini,0,0,0,0,0,,,,,0.00\r\n")
+                         "文件,A,B,C,D,总计,A 比例,B 比例,C 比例,D 比例,平均,正确答案,正确率,提示\r\n"
+                         '"第1题, ""难"".ini",1,3,0,0,4,0.25,0.75,0,0,1.00,,,\r\n'
+                         "empty.ini,0,0,0,0,0,,,,,0.00,,,\r\n")
         self.assertFalse(result.stdout.startswith(b"\xef\xbb\xbf"))
         with open(os.path.join(self.folder, "empty.ini"), "rb") as file:
             self.assertEqual(file.read(), b"")
@@ -153,7 +227,7 @@ class CommandLine(unittest.TestCase):
         result = run("--report", "--csv", *names)
         elapsed = time.monotonic() - start
         self.assertEqual(result.returncode, 0, result.stderr.decode())
-        self.assertEqual(result.stdout.count(b",0,0,0,0,0,,,,,0.00\r\n"), 1000)
+        self.assertEqual(result.stdout.count(b",0,0,0,0,0,,,,,0.00,,,\r\n"), 1000)
         print(f"--report --csv of 1,000 empty files: {elapsed * 1000:.0f} ms")
         self.assertLess(elapsed, 1.0 * TIME_SCALE)
 

@@ -7,6 +7,7 @@
 #include "message_box.h"
 #include "raise_channel.h"
 #include "resolved_path.h"
+#include "save_mode.h"
 #include "tally_argument.h"
 #include "tally_location.h"
 #include "tally_lock.h"
@@ -87,19 +88,17 @@ QString useTallyFile(const CommandLine &line, QString *notice) {
 // Lets the store write the tally file only as the lock allows; false when the start is
 // refused. Says once where the file system cannot keep two copies apart.
 bool applyLock(const TallyLock &lock, const QString &tallyPath) {
+    if (const std::optional<mRWINI::SaveMode> mode = SaveModeFor(lock.outcome())) {
+        if (lock.outcome() == TallyLock::Outcome::Locked)
+            RemoveLeftoverTemporary(tallyPath);
+        mRWINI::SetSaveMode(*mode);
+        return true;
+    }
     switch (lock.outcome()) {
     case TallyLock::Outcome::Locked:
-        RemoveLeftoverTemporary(tallyPath);
-        mRWINI::SetSaveMode(mRWINI::SaveMode::Replace);
-        return true;
     case TallyLock::Outcome::LockedInPlace:
-        mRWINI::SetSaveMode(mRWINI::SaveMode::InPlace);
-        return true;
     case TallyLock::Outcome::NoLocks:
-        mRWINI::SetSaveMode(mRWINI::SaveMode::ReplaceUnlocked);
-        return true;
     case TallyLock::Outcome::Unavailable:
-        mRWINI::SetSaveMode(mRWINI::SaveMode::Refused);
         return true;
     case TallyLock::Outcome::InUse: {
         AskToRaise(RaiseChannelName(tallyPath));

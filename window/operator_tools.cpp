@@ -10,6 +10,7 @@
 #include "input_window.h"
 #include "mRWINI.h"
 #include "message_box.h"
+#include "natural_order.h"
 #include "new_tally.h"
 #include "result_table.h"
 #include "status_text.h"
@@ -338,9 +339,10 @@ void OperatorTools::openOtherTally() {
 }
 
 void OperatorTools::summarizeTallies() {
-    const QStringList files = chooseOpenFiles(QStringLiteral("选择要汇总的统计文件"), true);
+    QStringList files = chooseOpenFiles(QStringLiteral("选择要汇总的统计文件"), true);
     if (files.isEmpty())
         return;
+    std::sort(files.begin(), files.end(), NaturalLess);
     QList<FileReport> reports;
     QStringList unreadable;
     for (const QString &file : files) {
@@ -355,7 +357,8 @@ void OperatorTools::summarizeTallies() {
         chooseSaveFile(QStringLiteral("保存汇总"), suggested, QStringLiteral("CSV 文件 (*.csv)"));
     if (path.isEmpty())
         return;
-    const ReplaceResult written = ReplaceFileContent(path, ToCsv(SummaryTable(reports), true));
+    const ReplaceResult written =
+        ReplaceFileContent(path, ToCsv(SummaryTable(reports, true), true));
     if (!written.replaced())
         warn(QStringLiteral("无法保存汇总：\n%1\n原因：%2")
                  .arg(path, DescribeStatus(written.status)));

@@ -615,10 +615,12 @@ void OperatorToolsTest::summaryOfManyFiles() {
     tools(*form)->summarize->trigger();
     QCOMPARE(FileContent(path),
              "\xEF\xBB\xBF" +
-                 (QStringLiteral("文件,A,B,C,D,总计,A 比例,B 比例,C 比例,D 比例,平均\r\n") +
-                  tally->path() + ",1,1,0,0,2,0.5,0.5,0,0,0.50\r\n\"" +
+                 (QStringLiteral("文件,A,B,C,D,总计,A 比例,B 比例,C 比例,D 比例,平均,正确答案,"
+                                 "正确率,提示\r\n") +
+                  tally->path() + ",1,1,0,0,2,0.5,0.5,0,0,0.50,,,\r\n\"" +
                   QString(second).replace(u'"', QStringLiteral("\"\"")) +
-                  "\",0,0,4,0,4,0,0,1,0,1.00\r\n")
+                  "\",0,0,4,0,4,0,0,1,0,1.00,,,\r\n"
+                  "合计,1,1,4,0,6,0.1667,0.1667,0.6667,0,1.50,,,\r\n")
                      .toUtf8());
     QCOMPARE(catcher.seen.size(), 1);
     QVERIFY(catcher.seen[0].contains(missing));

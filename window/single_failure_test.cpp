@@ -7,6 +7,7 @@
 
 #include "failing_call.h"
 #include "fake_input_window.h"
+#include "save_mode.h"
 #include "tally_lock.h"
 #include "temporary_tally.h"
 
@@ -92,24 +93,6 @@ struct Session {
 // How the session saves: as the program does under its lock, or in one way throughout.
 enum class Saving { UnderTheLock, Replace, ReplaceUnlocked, InPlace };
 
-// The save mode the program takes from its lock's outcome; nothing when it does not start.
-std::optional<mRWINI::SaveMode> modeOfLock(TallyLock::Outcome outcome) {
-    switch (outcome) {
-    case TallyLock::Outcome::Locked:
-        return mRWINI::SaveMode::Replace;
-    case TallyLock::Outcome::LockedInPlace:
-        return mRWINI::SaveMode::InPlace;
-    case TallyLock::Outcome::NoLocks:
-        return mRWINI::SaveMode::ReplaceUnlocked;
-    case TallyLock::Outcome::Unavailable:
-        return mRWINI::SaveMode::Refused;
-    case TallyLock::Outcome::InUse:
-    case TallyLock::Outcome::Refused:
-        break;
-    }
-    return std::nullopt;
-}
-
 Session typeSession(const TemporaryTally &tally) {
     FakeInputWindow window;
     window.controller.text1Changed();
@@ -131,7 +114,7 @@ Session runSession(const TemporaryTally &tally, Saving saving) {
     switch (saving) {
     case Saving::UnderTheLock: {
         const TallyLock lock(tally.path());
-        const std::optional<mRWINI::SaveMode> mode = modeOfLock(lock.outcome());
+        const std::optional<mRWINI::SaveMode> mode = SaveModeFor(lock.outcome());
         if (!mode)
             return {tally.content(), {}, {}, true};
         mRWINI::SetSaveMode(*mode);

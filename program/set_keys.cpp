@@ -1,0 +1,68 @@
+#include "set_keys.h"
+
+#include "answer_key.h"
+#include "mRWINI.h"
+#include "natural_order.h"
+#include "resolved_path.h"
+#include "save_mode.h"
+#include "status_text.h"
+#include "tally_argument.h"
+#include "tally_lock.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+// Why file's key could not be set, or empty once it is.
+QString setKey(const QString &file, const QString &key) {
+    if (const QString why = WhyNotATallyFile(file); !why.isEmpty())
+        return why;
+    if (!QFileInfo::exists(file))
+        return QStringLiteral("统计文件不存在：%1").arg(file);
+    const TallyLock lock(ResolvedPath(file));
+    const std::optional<mRWINI::SaveMode> mode = SaveModeFor(lock.outcome());
+    if (!mode)
+        return QStringLiteral("统计文件正被另一个 Zelvora 使用，或锁文件的位置上是别的东西：%1")
+            .arg(file);
+    mRWINI::SetSaveMode(*mode);
+    const QString previous = mRWINI::TallyFile();
+    mRWINI::SetTallyFile(QFileInfo(file).absoluteFilePath());
+    mRWINI::Batch batch;
+    SetAnswerKey(key);
+    const mRWINI::Batch::Result result = batch.finish();
+    mRWINI::SetTallyFile(previous);
+    mRWINI::SetSaveMode(mRWINI::SaveMode::Replace);
+    if (result.outcome == mRWINI::Batch::Outcome::Failed)
+        return QStringLiteral("无法保存统计文件 %1：%2").arg(file, DescribeStatus(result.status));
+    return QString();
+}
+
+bool inNaturalOrder(const QStringList &files) {
+    QStringList names;
+    for (const QString &file : files)
+        names << QFileInfo(file).fileName();
+    return std::is_sorted(names.begin(), names.end(), NaturalLess);
+}
+
+} // namespace
+
+CommandOutput SetKeys(const QStringList &files, const QStringList &keys) {
+    CommandOutput output;
+    if (!inNaturalOrder(files))
+        output.err += QStringLiteral("注意：统计文件不是按名称的自然顺序给出的，"
+                                     "正确答案按给出的顺序对应各文件。\n")
+                          .toUtf8();
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        if (const QString why = setKey(files[i], keys[i]); !why.isEmpty()) {
+            output.err += (why + u'\n').toUtf8();
+            output.status = 1;
+            continue;
+        }
+        output.out += QStringLiteral("%1：%2\n")
+                          .arg(files[i], keys[i].isEmpty() ? QStringLiteral("无") : keys[i])
+                          .toUtf8();
+    }
+    return output;
+}
