@@ -401,6 +401,23 @@ class EndToEndTest(unittest.TestCase):
         self.desktop.close_window("Zelvora")
         self.assertEqual(again.wait_exit(), 0)
 
+    def test_answer_key_with_ctrl_k(self):
+        program = self.start()
+        program.wait_file(FRESH)
+        self.desktop.type("bbba")
+        self.desktop.key("Return")
+        program.wait_file(tally(b"1,3,0,0", b"BBBA"))
+        self.desktop.key("ctrl+k")
+        self.desktop.find_window("设置正确答案")
+        self.desktop.type("b")
+        self.desktop.key("Return")
+        program.wait_file(tally(b"1,3,0,0", b"BBBA") + b"[Key]\nAnswer=B\n")
+        self.desktop.wait_until(
+            lambda: program.caption("统计结果：").endswith("\n正确率：75.00%（正确答案：B）"),
+            f"the report's key line, last {program.caption('统计结果：')!r}")
+        self.desktop.close_window("Zelvora")
+        self.assertEqual(program.wait_exit(), 0)
+
     def test_typing_after_the_chart_is_recorded(self):
         program = self.start()
         program.wait_file(FRESH)

@@ -26,6 +26,20 @@ void ChartView::setCounts(const std::array<qint64, 4> &counts) {
     update();
 }
 
+void ChartView::setAnalysis(const std::optional<ItemAnalysis> &analysis) {
+    analysis_ = analysis;
+    update();
+}
+
+QString ChartView::title() const {
+    const qint64 total = TotalOf(counts_);
+    if (!analysis_)
+        return QStringLiteral("答案分布（总计 %1）").arg(total);
+    return QStringLiteral("答案分布（总计 %1，正确答案 %2，正确率 %3）")
+        .arg(total)
+        .arg(analysis_->key, total ? FormatShare(analysis_->correct, total) : QStringLiteral("—"));
+}
+
 void ChartView::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -36,11 +50,12 @@ void ChartView::paintEvent(QPaintEvent *) {
     const qint64 highest = std::max<qint64>(1, *std::max_element(counts_.begin(), counts_.end()));
 
     painter.setPen(palette().text().color());
-    painter.drawText(QRect(0, line / 2, width(), line), Qt::AlignCenter,
-                     QStringLiteral("答案分布（总计 %1）").arg(total));
-    // Room for the title above, for two lines of labels over the highest bar, and the letters.
+    painter.drawText(QRect(0, line / 2, width(), line), Qt::AlignCenter, title());
+    const QStringList reasons = analysis_ ? analysis_->reasons : QStringList();
+    // Room for the title above, for two lines of labels over the highest bar, the letters and
+    // the reasons below.
     const int top = line * 2;
-    const int baseline = height() - line * 2;
+    const int baseline = height() - line * 2 - line * int(reasons.size());
     const int chartHeight = std::max(1, baseline - top - line * 2);
     const int slot = width() / 4;
     const int barWidth = slot * 3 / 5;
@@ -52,14 +67,24 @@ void ChartView::paintEvent(QPaintEvent *) {
         const int left = n * slot + (slot - barWidth) / 2;
         const QRect bar(left, baseline - barHeight, barWidth, barHeight);
         painter.fillRect(bar, colours[n]);
+        const bool isKey = analysis_ && analysis_->key.contains(QChar(u'A' + n));
+        if (isKey) {
+            painter.setPen(QPen(palette().text().color(), 2));
+            painter.drawRect(bar.adjusted(-2, -2, 2, 0));
+            painter.setPen(palette().text().color());
+        }
         const QString share = total ? FormatShare(count, total) : QStringLiteral("—");
         painter.drawText(QRect(n * slot, bar.top() - line * 2, slot, line), Qt::AlignCenter,
                          QString::number(count));
         painter.drawText(QRect(n * slot, bar.top() - line, slot, line), Qt::AlignCenter, share);
         painter.drawText(QRect(n * slot, baseline + line / 4, slot, line), Qt::AlignCenter,
-                         QString(QChar(u'A' + n)));
+                         QString(QChar(u'A' + n)) + (isKey ? QStringLiteral(" ✓") : QString()));
     }
     painter.drawLine(0, baseline, width(), baseline);
+    for (qsizetype i = 0; i < reasons.size(); ++i)
+        painter.drawText(
+            QRect(line / 2, baseline + line * int(i + 1) + line / 4, width() - line, line),
+            Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("⚠ ") + reasons[i]);
 }
 
 ChartWindow::ChartWindow(QWidget *mainWindow, const QString &baseName)

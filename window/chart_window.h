@@ -2,7 +2,10 @@
 
 #include <QWidget>
 
+#include "item_analysis.h"
+
 #include <array>
+#include <optional>
 
 class QPushButton;
 
@@ -17,12 +20,17 @@ public:
 
     void setCounts(const std::array<qint64, 4> &counts);
     const std::array<qint64, 4> &counts() const { return counts_; }
+    // With an answer key: the key's bars are marked (✓ beside the letter, an outline), the
+    // title names the key and the share of correct answers, the reasons stand under the bars.
+    void setAnalysis(const std::optional<ItemAnalysis> &analysis);
+    QString title() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     std::array<qint64, 4> counts_{};
+    std::optional<ItemAnalysis> analysis_;
 };
 
 // A small window of its own beside the main one: the chart and a button that saves it as a

@@ -140,8 +140,10 @@ bool OperatorTools::isUndoOrRedo(const QKeyEvent *event) {
 void OperatorTools::tallyRefreshed(const ReportTexts &texts) {
     last_ = texts;
     forgetTakenBackAfterNewAnswers();
-    if (chartWindow_)
+    if (chartWindow_) {
         chartWindow_->view()->setCounts(texts.counts);
+        chartWindow_->view()->setAnalysis(texts.analysis);
+    }
 }
 
 // The entries say what they would do: a whole event of this run, or one answer.
@@ -307,6 +309,7 @@ void OperatorTools::showChart() {
     if (!chartWindow_) {
         chartWindow_ = new ChartWindow(window_, QFileInfo(tallyPath_).completeBaseName());
         chartWindow_->view()->setCounts(last_.counts);
+        chartWindow_->view()->setAnalysis(last_.analysis);
     }
     chartWindow_->showBeside();
 }

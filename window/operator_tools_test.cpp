@@ -214,8 +214,12 @@ void OperatorToolsTest::answerKeyAddsTheReportsLine() {
     QCOMPARE(form->width(), size.width());
     QCOMPARE(form->height(), size.height() + label1->fontMetrics().lineSpacing());
     QCOMPARE(text1(*form)->geometry(), input);
+    tools(*form)->chart->trigger();
+    ChartView *chart = form->findChild<ChartWindow *>()->view();
+    QCOMPARE(chart->title(), QStringLiteral("答案分布（总计 10，正确答案 B，正确率 90.00%）"));
     keys(*form, Qt::Key_K, Qt::ControlModifier);
     QCOMPARE(tally->content(), plain);
+    QCOMPARE(chart->title(), QStringLiteral("答案分布（总计 10）"));
     QVERIFY(!label1->text().contains(QStringLiteral("正确率")));
     QCOMPARE(form->size(), size);
 }
