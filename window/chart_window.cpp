@@ -23,11 +23,27 @@ ChartView::ChartView(QWidget *parent)
 
 void ChartView::setCounts(const std::array<qint64, 4> &counts) {
     counts_ = counts;
+    fitTexts();
     update();
+}
+
+// Room for the title and every reason, whole: a cut text is no text.
+void ChartView::fitTexts() {
+    const QFontMetrics metrics = fontMetrics();
+    const int line = metrics.height();
+    int width = std::max(line * 16, metrics.horizontalAdvance(title()) + line);
+    const QStringList reasons = analysis_ ? analysis_->reasons : QStringList();
+    for (const QString &reason : reasons)
+        width =
+            std::max(width, metrics.horizontalAdvance(QStringLiteral("⚠ ") + reason) + line * 2);
+    setMinimumSize(width, line * (12 + int(reasons.size())));
+    if (window() != this && window()->isVisible())
+        window()->adjustSize();
 }
 
 void ChartView::setAnalysis(const std::optional<ItemAnalysis> &analysis) {
     analysis_ = analysis;
+    fitTexts();
     update();
 }
 

@@ -31,6 +31,8 @@ protected:
 private:
     std::array<qint64, 4> counts_{};
     std::optional<ItemAnalysis> analysis_;
+
+    void fitTexts();
 };
 
 // A small window of its own beside the main one: the chart and a button that saves it as a

@@ -392,18 +392,23 @@ void Form1::reportRefreshed(const ReportTexts &texts) {
         tools_->tallyRefreshed(texts);
     // With an answer key the report has an eighth line: the report grows by it, and the
     // window with it; ⚠ ends that line when the counts give reasons, which the tooltip lists.
-    const bool keyed = texts.analysis.has_value();
-    if (keyed != (keyLinePx_ > 0)) {
-        const int line = keyed ? Label1->fontMetrics().lineSpacing() : -keyLinePx_;
-        keyLinePx_ += line;
-        Label1->resize(Label1->width(), Label1->height() + line);
-        Frame2->resize(Frame2->width(), Frame2->height() + line);
-        Label3->move(Label3->x(), Label3->y() + line);
-        showNotice();
-    }
-    reasons_ = keyed ? texts.analysis->reasons : QStringList();
+    reasons_ = texts.analysis ? texts.analysis->reasons : QStringList();
     if (!reasons_.isEmpty())
         Label1->setText(displayed(label1Caption_) + QStringLiteral(" ⚠"));
+    // The key's line wraps where the report is narrow: the report grows by what it needs.
+    Label1->setWordWrap(texts.analysis.has_value());
+    const int needed =
+        texts.analysis ? Label1->heightForWidth(Label1->width()) - (Label1->height() - keyLinePx_)
+                       : 0;
+    const int extra = std::max(0, needed);
+    if (extra != keyLinePx_) {
+        const int change = extra - keyLinePx_;
+        keyLinePx_ = extra;
+        Label1->resize(Label1->width(), Label1->height() + change);
+        Frame2->resize(Frame2->width(), Frame2->height() + change);
+        Label3->move(Label3->x(), Label3->y() + change);
+        showNotice();
+    }
     showSaveState();
 }
 

@@ -212,7 +212,8 @@ void OperatorToolsTest::answerKeyAddsTheReportsLine() {
              qPrintable(label1->text()));
     QVERIFY(label1->toolTip().contains(QStringLiteral("干扰项 C 几乎无人选择")));
     QCOMPARE(form->width(), size.width());
-    QCOMPARE(form->height(), size.height() + label1->fontMetrics().lineSpacing());
+    QVERIFY(form->height() > size.height());
+    QVERIFY(label1->heightForWidth(label1->width()) <= label1->height());
     QCOMPARE(text1(*form)->geometry(), input);
     tools(*form)->chart->trigger();
     ChartView *chart = form->findChild<ChartWindow *>()->view();
