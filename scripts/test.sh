@@ -15,7 +15,7 @@ jobs="$(nproc)"
 
 # The figures that the reliability, crash and fuzz tests print, from a build's test log.
 print_figures() {
-    grep -hE 'hostile tally files:|full disk:|trials:|whole events|leftover|flush order|rewritten in place|stat::number_of_executed_units|stat::new_units_added|Running [0-9]+ inputs|Done [0-9]+ runs' \
+    grep -hE 'hostile tally files:|full disk:|trials:|whole events|paste to save|single failures|--report --csv of|leftover temporary files|flush order|rewritten in place|stat::number_of_executed_units|stat::new_units_added|Running [0-9]+ inputs|Done [0-9]+ runs' \
         "$1/Testing/Temporary/LastTest.log" | sed 's/^[0-9]*: //' || true
 }
 fuzz_seconds="${ZELVORA_FUZZ_SECONDS:-60}"
