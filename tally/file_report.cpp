@@ -6,21 +6,20 @@
 #include "result_table.h"
 #include "tally_read.h"
 
+// The file is read once, by the batch that looks at it.
 FileReport ReportOfFile(const QString &path) {
-    const TallyRead read = ReadTallyFile(path);
-    if (read.status == TallyRead::Status::Missing)
-        return {path, std::nullopt, StoreStatus::of(StoreStatus::Code::Missing, path)};
-    if (read.status == TallyRead::Status::Failed)
-        return {path, std::nullopt, read.failure};
     const QString previous = mRWINI::TallyFile();
     mRWINI::SetTallyFile(path);
     FileReport report{path, std::nullopt, StoreStatus()};
     {
         mRWINI::Batch look(mRWINI::Batch::Closing::Discard);
-        if (const std::optional<QByteArray> content = mRWINI::ReadIniFile()) {
+        const TallyRead &file = mRWINI::FileAsRead();
+        if (file.status == TallyRead::Status::Missing) {
+            report.status = StoreStatus::of(StoreStatus::Code::Missing, path);
+        } else if (file.status == TallyRead::Status::Read) {
             for (const char *letter : {"A", "B", "C", "D"}) {
                 const std::optional<QByteArray> stored =
-                    profile::findValue(*content, "Statistics", letter);
+                    profile::findValue(file.content, "Statistics", letter);
                 if (stored && !stored->isEmpty() &&
                     ParseCountText(QString::fromLocal8Bit(*stored)).problem !=
                         StoredCount::Problem::None)
@@ -29,7 +28,8 @@ FileReport ReportOfFile(const QString &path) {
             }
             report.texts = RefreshReport(QString());
         }
-        report.status = look.finish().status;
+        if (const mRWINI::Batch::Result result = look.finish(); !result.status.ok())
+            report.status = result.status;
     }
     mRWINI::SetTallyFile(previous);
     return report;

@@ -407,9 +407,8 @@ void Form1::reportRefreshed(const ReportTexts &texts) {
         Label1->resize(Label1->width(), Label1->height() + change);
         Frame2->resize(Frame2->width(), Frame2->height() + change);
         Label3->move(Label3->x(), Label3->y() + change);
-        showNotice();
     }
-    showSaveState();
+    // The tooltip and the notice follow once the event is handled (eventHandled).
 }
 
 void Form1::showRecordingFailures(const QList<RecordingFailure> &failures) {
@@ -464,17 +463,22 @@ void Form1::keepRecoveryFile() {
     if (held.isEmpty()) {
         if (!recoveryFile_.isEmpty())
             QFile::remove(std::exchange(recoveryFile_, QString()));
+        recoveryWritten_.reset();
         return;
     }
+    if (recoveryFolder_.isEmpty())
+        return;
     RecoveryEntry entry{ResolvedPath(mRWINI::IniPath(QStringLiteral("Sum"))), held.firstFailure,
                         held.letters,
                         held.noteUnsaved ? std::optional<QString>(text2()) : std::nullopt};
-    if (recoveryFolder_.isEmpty())
+    // A keystroke that only adds a pending answer leaves what is held, and the file, as they are.
+    if (recoveryWritten_ == entry)
         return;
     if (recoveryFile_.isEmpty())
         recoveryFile_ = RecoveryFilePath(recoveryFolder_, entry);
     // Where it cannot be written the notice says what is held, and the close asks.
-    (void)WriteRecoveryFile(recoveryFile_, entry);
+    if (WriteRecoveryFile(recoveryFile_, entry).replaced())
+        recoveryWritten_ = entry;
 }
 
 void Form1::offerRecoveredAnswers() {

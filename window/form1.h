@@ -2,6 +2,7 @@
 
 #include "input_controller.h"
 #include "input_window.h"
+#include "recovery_file.h"
 
 #include <QWidget>
 
@@ -122,6 +123,8 @@ private:
     QStringList reasons_;
     QString recoveryFolder_;
     QString recoveryFile_;
+    // What the recovery file holds now.
+    std::optional<RecoveryEntry> recoveryWritten_;
     // While the tally file cannot be saved: why the last save failed.
     std::optional<StoreStatus> saveFailure_;
 

@@ -242,9 +242,8 @@ std::optional<QByteArray> InputController::contentWithHeld() {
     mRWINI::Batch look(mRWINI::Batch::Closing::Discard);
     if (!RecordAnswers(held_.letters).ok())
         return std::nullopt;
-    if (held_.noteUnsaved && !window_.keepsStoredNote())
-        mRWINI::WriteIni(QStringLiteral("Note"), QStringLiteral("Note"),
-                         EncodeNote(window_.text2()));
+    if (held_.noteUnsaved)
+        writeNote();
     return mRWINI::ReadIniFile();
 }
 

@@ -94,13 +94,7 @@ bool applyLock(const TallyLock &lock, const QString &tallyPath) {
         mRWINI::SetSaveMode(*mode);
         return true;
     }
-    switch (lock.outcome()) {
-    case TallyLock::Outcome::Locked:
-    case TallyLock::Outcome::LockedInPlace:
-    case TallyLock::Outcome::NoLocks:
-    case TallyLock::Outcome::Unavailable:
-        return true;
-    case TallyLock::Outcome::InUse: {
+    if (lock.outcome() == TallyLock::Outcome::InUse) {
         AskToRaise(RaiseChannelName(tallyPath));
         const QString where =
             lock.holder().isEmpty() ? QString() : QStringLiteral("（%1）").arg(lock.holder());
@@ -109,12 +103,9 @@ bool applyLock(const TallyLock &lock, const QString &tallyPath) {
                         .arg(tallyPath, where));
         return false;
     }
-    case TallyLock::Outcome::Refused:
-        refuseStart(QStringLiteral("锁文件的位置上是别的东西（链接、文件夹或不是 Zelvora 的文件），"
-                                   "为免损坏它，程序不启动：\n%1")
-                        .arg(lock.path()));
-        return false;
-    }
+    refuseStart(QStringLiteral("锁文件的位置上是别的东西（链接、文件夹或不是 Zelvora 的文件），"
+                               "为免损坏它，程序不启动：\n%1")
+                    .arg(lock.path()));
     return false;
 }
 
@@ -162,8 +153,11 @@ int main(int argc, char *argv[]) {
     QString folderNotice;
     const QString shownFile = useTallyFile(line, &folderNotice);
     const QString tallyPath = mRWINI::IniPath(QStringLiteral("Sum"));
-    if (const QString why = WhyNotATallyFile(tallyPath); !why.isEmpty())
-        return refuseStart(why);
+    // A file named on the command line has been checked before the window system started.
+    if (line.files.isEmpty()) {
+        if (const QString why = WhyNotATallyFile(tallyPath); !why.isEmpty())
+            return refuseStart(why);
+    }
     // Every way of naming one file shares its lock and its raise channel.
     const TallyLock lock(ResolvedPath(tallyPath));
     if (!applyLock(lock, tallyPath))

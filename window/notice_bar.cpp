@@ -26,6 +26,13 @@ NoticeBar::NoticeBar(QWidget *parent)
 }
 
 void NoticeBar::show(const QString &text, const QList<Action> &actions) {
+    // Every handled event shows the notice again; the same one keeps its buttons.
+    QStringList labels;
+    for (const Action &action : actions)
+        labels << action.text;
+    if (isHidden() == text.isEmpty() && text_->text() == text && labels == labelsShown_)
+        return;
+    labelsShown_ = labels;
     // A button may be the one whose click asked for this.
     for (QPushButton *button : std::exchange(buttons_, {})) {
         button->hide();

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -34,4 +35,5 @@ private:
     QLabel *text_;
     QHBoxLayout *layout_;
     QList<QPushButton *> buttons_;
+    QStringList labelsShown_;
 };
