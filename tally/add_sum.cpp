@@ -3,6 +3,7 @@
 #include "count_text.h"
 #include "mRWINI.h"
 #include "radix.h"
+#include "sheet_stack.h"
 
 QString AnswerLetter(quint8 Choice) {
     return QString(QChar(char16_t(64 + Choice)));
@@ -40,6 +41,7 @@ StoreStatus addOne(quint8 Choice) {
         mRWINI::ReadIni(QStringLiteral("Memory"), QStringLiteral("LastChoices"), QString());
     mRWINI::WriteIni(QStringLiteral("Memory"), QStringLiteral("LastChoices"),
                      (memory + letter).right(5));
+    CountStackAnswers(1);
     return StoreStatus();
 }
 

@@ -16,9 +16,9 @@ std::optional<quint8> ChoiceNumber(QChar letter);
 
 // Records one answer: raises the base-36 count under the answer's letter in section
 // "Statistics" by one, then appends the letter to "LastChoices" in section "Memory",
-// keeping the last five: one change of the profile store (see mRWINI::Change), which a
-// write batch saves once and can make again. Outside a batch each value is written at
-// once, so what was written before a failure stays.
+// keeping the last five, and an open stack of sheets (see SheetStack) counts it: one change of the
+// profile store (see mRWINI::Change), which a write batch saves once and can make again. Outside a
+// batch each value is written at once, so what was written before a failure stays.
 //
 // Returns Ok, or why the answer could not be recorded: CountNotANumeral when the stored count
 // is not a base-36 numeral (nothing is written beyond the count's default), CountTooLarge

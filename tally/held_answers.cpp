@@ -4,6 +4,7 @@
 #include "count_text.h"
 #include "mRWINI.h"
 #include "radix.h"
+#include "sheet_stack.h"
 
 #include <QMap>
 
@@ -38,6 +39,7 @@ StoreStatus recordAll(const QString &letters) {
         mRWINI::ReadIni(QStringLiteral("Memory"), QStringLiteral("LastChoices"), QString());
     mRWINI::WriteIni(QStringLiteral("Memory"), QStringLiteral("LastChoices"),
                      (memory + letters.right(5)).right(5));
+    CountStackAnswers(letters.size());
     return StoreStatus();
 }
 

@@ -26,7 +26,8 @@ bool IsSameFile(const TallyRead &now, const TallyRead &startedFrom);
 
 // Records letters, answers in order, as AddSum would record each of them, in one change of the
 // profile store: each letter's count goes up by its number of answers and "LastChoices" gains
-// the last five. Every count is checked first, so either all the answers go in or none:
-// returns CountNotANumeral, CountTooLarge or CountAtLimit (detail is the count) for the first
-// letter whose count cannot take them, and NotALetter for a letter AddSum does not record.
+// the last five, and an open stack of sheets counts them. Every count is checked first, so either
+// all the answers go in or none: returns CountNotANumeral, CountTooLarge or CountAtLimit (detail is
+// the count) for the first letter whose count cannot take them, and NotALetter for a letter AddSum
+// does not record.
 StoreStatus RecordAnswers(const QString &letters);

@@ -4,6 +4,7 @@
 #include "answer_key.h"
 #include "count_text.h"
 #include "mRWINI.h"
+#include "sheet_stack.h"
 
 #include <QStringList>
 
@@ -68,6 +69,10 @@ ReportTexts RefreshReport(const QString &pending) {
 
     const QString memory =
         mRWINI::ReadIni(QStringLiteral("Memory"), QStringLiteral("LastChoices"), QString());
-    return {counts, memory, report.join(QStringLiteral("\r\n")),
-            QStringLiteral("最后输入：") + memory + pending, analysis};
+    return {counts,
+            memory,
+            report.join(QStringLiteral("\r\n")),
+            QStringLiteral("最后输入：") + memory + pending,
+            analysis,
+            ReadSheetStack()};
 }

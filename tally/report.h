@@ -1,6 +1,7 @@
 #pragma once
 
 #include "item_analysis.h"
+#include "sheet_stack.h"
 
 #include <QString>
 
@@ -21,6 +22,8 @@ struct ReportTexts {
     // With an answer key: what the counts say; the report's last line is its
     // CorrectShareLine.
     std::optional<ItemAnalysis> analysis;
+    // The stack of sheets being entered, while one is open.
+    std::optional<SheetStack> stack;
 };
 
 // The sum of the counts of A to D.
@@ -28,10 +31,9 @@ qint64 TotalOf(const std::array<qint64, 4> &counts);
 
 // Builds both texts from the tally file as it is now: reads the counts of "A" to "D" and
 // then "LastChoices", each with ReadIni (so missing keys get their defaults written), and
-// the answer key, without writing one; with a key, the report ends with its share of
-// correct answers. A
-// count that is not a base-36 numeral, or exceeds 2,147,483,647, counts as 0. Raises
-// nothing.
+// the answer key and the stack of sheets, without writing either; with a key, the report ends with
+// its share of correct answers. A count that is not a base-36 numeral, or exceeds 2,147,483,647,
+// counts as 0. Raises nothing.
 ReportTexts RefreshReport(const QString &pending);
 
 // count / total in ten-thousandths (hundredths of a percent), halves rounded up, in

@@ -4,6 +4,7 @@
 #include "count_text.h"
 #include "mRWINI.h"
 #include "radix.h"
+#include "sheet_stack.h"
 
 #include <QMap>
 
@@ -31,7 +32,8 @@ TakeBackResult takeBack() {
     if (count.value > 0)
         mRWINI::WriteIni(statistics, letter, 进制转换(QString::number(count.value - 1), 10, 36));
     mRWINI::WriteIni(memorySection, lastChoices, memory.chopped(1));
-    return {TakenBack{letter, count.value > 0}, StoreStatus(), letter};
+    const bool stackLowered = UncountStackAnswers(1) > 0;
+    return {TakenBack{letter, count.value > 0, stackLowered}, StoreStatus(), letter};
 }
 
 StoreStatus takeBackAll(const QString &letters, const QString &memoryBefore) {
@@ -50,6 +52,7 @@ StoreStatus takeBackAll(const QString &letters, const QString &memoryBefore) {
         mRWINI::WriteIni(statistics, QString(it.key()),
                          进制转换(QString::number(it.value()), 10, 36));
     mRWINI::WriteIni(memorySection, lastChoices, memoryBefore);
+    UncountStackAnswers(letters.size());
     return StoreStatus();
 }
 
@@ -81,6 +84,15 @@ StoreStatus PutBackAnswer(const TakenBack &taken) {
     if (!choice)
         return StoreStatus::of(StoreStatus::Code::NotALetter, {}, taken.letter);
     if (taken.countLowered)
-        return AddSum(*choice);
-    return mRWINI::Change(0, [letter = taken.letter] { return putBackLetter(letter); });
+        return mRWINI::Change(1, [choice = *choice, stackLowered = taken.stackLowered] {
+            const StoreStatus status = AddSum(choice);
+            if (status.ok() && !stackLowered)
+                UncountStackAnswers(1);
+            return status;
+        });
+    return mRWINI::Change(0, [taken] {
+        if (taken.stackLowered)
+            CountStackAnswers(1);
+        return putBackLetter(taken.letter);
+    });
 }

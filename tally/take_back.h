@@ -12,13 +12,16 @@
 struct TakenBack {
     QString letter;
     bool countLowered = true;
+    // Whether the open stack of sheets counted it off.
+    bool stackLowered = false;
 
     bool operator==(const TakenBack &) const = default;
 };
 
 // Takes back the newest recorded answer: its letter is the last character of "LastChoices"
 // in section "Memory"; the count under that letter in "Statistics" goes down by one (a count
-// of 0 stays 0) and the letter leaves "LastChoices". One change of the profile store.
+// of 0 stays 0), the letter leaves "LastChoices" and an open stack of sheets counts one answer
+// fewer (never below 0). One change of the profile store.
 //
 struct TakeBackResult {
     // What was taken back; nothing when "LastChoices" is empty or the take back was refused.
@@ -36,12 +39,14 @@ std::shared_ptr<const TakeBackResult> TakeBackAnswer();
 
 // Takes back a whole event of this run: each of letters (the answers it recorded, in order)
 // lowers its count by one, and "LastChoices" becomes memoryBefore, what it held before the
-// event (so the letters the event had pushed out come back). One change of the profile store.
+// event (so the letters the event had pushed out come back); an open stack of sheets counts
+// the letters off, down to 0 at most. One change of the profile store.
 // Returns CountNotANumeral (detail is the count) and changes nothing when a stored count is not
 // a base-36 numeral.
 StoreStatus TakeBackAnswers(const QString &letters, const QString &memoryBefore);
 
 // Puts back what TakeBackAnswer took back: the answer recorded again as AddSum records it, or,
 // when its count had not gone down, the letter alone appended to "LastChoices" (keeping the
-// last five). Returns AddSum's status, or NotALetter for a letter AddSum does not record.
+// last five), and the stack of sheets counts it again only when its take back counted it off.
+// Returns AddSum's status, or NotALetter for a letter AddSum does not record.
 StoreStatus PutBackAnswer(const TakenBack &taken);

@@ -2,6 +2,7 @@
 
 #include "add_sum.h"
 #include "app_icon.h"
+#include "heads_down.h"
 #include "layout_scale.h"
 #include "mRWINI.h"
 #include "message_box.h"
@@ -161,7 +162,7 @@ void Form1::placeControls(double scale) {
 void Form1::connectEvents() {
     connect(Text1, &QLineEdit::textChanged, this, [this] { controller_.text1Changed(); });
     connect(Command1, &QPushButton::clicked, this, [this] {
-        controller_.CommitInput();
+        commitPending([this] { controller_.CommitInput(); });
         focusAnswersAfterMouseClick(Command1);
     });
     connect(Command2, &QPushButton::clicked, this, [this] {
@@ -183,6 +184,12 @@ void Form1::connectEvents() {
 // are. The text boxes keep their standard menus, with the tools below them.
 void Form1::connectTools() {
     tools_ = new OperatorTools(this, *this, controller_, mRWINI::IniPath(QStringLiteral("Sum")));
+    headsDown_ =
+        new HeadsDownEntry(this, controller_, [this](const QString &text) { addNotice(text); });
+    tools_->addMoreEntries = [this](QMenu *menu) { headsDown_->addEntries(menu); };
+    connect(headsDown_, &HeadsDownEntry::lineChanged, this, &Form1::showNotice);
+    // The sound setting is read once the window is up: starting never waits for sound.
+    QTimer::singleShot(0, headsDown_, &HeadsDownEntry::readSoundSetting);
     for (QWidget *box : {static_cast<QWidget *>(Text1), static_cast<QWidget *>(Text2)}) {
         box->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(box, &QWidget::customContextMenuRequested, this, [this, box](const QPoint &at) {
@@ -332,7 +339,7 @@ bool Form1::eventFilter(QObject *watched, QEvent *event) {
 // KeyDown, then KeyPress: returns true when the keystroke is discarded.
 bool Form1::Text1_KeyEvent(QKeyEvent *event) {
     if (isEnter(event)) {
-        controller_.keyDown(13);
+        commitPending([this] { controller_.keyDown(13); });
         return true;
     }
     // Keys that type no character (arrows, Delete, Tab, Shift+Insert) are the box's own.
@@ -340,8 +347,20 @@ bool Form1::Text1_KeyEvent(QKeyEvent *event) {
     if (text.isEmpty() || event->key() == Qt::Key_Delete || event->key() == Qt::Key_Tab ||
         event->key() == Qt::Key_Backtab)
         return false;
-    return std::any_of(text.begin(), text.end(),
-                       [](QChar c) { return InputController::filterKeyPress(c.unicode()) == 0; });
+    const bool dropped = std::any_of(text.begin(), text.end(), [](QChar c) {
+        return InputController::filterKeyPress(c.unicode()) == 0;
+    });
+    if (dropped)
+        headsDown_->keyDropped();
+    else if (const QString letter = InputController::mappedText(text.left(1)); letter >= u'A')
+        headsDown_->keyTaken(letter[0]);
+    return dropped;
+}
+
+void Form1::commitPending(const std::function<void()> &commit) {
+    committing_ = true;
+    commit();
+    committing_ = false;
 }
 
 void Form1::Label1_Click() {
@@ -390,6 +409,8 @@ void Form1::setLabel2Caption(const QString &caption) {
 void Form1::reportRefreshed(const ReportTexts &texts) {
     if (tools_)
         tools_->tallyRefreshed(texts);
+    if (headsDown_)
+        headsDown_->refreshed(texts, Text1->text().size(), controller_.held().letters.size());
     // With an answer key the report has an eighth line: the report grows by it, and the
     // window with it; ⚠ ends that line when the counts give reasons, which the tooltip lists.
     reasons_ = texts.analysis ? texts.analysis->reasons : QStringList();
@@ -443,6 +464,11 @@ void Form1::eventHandled(const mRWINI::Batch::Result &result) {
     noticesOfThisEvent_ = 0;
     if (tools_)
         tools_->eventHandled();
+    if (headsDown_) {
+        const int recorded = controller_.recordedAnswers();
+        headsDown_->eventHandled(result, recorded > recordedAtLastEvent_, committing_);
+        recordedAtLastEvent_ = recorded;
+    }
     keepRecoveryFile();
     showSaveState();
 }
@@ -636,8 +662,14 @@ void Form1::showNotice() {
     }
     lines << notices_;
     notice_->show(lines.join(u'\n'), actions);
-    const QSize base = ScaledRect(0, 0, 3450, 3255, scale_).size() + QSize(0, keyLinePx_);
+    QSize base = ScaledRect(0, 0, 3450, 3255, scale_).size() + QSize(0, keyLinePx_);
     const QRect row = InsideContainer(ScaledRect(120, 0, 3255, 0, scale_), base);
+    // The stack's line comes first below the version line; no control above it moves.
+    if (QLabel *line = headsDown_ ? headsDown_->line() : nullptr; line && !line->isHidden()) {
+        const int lineHeight = ScaledRect(0, 0, 0, 255, scale_).height();
+        line->setGeometry(row.x(), base.height(), row.width(), lineHeight);
+        base.rheight() += lineHeight;
+    }
     const int height = lines.isEmpty() ? 0 : notice_->heightAt(row.width());
     notice_->setGeometry(row.x(), base.height(), row.width(), height);
     setFixedSize(base.width(), base.height() + (height > 0 ? height + row.x() : 0));

@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class HeadsDownEntry;
 class NoticeBar;
 class QGroupBox;
 class QLabel;
@@ -76,6 +77,8 @@ private:
     void buildControls();
     void createControls();
     void placeControls(double scale);
+    // Commits the pending answers as Enter and OK do.
+    void commitPending(const std::function<void()> &commit);
     void connectEvents();
     void connectTools();
     void Form_Load();
@@ -110,6 +113,11 @@ private:
     QString title_;
     InputController controller_;
     OperatorTools *tools_ = nullptr;
+    HeadsDownEntry *headsDown_ = nullptr;
+    // While Enter or OK commits the pending answers.
+    bool committing_ = false;
+    // How many answers the controller had recorded when the last event ended.
+    int recordedAtLastEvent_ = 0;
     // The note as loaded, when its stored bytes could not be decoded exactly.
     std::optional<QString> inexactNote_;
     QString label1Caption_;

@@ -5,10 +5,12 @@
 #include "note_encoding.h"
 #include "profile_format.h"
 #include "report.h"
+#include "sheet_stack.h"
 #include "take_back.h"
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -182,7 +184,7 @@ void InputController::keepStep(const mRWINI::Batch::Result &result, const TallyR
 InputController::StepResult InputController::takeBackStep(StoreStatus *status) {
     if (steps_.isEmpty())
         return StepResult::Nothing;
-    const Step step = steps_.last();
+    Step step = steps_.last();
     if (step.held) {
         // Held answers are not in the file: they are only let go.
         held_.letters.chop(step.letters.size());
@@ -197,6 +199,8 @@ InputController::StepResult InputController::takeBackStep(StoreStatus *status) {
             outcome = StepResult::ChangedElsewhere;
             return;
         }
+        const std::optional<SheetStack> stack = ReadSheetStack();
+        step.stackLowered = stack ? std::min<qint64>(stack->done, step.letters.size()) : 0;
         *status = TakeBackAnswers(step.letters, step.memoryBefore);
         if (!status->ok())
             outcome = StepResult::Refused;
@@ -216,8 +220,10 @@ InputController::StepResult InputController::putBackStep() {
     const Step step = putBack_.takeLast();
     QList<Step> remaining = putBack_;
     handleAndRefresh([&] {
-        if (RecordAnswers(step.letters).ok())
+        if (RecordAnswers(step.letters).ok()) {
             eventAnswers_ += step.letters;
+            UncountStackAnswers(step.letters.size() - step.stackLowered);
+        }
     });
     // Recording it again is a new event, which would forget what else was taken back.
     putBack_ = remaining;

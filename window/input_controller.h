@@ -134,6 +134,8 @@ private:
         QString letters;
         QString memoryBefore;
         bool held = false;
+        // What the take back counted off the open stack of sheets, which put back counts again.
+        qint64 stackLowered = 0;
     };
     QList<Step> steps_;
     QList<Step> putBack_;

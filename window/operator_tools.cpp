@@ -169,6 +169,10 @@ void OperatorTools::showMenu(const QPoint &globalPosition, QMenu *standard) {
     menu->addSeparator();
     menu->addActions({setKey, newTally, exportCsv, copyTable, chart});
     menu->addSeparator();
+    if (addMoreEntries) {
+        addMoreEntries(menu);
+        menu->addSeparator();
+    }
     menu->addActions({openTally, summarize});
     menu->addSeparator();
     menu->addActions({openFolder, help});

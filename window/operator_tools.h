@@ -66,6 +66,8 @@ public:
     // The key the operator sets, from the key now (nothing when the box is cancelled); the
     // box of AnswerKeyDialog. Tests replace it.
     std::function<std::optional<QString>(const QString &key)> chooseKey;
+    // Adds entries of other tools to the menu, after the tally's own.
+    std::function<void(QMenu *menu)> addMoreEntries;
     // Whether the operator confirms a question; a message box. Tests replace it.
     std::function<bool(const QString &question)> confirm;
 

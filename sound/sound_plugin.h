@@ -1,0 +1,45 @@
+#pragma once
+
+#include "cue_stream.h"
+#include "sound_output.h"
+
+#include <QObject>
+
+#include <memory>
+
+class QAudioSink;
+class QTextToSpeech;
+
+// SoundOutput with Qt Multimedia (one pull-mode stream that plays silence between cues, so a
+// cue starts with the next buffer) and Qt TextToSpeech.
+class SoundPlugin : public QObject, public SoundOutput {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID SoundOutput_iid)
+    Q_INTERFACES(SoundOutput)
+
+public:
+    SoundPlugin();
+    ~SoundPlugin() override;
+
+    bool open(QString *reason) override;
+    void close() override;
+    void play(SoundCue cue) override;
+    QString speechUnavailable() override;
+    void speak(const QString &letter) override;
+    void setFailureHandler(std::function<void(const QString &)> handler) override {
+        failed_ = std::move(handler);
+    }
+    void setFirstFrameHandler(std::function<void()> handler) override {
+        stream_.firstFrame = std::move(handler);
+    }
+
+private:
+    void startSpeech();
+
+    CueStream stream_;
+    std::unique_ptr<QAudioSink> sink_;
+    std::unique_ptr<QTextToSpeech> speech_;
+    QString speechProblem_;
+    bool speechStarted_ = false;
+    std::function<void(const QString &)> failed_;
+};

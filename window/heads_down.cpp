@@ -1,0 +1,235 @@
+#include "heads_down.h"
+
+#include "input_controller.h"
+#include "sheet_stack.h"
+#include "sound_loader.h"
+#include "stack_line.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QWidget>
+
+HeadsDownEntry::HeadsDownEntry(QWidget *window, InputController &controller,
+                               std::function<void(const QString &)> notify)
+    : QObject(window)
+    , window_(window)
+    , controller_(controller)
+    , notify_(std::move(notify))
+    , line_(new QLabel(window))
+    , soundMenu_(new QMenu(QStringLiteral("声音提示（Ctrl+T 切换）"), window))
+    , modes_(new QActionGroup(this)) {
+    line_->setObjectName(QStringLiteral("StackLine"));
+    line_->setTextFormat(Qt::PlainText);
+    line_->setFocusPolicy(Qt::NoFocus);
+    line_->setAccessibleDescription(QStringLiteral("本叠答题卡的张数和已输入的答案数"));
+    line_->hide();
+
+    soundOff = soundMenu_->addAction(QStringLiteral("关"));
+    soundTones = soundMenu_->addAction(QStringLiteral("音调"));
+    soundSpeech = soundMenu_->addAction(QStringLiteral("朗读"));
+    for (QAction *action : {soundOff, soundTones, soundSpeech}) {
+        action->setCheckable(true);
+        modes_->addAction(action);
+    }
+    soundOff->setChecked(true);
+    connect(soundOff, &QAction::triggered, this, [this] { setMode(SoundMode::Off); });
+    connect(soundTones, &QAction::triggered, this, [this] { setMode(SoundMode::Tones); });
+    connect(soundSpeech, &QAction::triggered, this, [this] { setMode(SoundMode::Speech); });
+    // Whether speech works is known once its engine has started, which opening the menu does.
+    connect(soundMenu_, &QMenu::aboutToShow, this, &HeadsDownEntry::checkSpeech);
+
+    const auto windowAction = [window](const QString &text, const QKeySequence &keys) {
+        auto *action = new QAction(text, window);
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        action->setShortcutVisibleInContextMenu(true);
+        window->addAction(action);
+        return action;
+    };
+    cycleSound = windowAction(QStringLiteral("切换声音提示"), QKeySequence(Qt::CTRL | Qt::Key_T));
+    connect(cycleSound, &QAction::triggered, this, [this] {
+        SoundMode next = NextSoundMode(mode_);
+        if (next == SoundMode::Speech && !soundSpeech->isEnabled())
+            next = NextSoundMode(next);
+        setMode(next);
+    });
+    startStack = windowAction(QStringLiteral("本叠张数…"), QKeySequence(Qt::CTRL | Qt::Key_B));
+    connect(startStack, &QAction::triggered, this, &HeadsDownEntry::startNewStack);
+    endStack = windowAction(QStringLiteral("结束本叠"), QKeySequence());
+    endStack->setEnabled(false);
+    connect(endStack, &QAction::triggered, this, &HeadsDownEntry::endOpenStack);
+
+    chooseStackSize = [window]() -> std::optional<int> {
+        bool ok = false;
+        const int size = QInputDialog::getInt(window, QStringLiteral("本叠张数"),
+                                              QStringLiteral("本叠答题卡的张数（1–100000）："), 30,
+                                              1, int(SheetStack::MaxSize), 1, &ok);
+        return ok ? std::optional<int>(size) : std::nullopt;
+    };
+    loadSound = &LoadSoundOutput;
+}
+
+HeadsDownEntry::~HeadsDownEntry() {
+    if (output_ && opened_)
+        output_->close();
+}
+
+void HeadsDownEntry::readSoundSetting() {
+    mode_ = ReadSoundMode();
+    showMode();
+    if (mode_ != SoundMode::Off)
+        soundReady();
+    if (mode_ == SoundMode::Speech)
+        checkSpeech();
+}
+
+void HeadsDownEntry::addEntries(QMenu *menu) {
+    menu->addMenu(soundMenu_);
+    menu->addActions({startStack, endStack});
+}
+
+void HeadsDownEntry::setMode(SoundMode mode) {
+    mode_ = mode;
+    WriteSoundMode(mode);
+    showMode();
+    if (mode == SoundMode::Off) {
+        if (output_ && std::exchange(opened_, false))
+            output_->close();
+        return;
+    }
+    if (mode == SoundMode::Speech)
+        checkSpeech();
+    soundReady();
+}
+
+void HeadsDownEntry::showMode() {
+    QAction *checked = mode_ == SoundMode::Tones    ? soundTones
+                       : mode_ == SoundMode::Speech ? soundSpeech
+                                                    : soundOff;
+    checked->setChecked(true);
+}
+
+SoundOutput *HeadsDownEntry::loadedOutput(QString *reason) {
+    if (!output_) {
+        output_ = loadSound(reason);
+        if (output_)
+            output_->setFailureHandler([this](const QString &why) { soundFailed(why); });
+    }
+    return output_;
+}
+
+bool HeadsDownEntry::soundReady() {
+    if (opened_)
+        return true;
+    if (!soundProblem_.isEmpty())
+        return false;
+    QString reason;
+    if (loadedOutput(&reason))
+        opened_ = output_->open(&reason);
+    if (!opened_)
+        soundFailed(reason);
+    return opened_;
+}
+
+void HeadsDownEntry::soundFailed(const QString &reason) {
+    opened_ = false;
+    if (!std::exchange(soundProblem_, reason).isEmpty())
+        return;
+    notify_(QStringLiteral("声音提示无法播放：%1。输入不受影响。").arg(reason));
+}
+
+void HeadsDownEntry::checkSpeech() {
+    QString reason;
+    if (loadedOutput(&reason))
+        reason = output_->speechUnavailable();
+    const bool available = reason.isEmpty();
+    soundSpeech->setEnabled(available);
+    soundSpeech->setText(available ? QStringLiteral("朗读")
+                                   : QStringLiteral("朗读（不可用：%1）").arg(reason));
+}
+
+void HeadsDownEntry::play(SoundCue cue) {
+    if (mode_ != SoundMode::Off && soundReady())
+        output_->play(cue);
+}
+
+void HeadsDownEntry::keyTaken(QChar letter) {
+    if (mode_ == SoundMode::Off)
+        return;
+    // A key beyond the stack is still a key pressed: it is taken, and says so.
+    if (stack_ && counted_ + 1 > stack_->size) {
+        play(SoundCue::StackOver);
+        return;
+    }
+    if (mode_ == SoundMode::Speech) {
+        if (soundSpeech->isEnabled() && output_)
+            output_->speak(QString(letter));
+        return;
+    }
+    play(LetterCue(char(letter.unicode())));
+}
+
+void HeadsDownEntry::keyDropped() {
+    play(SoundCue::Dropped);
+}
+
+void HeadsDownEntry::refreshed(const ReportTexts &texts, qsizetype pending, qsizetype held) {
+    stack_ = texts.stack;
+    endStack->setEnabled(stack_.has_value());
+    const QString before = line_->isVisible() ? line_->text() : QString();
+    if (!stack_) {
+        counted_ = 0;
+        line_->hide();
+    } else {
+        counted_ = stack_->done + held + pending;
+        const StackLine shown = StackLineFor(*stack_, counted_);
+        QPalette palette = window_->palette();
+        if (shown.warning)
+            palette.setColor(QPalette::WindowText, QColor(0xa0, 0x30, 0x00));
+        line_->setPalette(palette);
+        line_->setText(shown.text);
+        line_->show();
+    }
+    if (before != (line_->isVisible() ? line_->text() : QString()))
+        emit lineChanged();
+}
+
+void HeadsDownEntry::eventHandled(const mRWINI::Batch::Result &result, bool recorded,
+                                  bool committed) {
+    const std::optional<qint64> done = stack_ ? std::optional<qint64>(stack_->done) : std::nullopt;
+    const bool completed =
+        done && doneBefore_ && *doneBefore_ < stack_->size && *done == stack_->size;
+    doneBefore_ = done;
+    if (result.outcome == mRWINI::Batch::Outcome::Failed && result.unsavedAnswers > 0)
+        play(SoundCue::Held);
+    else if (completed)
+        play(SoundCue::StackComplete);
+    else if (committed && recorded && result.saved())
+        play(SoundCue::Recorded);
+}
+
+void HeadsDownEntry::startNewStack() {
+    const std::optional<int> size = chooseStackSize();
+    if (!size)
+        return;
+    controller_.handleAndRefresh([&] {
+        controller_.CommitInput();
+        StartSheetStack(*size);
+    });
+}
+
+void HeadsDownEntry::endOpenStack() {
+    std::optional<SheetStack> ended;
+    const mRWINI::Batch::Result result = controller_.handleAndRefresh([&] {
+        controller_.CommitInput();
+        ended = ReadSheetStack();
+        EndSheetStack();
+    });
+    if (result.saved() && ended) {
+        if (const QString notice = StackEndNotice(*ended); !notice.isEmpty())
+            notify_(notice);
+    }
+}
