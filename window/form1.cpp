@@ -187,7 +187,7 @@ void Form1::connectTools() {
     headsDown_ =
         new HeadsDownEntry(this, controller_, [this](const QString &text) { addNotice(text); });
     tools_->addMoreEntries = [this](QMenu *menu) { headsDown_->addEntries(menu); };
-    connect(headsDown_, &HeadsDownEntry::lineChanged, this, &Form1::showNotice);
+    connect(headsDown_, &HeadsDownEntry::shownChanged, this, &Form1::showNotice);
     // The sound setting is read once the window is up: starting never waits for sound.
     QTimer::singleShot(0, headsDown_, &HeadsDownEntry::readSoundSetting);
     for (QWidget *box : {static_cast<QWidget *>(Text1), static_cast<QWidget *>(Text2)}) {
@@ -661,6 +661,8 @@ void Form1::showNotice() {
         actions << NoticeBar::Action{QStringLiteral("重试"), [this] { controller_.retrySave(); }};
     }
     lines << notices_;
+    if (const QString sound = headsDown_ ? headsDown_->soundNotice() : QString(); !sound.isEmpty())
+        lines << sound;
     notice_->show(lines.join(u'\n'), actions);
     QSize base = ScaledRect(0, 0, 3450, 3255, scale_).size() + QSize(0, keyLinePx_);
     const QRect row = InsideContainer(ScaledRect(120, 0, 3255, 0, scale_), base);

@@ -92,9 +92,13 @@ void HeadsDownEntry::addEntries(QMenu *menu) {
 }
 
 void HeadsDownEntry::setMode(SoundMode mode) {
+    // Turning sound on again tries the device again.
+    if (mode_ == SoundMode::Off)
+        soundProblem_.clear();
     mode_ = mode;
     WriteSoundMode(mode);
     showMode();
+    emit shownChanged();
     if (mode == SoundMode::Off) {
         if (output_ && std::exchange(opened_, false))
             output_->close();
@@ -136,9 +140,14 @@ bool HeadsDownEntry::soundReady() {
 
 void HeadsDownEntry::soundFailed(const QString &reason) {
     opened_ = false;
-    if (!std::exchange(soundProblem_, reason).isEmpty())
-        return;
-    notify_(QStringLiteral("声音提示无法播放：%1。输入不受影响。").arg(reason));
+    if (std::exchange(soundProblem_, reason) != reason)
+        emit shownChanged();
+}
+
+QString HeadsDownEntry::soundNotice() const {
+    if (mode_ == SoundMode::Off || soundProblem_.isEmpty())
+        return QString();
+    return QStringLiteral("声音提示无法播放：%1。输入不受影响。").arg(soundProblem_);
 }
 
 void HeadsDownEntry::checkSpeech() {
@@ -194,7 +203,7 @@ void HeadsDownEntry::refreshed(const ReportTexts &texts, qsizetype pending, qsiz
         line_->show();
     }
     if (before != (line_->isVisible() ? line_->text() : QString()))
-        emit lineChanged();
+        emit shownChanged();
 }
 
 void HeadsDownEntry::eventHandled(const mRWINI::Batch::Result &result, bool recorded,
@@ -203,7 +212,7 @@ void HeadsDownEntry::eventHandled(const mRWINI::Batch::Result &result, bool reco
     const bool completed =
         done && doneBefore_ && *doneBefore_ < stack_->size && *done == stack_->size;
     doneBefore_ = done;
-    if (result.outcome == mRWINI::Batch::Outcome::Failed && result.unsavedAnswers > 0)
+    if (result.outcome == mRWINI::Batch::Outcome::Failed && recorded)
         play(SoundCue::Held);
     else if (completed)
         play(SoundCue::StackComplete);

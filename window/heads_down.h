@@ -38,6 +38,8 @@ public:
     void addEntries(QMenu *menu);
     // The stack's line, a child of the window; hidden while no stack is open.
     QLabel *line() const { return line_; }
+    // While sound is on but cannot play: why, for the window's notice; empty otherwise.
+    QString soundNotice() const;
 
     // The answer box took a key typing letter (A to D, mapped), or dropped a key.
     void keyTaken(QChar letter);
@@ -61,8 +63,8 @@ public:
     std::function<SoundOutput *(QString *reason)> loadSound;
 
 signals:
-    // The line was shown, hidden or changed its text: the window lays itself out again.
-    void lineChanged();
+    // The line or the sound notice changed: the window lays itself out again.
+    void shownChanged();
 
 private:
     void setMode(SoundMode mode);

@@ -1,0 +1,336 @@
+#include "heads_down.h"
+
+#include "fake_sound_output.h"
+#include "form1.h"
+#include "mRWINI.h"
+#include "message_box_catcher.h"
+#include "notice_bar.h"
+#include "operator_tools.h"
+#include "temporary_tally.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QByteArray freshFile = "[Statistics]\nA=0\nB=0\nC=0\nD=0\n[Memory]\nLastChoices=\n"
+                             "[Note]\nNote=\n";
+
+void setStoredMode(const QString &mode) {
+    QSettings().setValue("Sound/mode", mode);
+}
+
+} // namespace
+
+// Sounds for keys and stacks of sheets, in the real window with a sound output that writes
+// down what it plays.
+class HeadsDownTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void keysSound_data();
+    void keysSound();
+    void heldAnswersPlayTheFallingToneOnly();
+    void withoutADeviceOneNoticeAndTypingGoesOn();
+    void speechWithoutAnEngineIsDisabled();
+    void ctrlTCyclesAndStoresTheSetting();
+    void stacks_data();
+    void stacks();
+    void stackLineGrowsTheWindowDownward();
+
+private:
+    std::unique_ptr<Form1> openWindow();
+    QLineEdit *text1(Form1 &form) { return form.findChild<QLineEdit *>(QStringLiteral("Text1")); }
+    QLabel *stackLine(Form1 &form) { return form.findChild<QLabel *>(QStringLiteral("StackLine")); }
+    // Types keys into the answer box, "\n" for Enter.
+    void type(Form1 &form, const QString &keys);
+
+    QTemporaryDir config_;
+    std::unique_ptr<TemporaryTally> tally_;
+    FakeSoundOutput sound_;
+    int loads_ = 0;
+    int stackSize_ = 0;
+};
+
+void HeadsDownTest::initTestCase() {
+    // The user's settings are the test's own.
+    qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
+    QCoreApplication::setOrganizationName(QStringLiteral("Korvel"));
+    QCoreApplication::setApplicationName(QStringLiteral("Zelvora"));
+}
+
+void HeadsDownTest::init() {
+    tally_ = std::make_unique<TemporaryTally>();
+    tally_->setContent(freshFile);
+    mRWINI::IniName.clear();
+    sound_ = FakeSoundOutput();
+    loads_ = 0;
+    setStoredMode(QStringLiteral("tones"));
+}
+
+void HeadsDownTest::cleanup() {
+    tally_.reset();
+    QSettings().clear();
+}
+
+std::unique_ptr<Form1> HeadsDownTest::openWindow() {
+    auto form = std::make_unique<Form1>();
+    auto *entry = form->findChild<HeadsDownEntry *>();
+    entry->loadSound = [this](QString *) -> SoundOutput * {
+        ++loads_;
+        return &sound_;
+    };
+    entry->chooseStackSize = [this] { return std::optional<int>(stackSize_); };
+    form->show();
+    if (!QTest::qWaitForWindowActive(form.get()))
+        qWarning("the window did not become active");
+    return form;
+}
+
+void HeadsDownTest::type(Form1 &form, const QString &keys) {
+    for (const QChar key : keys) {
+        if (key == u'\n')
+            QTest::keyClick(text1(form), Qt::Key_Return);
+        else
+            QTest::keyClicks(text1(form), QString(key));
+    }
+}
+
+void HeadsDownTest::keysSound_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QStringList>("heard");
+    QTest::addColumn<int>("loads");
+    QTest::newRow("tones: letters, a dropped key, Enter")
+        << "tones"
+        << "abcdx\n"
+        << QStringList{"A", "B", "C", "D", "buzz", "chord"} << 1;
+    QTest::newRow("tones: digits are their letters")
+        << "tones"
+        << "1234" << QStringList{"A", "B", "C", "D"} << 1;
+    QTest::newRow("tones: Enter on an empty box") << "tones"
+                                                  << "\n"
+                                                  << QStringList{} << 1;
+    QTest::newRow("tones: a fifth key records without a chord")
+        << "tones"
+        << "abcda" << QStringList{"A", "B", "C", "D", "A"} << 1;
+    QTest::newRow("speech: letters spoken") << "speech"
+                                            << "ab\n"
+                                            << QStringList{"say A", "say B", "chord"} << 1;
+    QTest::newRow("speech: a dropped key buzzes") << "speech"
+                                                  << "x" << QStringList{"buzz"} << 1;
+    QTest::newRow("off: nothing, and nothing loaded") << "off"
+                                                      << "abx\n"
+                                                      << QStringList{} << 0;
+    QTest::newRow("not a mode is off") << "loud"
+                                       << "ab" << QStringList{} << 0;
+}
+
+void HeadsDownTest::keysSound() {
+    QFETCH(QString, mode);
+    QFETCH(QString, keys);
+    QFETCH(QStringList, heard);
+    QFETCH(int, loads);
+    setStoredMode(mode);
+    auto form = openWindow();
+    type(*form, keys);
+    QCOMPARE(sound_.heard, heard);
+    QCOMPARE(loads_, loads);
+    QCOMPARE(QSettings().value("Sound/mode").toString(), mode);
+}
+
+// The answers are not lost: the buzz would have them typed again, and counted twice.
+void HeadsDownTest::heldAnswersPlayTheFallingToneOnly() {
+    MessageBoxCatcher catcher;
+    auto form = openWindow();
+    QVERIFY(QFile::setPermissions(tally_->path(), QFile::ReadOwner | QFile::ReadUser));
+    type(*form, QStringLiteral("ab\n"));
+    QCOMPARE(sound_.heard, (QStringList{"A", "B", "held"}));
+    type(*form, QStringLiteral("c\n"));
+    QCOMPARE(sound_.heard, (QStringList{"A", "B", "held", "C", "held"}));
+    QVERIFY(QFile::setPermissions(tally_->path(),
+                                  QFile::ReadOwner | QFile::ReadUser | QFile::WriteOwner));
+    type(*form, QStringLiteral("d\n"));
+    QCOMPARE(sound_.heard.last(), QStringLiteral("chord"));
+    QVERIFY(tally_->content().contains("A=1\nB=1\nC=1\nD=1\n"));
+}
+
+void HeadsDownTest::withoutADeviceOneNoticeAndTypingGoesOn() {
+    sound_.deviceProblem = QStringLiteral("没有声音输出设备");
+    auto form = openWindow();
+    type(*form, QStringLiteral("abx\n"));
+    const QString notice = form->findChild<NoticeBar *>()->text();
+    QCOMPARE(notice.count(QStringLiteral("声音提示无法播放：没有声音输出设备")), 1);
+    QVERIFY(tally_->content().contains("A=1\nB=1\n"));
+    QCOMPARE(QSettings().value("Sound/mode").toString(), QStringLiteral("tones"));
+    QVERIFY(sound_.heard.isEmpty());
+
+    // The device going away later says so once, too.
+    sound_.deviceProblem.clear();
+    auto second = (form.reset(), openWindow());
+    type(*second, QStringLiteral("a"));
+    sound_.fail(QStringLiteral("声音输出设备已不可用"));
+    type(*second, QStringLiteral("b"));
+    QCOMPARE(sound_.heard, QStringList{"A"});
+    QVERIFY(second->findChild<NoticeBar *>()->text().contains(
+        QStringLiteral("声音提示无法播放：声音输出设备已不可用")));
+}
+
+void HeadsDownTest::speechWithoutAnEngineIsDisabled() {
+    sound_.speechProblem = QStringLiteral("没有语音引擎");
+    setStoredMode(QStringLiteral("speech"));
+    auto form = openWindow();
+    auto *entry = form->findChild<HeadsDownEntry *>();
+    QCOMPARE(entry->soundSpeech->text(), QStringLiteral("朗读（不可用：没有语音引擎）"));
+    QVERIFY(!entry->soundSpeech->isEnabled());
+    type(*form, QStringLiteral("ax"));
+    QCOMPARE(sound_.heard, QStringList{"buzz"});
+    // Ctrl+T passes over what cannot be chosen.
+    entry->cycleSound->trigger();
+    QCOMPARE(QSettings().value("Sound/mode").toString(), QStringLiteral("off"));
+    entry->cycleSound->trigger();
+    entry->cycleSound->trigger();
+    QCOMPARE(QSettings().value("Sound/mode").toString(), QStringLiteral("off"));
+}
+
+void HeadsDownTest::ctrlTCyclesAndStoresTheSetting() {
+    setStoredMode(QStringLiteral("off"));
+    auto form = openWindow();
+    auto *entry = form->findChild<HeadsDownEntry *>();
+    QVERIFY(entry->soundOff->isChecked());
+    const QStringList expected{"tones", "speech", "off"};
+    for (const QString &mode : expected) {
+        QTest::keyClick(text1(*form), Qt::Key_T, Qt::ControlModifier);
+        QCOMPARE(QSettings().value("Sound/mode").toString(), mode);
+    }
+    QVERIFY(entry->soundOff->isChecked());
+    QVERIFY(text1(*form)->text().isEmpty());
+    QCOMPARE(loads_, 1);
+}
+
+// Each step: "keys:<keys>" ("\n" is Enter), "start:<size>" (Ctrl+B), "end", "undo" (Ctrl+Z),
+// "restart" (close the window and open it again).
+void HeadsDownTest::stacks_data() {
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QByteArray>("stack");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("heard");
+    QTest::addColumn<QString>("notice");
+
+    QTest::newRow("exact") << QStringList{"start:3", "keys:abc\n"}
+                           << QByteArray("[Stack]\nSize=3\nDone=3\n") << "本叠：3 / 3 ✓"
+                           << QStringList{"A", "B", "C", "complete"} << "";
+    QTest::newRow("exact over two commits")
+        << QStringList{"start:3", "keys:a\n", "keys:bc\n"}
+        << QByteArray("[Stack]\nSize=3\nDone=3\n") << "本叠：3 / 3 ✓"
+        << QStringList{"A", "chord", "B", "C", "complete"} << "";
+    QTest::newRow("pending answers reach the size: no tick yet")
+        << QStringList{"start:2", "keys:ab"} << QByteArray("[Stack]\nSize=2\nDone=0\n")
+        << "本叠：2 / 2" << QStringList{"A", "B"} << "";
+    QTest::newRow("short, ended") << QStringList{"start:3", "keys:ab\n", "end"} << QByteArray()
+                                  << "" << QStringList{"A", "B", "chord"}
+                                  << "本叠结束：2 / 3，少了 1 张，请核对";
+    QTest::newRow("exact, ended: nothing to check")
+        << QStringList{"start:1", "keys:a\n", "end"} << QByteArray() << ""
+        << QStringList{"A", "complete"} << "";
+    QTest::newRow("over") << QStringList{"start:2", "keys:abc\n"}
+                          << QByteArray("[Stack]\nSize=2\nDone=3\n")
+                          << "本叠：3 / 2，多了 1 张，请核对"
+                          << QStringList{"A", "B", "over", "chord"} << "";
+    QTest::newRow("over, taken back") << QStringList{"start:2", "keys:ab\n", "keys:c\n", "undo"}
+                                      << QByteArray("[Stack]\nSize=2\nDone=2\n") << "本叠：2 / 2 ✓"
+                                      << QStringList{"A", "B", "complete", "over", "chord"} << "";
+    QTest::newRow("over, ended") << QStringList{"start:1", "keys:ab\n", "end"} << QByteArray() << ""
+                                 << QStringList{"A", "over", "chord"}
+                                 << "本叠结束：2 / 1，多了 1 张，请核对";
+    QTest::newRow("take back at 0 stays at 0")
+        << QStringList{"keys:a\n", "start:2", "undo"} << QByteArray("[Stack]\nSize=2\nDone=0\n")
+        << "本叠：0 / 2" << QStringList{"A", "chord"} << "";
+    QTest::newRow("pending answers go in before the stack starts")
+        << QStringList{"keys:ab", "start:3", "keys:c", "end"} << QByteArray() << ""
+        << QStringList{"A", "B", "C"} << "本叠结束：1 / 3，少了 2 张，请核对";
+    QTest::newRow("a new stack replaces the open one")
+        << QStringList{"start:3", "keys:a\n", "start:2"} << QByteArray("[Stack]\nSize=2\nDone=0\n")
+        << "本叠：0 / 2" << QStringList{"A", "chord"} << "";
+    QTest::newRow("restart in the middle")
+        << QStringList{"start:3", "keys:ab\n", "restart", "keys:c\n"}
+        << QByteArray("[Stack]\nSize=3\nDone=3\n") << "本叠：3 / 3 ✓"
+        << QStringList{"A", "B", "chord", "C", "complete"} << "";
+    QTest::newRow("closing commits into the stack")
+        << QStringList{"start:3", "keys:ab", "restart"} << QByteArray("[Stack]\nSize=3\nDone=2\n")
+        << "本叠：2 / 3" << QStringList{"A", "B"} << "";
+}
+
+void HeadsDownTest::stacks() {
+    QFETCH(QStringList, steps);
+    QFETCH(QByteArray, stack);
+    QFETCH(QString, line);
+    QFETCH(QStringList, heard);
+    QFETCH(QString, notice);
+    auto form = openWindow();
+    for (const QString &step : steps) {
+        if (step.startsWith(QStringLiteral("keys:"))) {
+            type(*form, step.mid(5));
+        } else if (step.startsWith(QStringLiteral("start:"))) {
+            stackSize_ = step.mid(6).toInt();
+            QTest::keyClick(text1(*form), Qt::Key_B, Qt::ControlModifier);
+        } else if (step == QStringLiteral("end")) {
+            form->findChild<HeadsDownEntry *>()->endStack->trigger();
+        } else if (step == QStringLiteral("undo")) {
+            QTest::keyClick(text1(*form), Qt::Key_Z, Qt::ControlModifier);
+        } else if (step == QStringLiteral("restart")) {
+            form->close();
+            form.reset();
+            form = openWindow();
+        }
+    }
+    const QByteArray content = tally_->content();
+    const qsizetype section = content.indexOf("[Stack]");
+    QCOMPARE(section < 0 ? QByteArray() : content.mid(section), stack);
+    QCOMPARE(stackLine(*form)->isVisible() ? stackLine(*form)->text() : QString(), line);
+    QCOMPARE(sound_.heard, heard);
+    const QString shown = form->findChild<NoticeBar *>()->text();
+    QVERIFY2(notice.isEmpty() ? !shown.contains(QStringLiteral("本叠")) : shown.contains(notice),
+             qPrintable(shown));
+}
+
+void HeadsDownTest::stackLineGrowsTheWindowDownward() {
+    auto form = openWindow();
+    QList<QRect> before;
+    const QList<QWidget *> controls = form->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (QWidget *control : controls)
+        before << control->geometry();
+    const QSize size = form->size();
+    const QLabel *version = form->findChild<QLabel *>(QStringLiteral("Label3"));
+    stackSize_ = 30;
+    QTest::keyClick(text1(*form), Qt::Key_B, Qt::ControlModifier);
+    QLabel *line = stackLine(*form);
+    QVERIFY(line->isVisible());
+    QCOMPARE(line->text(), QStringLiteral("本叠：0 / 30"));
+    QVERIFY(line->y() >= version->geometry().bottom());
+    QCOMPARE(form->width(), size.width());
+    QCOMPARE(form->height(), size.height() + line->height());
+    for (qsizetype n = 0; n < controls.size(); ++n) {
+        if (controls[n] != line && controls[n]->isVisible())
+            QCOMPARE(controls[n]->geometry(), before[n]);
+    }
+    QVERIFY(line->sizeHint().width() <= line->width());
+    const int lineTop = line->y();
+    form->findChild<HeadsDownEntry *>()->endStack->trigger();
+    QVERIFY(!line->isVisible());
+    // The stack ended short: its notice takes the line's place.
+    QCOMPARE(form->findChild<NoticeBar *>()->y(), lineTop);
+}
+
+QTEST_MAIN(HeadsDownTest)
+#include "heads_down_test.moc"
