@@ -29,6 +29,15 @@ require_packages() {
 BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools fonts-wqy-microhei
     qt6-translations-l10n)
 
+# Packages that building the sound plugin needs. Debian's Qt TextToSpeech CMake files ask for
+# Qt Qml's integration files without depending on them, hence qt6-declarative-dev.
+SOUND_PACKAGES=(qt6-multimedia-dev qt6-speech-dev qt6-declarative-dev qt6-speech-speechd-plugin)
+
+# Packages that the sound tests need: a PulseAudio daemon with a null sink and its recorder,
+# and a speech engine.
+SOUND_TEST_PACKAGES=(pulseaudio pulseaudio-utils speech-dispatcher speech-dispatcher-espeak-ng
+    espeak-ng)
+
 # Packages that the end-to-end tests need on top: a virtual desktop, tools that drive it,
 # and the accessibility bus through which they read the window's texts.
 DESKTOP_TEST_PACKAGES=(xvfb xauth x11-utils openbox xdotool xclip wmctrl dbus-daemon python3

@@ -9,7 +9,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/scripts/packages.sh"
 
 require_packages "${BUILD_PACKAGES[@]}" "${DESKTOP_TEST_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}" \
-    "${INSTALL_TEST_PACKAGES[@]}" "${NEIGHBOUR_TEST_PACKAGES[@]}"
+    "${INSTALL_TEST_PACKAGES[@]}" "${NEIGHBOUR_TEST_PACKAGES[@]}" "${SOUND_PACKAGES[@]}" \
+    "${SOUND_TEST_PACKAGES[@]}"
 
 jobs="$(nproc)"
 

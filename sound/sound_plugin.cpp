@@ -3,13 +3,17 @@
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSink>
+#include <QCoreApplication>
 #include <QMediaDevices>
 #include <QTextToSpeech>
+#include <QTimer>
 
 namespace {
 
-// A short buffer keeps a cue close to its key; 20 ms is below what a typist notices.
-constexpr int bufferMilliseconds = 20;
+// A short buffer keeps a cue close to its key.
+constexpr int bufferMilliseconds = 40;
+// The output is topped up this often, with silence between cues.
+constexpr int feedMilliseconds = 10;
 
 QString describe(QAudio::Error error) {
     switch (error) {
@@ -28,8 +32,15 @@ QString describe(QAudio::Error error) {
 
 } // namespace
 
-SoundPlugin::SoundPlugin() {
-    stream_.open(QIODevice::ReadOnly);
+SoundPlugin::SoundPlugin()
+    : feeder_(new QTimer(this)) {
+    feeder_->setInterval(feedMilliseconds);
+    feeder_->setTimerType(Qt::PreciseTimer);
+    connect(feeder_, &QTimer::timeout, this, &SoundPlugin::feed);
+    // The stream must close while the audio engine is still there: it goes with the
+    // application, before the plugin is unloaded.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+            &SoundPlugin::close);
 }
 
 SoundPlugin::~SoundPlugin() {
@@ -50,20 +61,25 @@ bool SoundPlugin::open(QString *reason) {
     format.setSampleFormat(QAudioFormat::Int16);
     if (!device.isFormatSupported(format))
         format.setSampleRate(device.preferredFormat().sampleRate());
-    stream_.setSampleRate(format.sampleRate());
+    mixer_.setSampleRate(format.sampleRate());
     sink_ = std::make_unique<QAudioSink>(device, format);
     sink_->setBufferSize(format.bytesForDuration(bufferMilliseconds * 1000));
-    sink_->start(&stream_);
-    if (const QString problem = describe(sink_->error()); !problem.isEmpty()) {
-        *reason = problem;
+    device_ = sink_->start();
+    if (const QString problem = describe(sink_->error()); !device_ || !problem.isEmpty()) {
+        *reason = problem.isEmpty() ? QStringLiteral("无法打开声音输出设备") : problem;
         sink_.reset();
+        device_ = nullptr;
         return false;
     }
+    feeder_->start();
+    feed();
     connect(sink_.get(), &QAudioSink::stateChanged, this, [this] {
         const QString problem = describe(sink_->error());
         if (problem.isEmpty())
             return;
         // Deleting the sink inside its own signal is not safe: it goes once the signal is done.
+        feeder_->stop();
+        device_ = nullptr;
         sink_.release()->deleteLater();
         if (failed_)
             failed_(problem);
@@ -72,14 +88,25 @@ bool SoundPlugin::open(QString *reason) {
 }
 
 void SoundPlugin::close() {
+    feeder_->stop();
+    device_ = nullptr;
     sink_.reset();
     if (speech_)
         speech_->stop();
 }
 
 void SoundPlugin::play(SoundCue cue) {
-    if (sink_)
-        stream_.play(cue);
+    if (!device_)
+        return;
+    mixer_.play(cue);
+    feed();
+}
+
+void SoundPlugin::feed() {
+    if (!device_)
+        return;
+    if (const qint64 room = sink_->bytesFree(); room > 0)
+        device_->write(mixer_.take(room));
 }
 
 void SoundPlugin::startSpeech() {

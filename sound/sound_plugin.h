@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cue_stream.h"
+#include "cue_mixer.h"
 #include "sound_output.h"
 
 #include <QObject>
@@ -8,10 +8,12 @@
 #include <memory>
 
 class QAudioSink;
+class QIODevice;
+class QTimer;
 class QTextToSpeech;
 
-// SoundOutput with Qt Multimedia (one pull-mode stream that plays silence between cues, so a
-// cue starts with the next buffer) and Qt TextToSpeech.
+// SoundOutput with Qt Multimedia (one stream, kept fed with silence, written to as soon as a
+// cue is played) and Qt TextToSpeech.
 class SoundPlugin : public QObject, public SoundOutput {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID SoundOutput_iid)
@@ -30,14 +32,18 @@ public:
         failed_ = std::move(handler);
     }
     void setFirstFrameHandler(std::function<void()> handler) override {
-        stream_.firstFrame = std::move(handler);
+        mixer_.firstFrame = std::move(handler);
     }
 
 private:
     void startSpeech();
+    // Writes what the output has room for.
+    void feed();
 
-    CueStream stream_;
+    CueMixer mixer_;
     std::unique_ptr<QAudioSink> sink_;
+    QIODevice *device_ = nullptr;
+    QTimer *feeder_;
     std::unique_ptr<QTextToSpeech> speech_;
     QString speechProblem_;
     bool speechStarted_ = false;

@@ -1,0 +1,132 @@
+"""Sound end to end: the built program with its sound plugin plays into a PulseAudio null
+sink, in an Xvfb desktop, typed with xdotool; the sink's monitor is recorded and the
+recording read for tones and their pitches."""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+from desktop_session import DesktopSession
+from sound_server import SoundServer, pitch_of, sounding_stretches, RATE
+
+PROGRAM = None
+LETTERS = {"A": 523.25, "B": 659.26, "C": 783.99, "D": 1046.5}
+
+
+class SoundTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.desktop = DesktopSession()
+        cls.sound = SoundServer()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.sound.close()
+        cls.desktop.close()
+
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="zelvora-sound-test-")
+        for built in (PROGRAM, os.path.join(os.path.dirname(PROGRAM), "libzelvora_sound.so")):
+            shutil.copy(built, self.folder)
+        self.runtime = os.path.join(self.folder, "runtime")
+        os.mkdir(self.runtime, 0o700)
+        self.process = None
+
+    def tearDown(self):
+        if self.process and self.process.poll() is None:
+            self.process.kill()
+        self.stop_speech_dispatcher()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def stop_speech_dispatcher(self):
+        """Ends the speech-dispatcher that the program started in this test's runtime folder."""
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open(f"/proc/{entry}/environ", "rb") as environ:
+                    mine = f"XDG_RUNTIME_DIR={self.runtime}".encode() in environ.read().split(b"\0")
+                with open(f"/proc/{entry}/comm", encoding="utf-8") as comm:
+                    name = comm.read().strip()
+            except OSError:
+                continue
+            if mine and name.startswith("speech"):
+                os.kill(int(entry), 15)
+
+    def start(self, mode):
+        config = os.path.join(self.folder, "config", "Korvel")
+        os.makedirs(config)
+        with open(os.path.join(config, "Zelvora.conf"), "w", encoding="utf-8") as settings:
+            settings.write(f"[Sound]\nmode={mode}\n")
+        env = dict(self.desktop.env, **{k: v for k, v in self.sound.env.items()
+                                        if k.startswith("PULSE")},
+                   XDG_CONFIG_HOME=os.path.join(self.folder, "config"),
+                   XDG_DATA_HOME=os.path.join(self.folder, "data"),
+                   XDG_RUNTIME_DIR=self.runtime)
+        self.process = subprocess.Popen([os.path.join(self.folder, "zelvora")], cwd=self.folder,
+                                        env=env, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        window = self.desktop.find_window("Zelvora")
+        self.desktop.activate(window)
+        # The sound setting is read once the window is up, and the stream opened.
+        self.sound.wait_until_playing()
+
+    def close(self):
+        """Closes the window: the program ends cleanly, sound and all."""
+        self.desktop.close_window("Zelvora")
+        self.assertEqual(self.process.wait(timeout=10), 0)
+
+    def keys(self, *keys, gap_ms=300):
+        for key in keys:
+            self.desktop.run(["xdotool", "key", key])
+            time.sleep(gap_ms / 1000)
+
+    def test_tones_for_letters_a_buzz_and_the_chord(self):
+        self.start("tones")
+        self.sound.start_recording()
+        self.keys("a", "b", "c", "d", "x", "Return")
+        samples = self.sound.stop_recording()
+        self.close()
+        stretches = sounding_stretches(samples)
+        lengths = [round((last - first) * 1000 / RATE) for first, last in stretches]
+        self.assertEqual(len(stretches), 6, f"sounding stretches of {lengths} ms")
+        print(f"tones: sounding stretches of {lengths} ms")
+        pitches = [pitch_of(samples[first:last]) for first, last in stretches[:5]]
+        for heard, letter in zip(pitches[:4], "ABCD"):
+            self.assertAlmostEqual(heard, LETTERS[letter], delta=LETTERS[letter] * 0.03,
+                                   msg=f"{letter} in {pitches}")
+        self.assertLess(pitches[4], min(pitches[:4]), f"the buzz in {pitches}")
+        self.assertGreater(lengths[4], lengths[0], f"the buzz is longer: {lengths}")
+        first, last = stretches[5]
+        middle = (first + last) // 2
+        low, high = pitch_of(samples[first:middle]), pitch_of(samples[middle:last])
+        self.assertLess(low, high, "the chord rises")
+        print(f"tones: pitches {[round(p) for p in pitches]} Hz, chord {round(low)} to {round(high)} Hz")
+        with open(os.path.join(self.folder, "Sum.ini"), encoding="utf-8") as tally:
+            self.assertIn("A=1\nB=1\nC=1\nD=1\n", tally.read())
+
+    def test_spoken_letters(self):
+        if not shutil.which("speech-dispatcher"):
+            self.fail("speech-dispatcher is not installed")
+        self.start("speech")
+        self.sound.start_recording()
+        # A letter spoken by espeak-ng takes a few hundred milliseconds.
+        self.keys("a", "b", gap_ms=1500)
+        samples = self.sound.stop_recording()
+        self.close()
+        stretches = sounding_stretches(samples, longest_gap_ms=200)
+        lengths = [round((last - first) * 1000 / RATE) for first, last in stretches]
+        self.assertEqual(len(stretches), 2, f"sounding stretches of {lengths} ms")
+        # A spoken letter, not a 60 ms tone.
+        for length in lengths:
+            self.assertGreater(length, 150, f"sounding stretches of {lengths} ms")
+        print(f"spoken letters: sounding stretches of {lengths} ms")
+
+
+if __name__ == "__main__":
+    PROGRAM = os.path.abspath(sys.argv.pop(1))
+    unittest.main()
