@@ -1,5 +1,7 @@
-# The Debian package: the installed program with its desktop files, its documentation, and
-# dependencies computed from the shared libraries it links, plus the CJK font it needs.
+# The Debian packages: zelvora, the installed program with its desktop files, its
+# documentation, and dependencies computed from the shared libraries it links, plus the CJK
+# font it needs; zelvora-sound, the sound plugin, which zelvora only recommends, so the media
+# libraries are installed only for those who want sound.
 include(GNUInstallDirs)
 
 set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/zelvora)
@@ -10,6 +12,10 @@ add_custom_command(OUTPUT ${changelog}
     DEPENDS desktop/changelog)
 add_custom_target(zelvora_changelog ALL DEPENDS ${changelog})
 install(FILES ${changelog} DESTINATION ${doc_dir})
+if(TARGET zelvora_sound)
+    install(FILES desktop/copyright ${changelog} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/zelvora-sound
+        COMPONENT sound)
+endif()
 set(manual ${CMAKE_BINARY_DIR}/zelvora.1.gz)
 add_custom_command(OUTPUT ${manual}
     COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/desktop/zelvora.1 > ${manual}
@@ -22,7 +28,7 @@ set(CPACK_PACKAGE_NAME zelvora)
 set(CPACK_PACKAGE_VENDOR Korvel)
 set(CPACK_PACKAGE_CONTACT "Korvel <zelvora@korvel.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tally of multiple-choice answers")
-set(CPACK_PACKAGE_DESCRIPTION
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "Zelvora tallies the answers of multiple-choice items. An operator types\n"
     "answer letters into a narrow box; every recorded answer raises its letter's\n"
     "count in a tally file, and the window shows the counts, their shares, the\n"
@@ -35,4 +41,16 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_DEBIAN_UNSPECIFIED_PACKAGE_NAME zelvora)
+set(CPACK_COMPONENT_UNSPECIFIED_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+set(CPACK_DEBIAN_UNSPECIFIED_PACKAGE_RECOMMENDS zelvora-sound)
+set(CPACK_DEBIAN_SOUND_PACKAGE_NAME zelvora-sound)
+set(CPACK_DEBIAN_SOUND_PACKAGE_DEPENDS "zelvora (= ${PROJECT_VERSION})")
+set(CPACK_DEBIAN_SOUND_PACKAGE_RECOMMENDS "qt6-speech-speechd-plugin, speech-dispatcher-espeak-ng")
+set(CPACK_DEBIAN_SOUND_PACKAGE_SECTION sound)
+set(CPACK_COMPONENT_SOUND_DESCRIPTION
+    "sound for heads-down entry in Zelvora\n"
+    "Tones for every key taken or refused, spoken letters and the sounds of a\n"
+    "stack of sheets, for entering answer sheets without looking at the screen.")
 include(CPack)

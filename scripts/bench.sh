@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds Zelvora with its benchmarks and runs them: the cost of one recorded answer against
 # the floor the disk allows, pasted blocks of 10,000 and 1,000,000 answers, the start-up
-# time and peak memory against a bare Qt window program, and the summary of many tally
-# files.
+# time and peak memory against a bare Qt window program, the summary of many tally files,
+# and the time from a key to its tone written to the sound output.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -19,3 +19,5 @@ echo
 /usr/bin/python3 "$root/bench/startup.py" "$build/window/zelvora" "$build/bench/bare_window"
 echo
 /usr/bin/python3 "$root/bench/report_bench.py" "$build/window/zelvora"
+echo
+/usr/bin/python3 "$root/bench/sound_latency.py" "$build/window/sound_latency"

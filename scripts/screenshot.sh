@@ -3,7 +3,8 @@
 # screenshot-scale1.png, -scale1.25, -scale1.5 and -scale2.png in the folder given (default: .),
 # and at scale 1 and 2 the tools menu (screenshot-menu-scaleN.png), the chart
 # (screenshot-chart-scaleN.png) and the notice of held answers while the tally file is
-# read-only (screenshot-notice-scaleN.png).
+# read-only (screenshot-notice-scaleN.png), and a stack of sheets complete and one over
+# (screenshot-stack-scaleN.png, screenshot-stack-over-scaleN.png).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -52,6 +53,21 @@ for scale in 1 1.25 1.5 2; do
         sleep 0.8
         import -window root "$out/screenshot-notice-scale$scale.png"
         chmod 644 "$work/Sum.ini"
+        # A stack of sheets: complete, then one answer too many (the held answers of the
+        # notice go, so that the start does not offer them).
+        kill -9 "$program"
+        wait "$program" || true
+        rm -rf "$XDG_DATA_HOME"
+        printf '[Statistics]\nA=2\nB=1\n[Memory]\nLastChoices=ABA\n[Stack]\nSize=3\nDone=3\n' \
+            > "$work/Sum.ini"
+        QT_SCALE_FACTOR=$scale "$work/zelvora" >/dev/null 2>&1 &
+        program=$!
+        xdotool search --sync --onlyvisible --name '^Zelvora$' >/dev/null
+        sleep 0.5
+        import -window root "$out/screenshot-stack-scale$scale.png"
+        xdotool type --delay 40 'c'
+        sleep 0.5
+        import -window root "$out/screenshot-stack-over-scale$scale.png"
     fi
     kill -9 "$program"
     wait "$program" || true

@@ -17,5 +17,28 @@ for needed in fonts-wqy-microhei libqt6widgets6 libc6; do
         exit 1
     fi
 done
+# Sound is a package of its own, which the program only recommends.
+if [[ "$depends" == *multimedia* || "$depends" == *texttospeech* ]]; then
+    echo "the program's package depends on the media libraries"
+    exit 1
+fi
+recommends="$(dpkg-deb --field "$package" Recommends)"
+echo "Recommends: $recommends"
+if [[ "$recommends" != *zelvora-sound* ]]; then
+    echo "the package does not recommend zelvora-sound"
+    exit 1
+fi
+sound="$(ls "$work"/zelvora-sound_*.deb)"
+sound_depends="$(dpkg-deb --field "$sound" Depends)"
+echo "zelvora-sound Depends: $sound_depends"
+if [[ "$sound_depends" != *libqt6multimedia6* ]]; then
+    echo "the sound package does not depend on libqt6multimedia6"
+    exit 1
+fi
+dpkg-deb --contents "$sound" | grep -q 'zelvora/libzelvora_sound.so$'
+dpkg-deb --contents "$package" | grep -q 'libzelvora_sound.so' && {
+    echo "the program's package holds the sound plugin"
+    exit 1
+}
 lintian --fail-on error --tag-display-limit 0 "$package"
 echo "lintian: no error"

@@ -388,6 +388,8 @@ void OperatorTools::showHelp() {
                                "Ctrl+S：导出为 CSV\n"
                                "Ctrl+G：图表\n"
                                "Ctrl+O：在新窗口中打开另一个统计文件\n"
+                               "Ctrl+T：切换声音提示（关、音调、朗读）\n"
+                               "Ctrl+B：开始一叠答题卡（输入张数）\n"
                                "右键、菜单键或 Shift+F10：工具菜单\n"
                                "F1：本帮助"));
 }
