@@ -491,6 +491,36 @@ class EndToEndTest(unittest.TestCase):
         self.assertEqual(second.wait_exit(), 0)
         self.assertEqual(second.file(), tally(b"1,0,0,0", b"A"))
 
+    def test_stack_of_sheets_survives_a_kill(self):
+        first = self.start()
+        first.wait_file(FRESH)
+        self.desktop.key("ctrl+b")
+        dialog = self.desktop.find_window("本叠张数")
+        self.desktop.activate(dialog)
+        self.desktop.key("ctrl+a")
+        self.desktop.type("3")
+        self.desktop.key("Return")
+        first.wait_caption("本叠：", "本叠：0 / 3")
+        self.desktop.activate(first.window)
+        self.desktop.type("ab")
+        first.wait_caption("本叠：", "本叠：2 / 3")
+        self.desktop.key("Return")
+        first.wait_file(tally(b"1,1,0,0", b"AB") + b"[Stack]\nSize=3\nDone=2\n")
+        first.process.send_signal(signal.SIGKILL)
+        first.wait_exit()
+
+        second = self.start()
+        second.wait_caption("本叠：", "本叠：2 / 3")
+        self.desktop.type("cd")
+        second.wait_caption("本叠：", "本叠：4 / 3，多了 1 张，请核对")
+        self.desktop.key("Return")
+        second.wait_file(tally(b"1,1,1,1", b"ABCD") + b"[Stack]\nSize=3\nDone=4\n")
+        self.desktop.key("ctrl+z")
+        second.wait_caption("本叠：", "本叠：2 / 3")
+        self.desktop.close_window("Zelvora")
+        self.assertEqual(second.wait_exit(), 0)
+        self.assertEqual(second.file(), tally(b"1,1,0,0", b"AB") + b"[Stack]\nSize=3\nDone=2\n")
+
 
 if __name__ == "__main__":
     PROGRAM = sys.argv.pop(1)
