@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 int main(int argc, char **argv) {
@@ -38,7 +39,8 @@ int main(int argc, char **argv) {
         return 1;
     }
     QElapsedTimer clock;
-    qint64 written = -1;
+    // Written on the sound's thread.
+    std::atomic<qint64> written = -1;
     output->setFirstFrameHandler([&] { written = clock.nsecsElapsed(); });
     // The output wakes up to a new stream late; measure once it runs.
     QTest::qWait(3000);

@@ -5,8 +5,15 @@
 #include <QFileInfo>
 #include <QPluginLoader>
 
+namespace {
+SoundOutput *loaded = nullptr;
+} // namespace
+
+bool EndSound() {
+    return !loaded || loaded->end();
+}
+
 SoundOutput *LoadSoundOutput(QString *reason) {
-    static SoundOutput *loaded = nullptr;
     static QString problem;
     if (loaded || !problem.isEmpty()) {
         *reason = problem;

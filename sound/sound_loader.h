@@ -9,3 +9,7 @@
 // is looked for where the program is installed ("../lib/<arch>/zelvora" from its folder),
 // then beside the program, as a build leaves it.
 SoundOutput *LoadSoundOutput(QString *reason);
+
+// Ends the sound, when it was loaded (see SoundOutput::end); false when the process must end
+// with _exit.
+bool EndSound();

@@ -9,29 +9,38 @@
 
 // The sound of heads-down entry: cues played on the default output, and letters spoken. It
 // lives in a plugin (see LoadSoundOutput), so that its media libraries are loaded only when
-// an operator turns sound on. Every call returns at once: no sound ever waits on the device.
+// an operator turns sound on. Every call returns at once: typing never waits on the device.
 class SoundOutput {
 public:
     virtual ~SoundOutput() = default;
 
-    // Opens one stream on the default output and keeps it open until close; false, with why
-    // in *reason, when there is no output or it cannot be opened.
-    virtual bool open(QString *reason) = 0;
+    // Opens one stream on the default output and keeps it open until close. When there is no
+    // output or it cannot be opened, now or later (the device went away), the failure
+    // handler says why.
+    virtual void open() = 0;
     virtual void close() = 0;
     // Plays cue now, over whatever cue is still sounding. Nothing while closed.
     virtual void play(SoundCue cue) = 0;
 
-    // Empty when letters can be spoken; otherwise why not. The first call starts the speech
-    // engine.
-    virtual QString speechUnavailable() = 0;
+    // Starts the speech engine; the speech handler then says whether it speaks.
+    virtual void startSpeech() = 0;
     // Speaks letter, cutting short the letter still being spoken.
     virtual void speak(const QString &letter) = 0;
 
-    // Called, once, when an open stream fails later (the device went away), with why.
+    // Called on the window's thread with why the output cannot play.
     virtual void setFailureHandler(std::function<void(const QString &reason)> handler) = 0;
-    // Called when the first frame of a cue is handed to the output (for the latency
-    // benchmark).
+    // Called on the window's thread once the speech engine is known: an empty problem when it
+    // speaks.
+    virtual void setSpeechHandler(std::function<void(const QString &problem)> handler) = 0;
+    // Called, on the sound's own thread, when the first frame of a cue is written to the
+    // output (for the latency benchmark).
     virtual void setFirstFrameHandler(std::function<void()> handler) = 0;
+
+    // Closes the stream and ends the sound's thread (the application's quitting does it too),
+    // waiting up to two seconds. False when the thread is stuck in a sound server that does
+    // not answer: the process must then end with _exit, since the media libraries' exit
+    // handlers would wait for that thread forever.
+    virtual bool end() = 0;
 };
 
 #define SoundOutput_iid "com.korvel.Zelvora.SoundOutput/1"

@@ -1,19 +1,15 @@
 #pragma once
 
-#include "cue_mixer.h"
 #include "sound_output.h"
 
 #include <QObject>
+#include <QThread>
 
-#include <memory>
+class SoundPlayer;
 
-class QAudioSink;
-class QIODevice;
-class QTimer;
-class QTextToSpeech;
-
-// SoundOutput with Qt Multimedia (one stream, kept fed with silence, written to as soon as a
-// cue is played) and Qt TextToSpeech.
+// The plugin's SoundOutput: every call is passed to a SoundPlayer on a thread of its own and
+// returns at once, so a slow or stuck sound server never holds up typing; what the player
+// reports comes back on the window's thread.
 class SoundPlugin : public QObject, public SoundOutput {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID SoundOutput_iid)
@@ -23,29 +19,26 @@ public:
     SoundPlugin();
     ~SoundPlugin() override;
 
-    bool open(QString *reason) override;
+    void open() override;
     void close() override;
     void play(SoundCue cue) override;
-    QString speechUnavailable() override;
+    void startSpeech() override;
     void speak(const QString &letter) override;
     void setFailureHandler(std::function<void(const QString &)> handler) override {
         failed_ = std::move(handler);
     }
-    void setFirstFrameHandler(std::function<void()> handler) override {
-        mixer_.firstFrame = std::move(handler);
+    void setSpeechHandler(std::function<void(const QString &)> handler) override {
+        speechKnown_ = std::move(handler);
     }
+    void setFirstFrameHandler(std::function<void()> handler) override;
+    bool end() override;
 
 private:
-    void startSpeech();
-    // Writes what the output has room for.
-    void feed();
-
-    CueMixer mixer_;
-    std::unique_ptr<QAudioSink> sink_;
-    QIODevice *device_ = nullptr;
-    QTimer *feeder_;
-    std::unique_ptr<QTextToSpeech> speech_;
-    QString speechProblem_;
-    bool speechStarted_ = false;
+    // Left to the process's end, never destroyed, when it is stuck in a sound server that does
+    // not answer.
+    QThread *thread_;
+    SoundPlayer *player_;
+    bool stuck_ = false;
     std::function<void(const QString &)> failed_;
+    std::function<void(const QString &)> speechKnown_;
 };

@@ -4,6 +4,7 @@ recording read for tones and their pitches."""
 
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -58,6 +59,11 @@ class SoundTest(unittest.TestCase):
                 os.kill(int(entry), 15)
 
     def start(self, mode):
+        self.start_without_waiting(mode)
+        # The sound setting is read once the window is up, and the stream opened.
+        self.sound.wait_until_playing()
+
+    def start_without_waiting(self, mode):
         config = os.path.join(self.folder, "config", "Korvel")
         os.makedirs(config)
         with open(os.path.join(config, "Zelvora.conf"), "w", encoding="utf-8") as settings:
@@ -72,8 +78,6 @@ class SoundTest(unittest.TestCase):
                                         stderr=subprocess.DEVNULL)
         window = self.desktop.find_window("Zelvora")
         self.desktop.activate(window)
-        # The sound setting is read once the window is up, and the stream opened.
-        self.sound.wait_until_playing()
 
     def close(self):
         """Closes the window: the program ends cleanly, sound and all."""
@@ -108,6 +112,21 @@ class SoundTest(unittest.TestCase):
         print(f"tones: pitches {[round(p) for p in pitches]} Hz, chord {round(low)} to {round(high)} Hz")
         with open(os.path.join(self.folder, "Sum.ini"), encoding="utf-8") as tally:
             self.assertIn("A=1\nB=1\nC=1\nD=1\n", tally.read())
+
+    def test_a_sound_server_that_does_not_answer_never_holds_up_typing(self):
+        self.sound.daemon.send_signal(signal.SIGSTOP)
+        try:
+            started = time.monotonic()
+            self.start_without_waiting("tones")
+            self.desktop.type("ab")
+            self.desktop.key("Return")
+            path = os.path.join(self.folder, "Sum.ini")
+            self.desktop.wait_until(lambda: b"A=1\nB=1\n" in open(path, "rb").read(),
+                                    "the answers saved")
+            self.assertLess(time.monotonic() - started, 10)
+            self.close()
+        finally:
+            self.sound.daemon.send_signal(signal.SIGCONT)
 
     def test_spoken_letters(self):
         if not shutil.which("speech-dispatcher"):

@@ -1,9 +1,14 @@
 #include "fake_sound_output.h"
 
-bool FakeSoundOutput::open(QString *reason) {
-    *reason = deviceProblem;
+void FakeSoundOutput::open() {
     opened = deviceProblem.isEmpty();
-    return opened;
+    if (!opened && fail)
+        fail(deviceProblem);
+}
+
+void FakeSoundOutput::startSpeech() {
+    if (speechKnown)
+        speechKnown(speechProblem);
 }
 
 void FakeSoundOutput::play(SoundCue cue) {

@@ -8,15 +8,19 @@
 // "held", "complete", "over", "say B"), and can lack a device or speech.
 class FakeSoundOutput : public SoundOutput {
 public:
-    bool open(QString *reason) override;
+    void open() override;
     void close() override { opened = false; }
     void play(SoundCue cue) override;
-    QString speechUnavailable() override { return speechProblem; }
+    void startSpeech() override;
     void speak(const QString &letter) override { heard << QStringLiteral("say ") + letter; }
     void setFailureHandler(std::function<void(const QString &)> handler) override {
         fail = std::move(handler);
     }
+    void setSpeechHandler(std::function<void(const QString &)> handler) override {
+        speechKnown = std::move(handler);
+    }
     void setFirstFrameHandler(std::function<void()>) override {}
+    bool end() override { return true; }
 
     QStringList heard;
     bool opened = false;
@@ -24,4 +28,5 @@ public:
     QString deviceProblem;
     QString speechProblem;
     std::function<void(const QString &)> fail;
+    std::function<void(const QString &)> speechKnown;
 };

@@ -119,8 +119,10 @@ void HeadsDownEntry::showMode() {
 SoundOutput *HeadsDownEntry::loadedOutput(QString *reason) {
     if (!output_) {
         output_ = loadSound(reason);
-        if (output_)
+        if (output_) {
             output_->setFailureHandler([this](const QString &why) { soundFailed(why); });
+            output_->setSpeechHandler([this](const QString &why) { speechKnown(why); });
+        }
     }
     return output_;
 }
@@ -131,10 +133,13 @@ bool HeadsDownEntry::soundReady() {
     if (!soundProblem_.isEmpty())
         return false;
     QString reason;
-    if (loadedOutput(&reason))
-        opened_ = output_->open(&reason);
-    if (!opened_)
+    if (!loadedOutput(&reason)) {
         soundFailed(reason);
+        return false;
+    }
+    // A device that cannot be opened says so through the failure handler.
+    opened_ = true;
+    output_->open();
     return opened_;
 }
 
@@ -145,19 +150,30 @@ void HeadsDownEntry::soundFailed(const QString &reason) {
 }
 
 QString HeadsDownEntry::soundNotice() const {
-    if (mode_ == SoundMode::Off || soundProblem_.isEmpty())
-        return QString();
-    return QStringLiteral("声音提示无法播放：%1。输入不受影响。").arg(soundProblem_);
+    if (mode_ != SoundMode::Off && !soundProblem_.isEmpty())
+        return QStringLiteral("声音提示无法播放：%1。输入不受影响。").arg(soundProblem_);
+    if (mode_ == SoundMode::Speech && !speechProblem_.isEmpty())
+        return QStringLiteral("朗读不可用：%1。").arg(speechProblem_);
+    return QString();
 }
 
 void HeadsDownEntry::checkSpeech() {
+    if (std::exchange(speechChecked_, true))
+        return;
     QString reason;
     if (loadedOutput(&reason))
-        reason = output_->speechUnavailable();
-    const bool available = reason.isEmpty();
+        output_->startSpeech();
+    else
+        speechKnown(reason);
+}
+
+void HeadsDownEntry::speechKnown(const QString &problem) {
+    speechProblem_ = problem;
+    const bool available = problem.isEmpty();
     soundSpeech->setEnabled(available);
     soundSpeech->setText(available ? QStringLiteral("朗读")
-                                   : QStringLiteral("朗读（不可用：%1）").arg(reason));
+                                   : QStringLiteral("朗读（不可用：%1）").arg(problem));
+    emit shownChanged();
 }
 
 void HeadsDownEntry::play(SoundCue cue) {

@@ -74,6 +74,7 @@ private:
     // Loads and opens the sound when it is on; says once why it cannot.
     bool soundReady();
     void checkSpeech();
+    void speechKnown(const QString &problem);
     void play(SoundCue cue);
     void startNewStack();
     void endOpenStack();
@@ -90,6 +91,9 @@ private:
     bool opened_ = false;
     // Why sound cannot be played, once said; the setting stays as it is.
     QString soundProblem_;
+    // Why letters cannot be spoken, once the engine is known.
+    QString speechProblem_;
+    bool speechChecked_ = false;
     std::optional<SheetStack> stack_;
     qint64 counted_ = 0;
     // The stack's recorded answers when the last event ended: completion is when they reach

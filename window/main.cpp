@@ -8,6 +8,7 @@
 #include "raise_channel.h"
 #include "resolved_path.h"
 #include "save_mode.h"
+#include "sound_loader.h"
 #include "tally_argument.h"
 #include "tally_location.h"
 #include "tally_lock.h"
@@ -23,6 +24,7 @@
 #include <algorithm>
 
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 namespace {
@@ -183,6 +185,13 @@ int main(int argc, char *argv[]) {
     placeAsAsked(form);
     form.show();
     QTimer::singleShot(0, &form, &Form1::offerRecoveredAnswers);
-    const int status = app.exec();
-    return form.endedCleanly() ? status : 1;
+    const int quitStatus = app.exec();
+    const int status = form.endedCleanly() ? quitStatus : 1;
+    if (!EndSound()) {
+        // Everything is saved; only the media libraries' exit handlers are left, and they
+        // would wait for a sound server that does not answer.
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }

@@ -1,0 +1,136 @@
+#include "sound_player.h"
+
+#include <QAudioDevice>
+#include <QAudioFormat>
+#include <QAudioSink>
+#include <QMediaDevices>
+#include <QTextToSpeech>
+#include <QTimer>
+
+namespace {
+
+// A short buffer keeps a cue close to its key.
+constexpr int bufferMilliseconds = 40;
+// The output is topped up this often, with silence between cues.
+constexpr int feedMilliseconds = 10;
+
+QString describe(QAudio::Error error) {
+    switch (error) {
+    case QAudio::OpenError:
+        return QStringLiteral("无法打开声音输出设备");
+    case QAudio::IOError:
+        return QStringLiteral("声音输出设备读写出错");
+    case QAudio::FatalError:
+        return QStringLiteral("声音输出设备已不可用");
+    case QAudio::UnderrunError:
+    case QAudio::NoError:
+        break;
+    }
+    return QString();
+}
+
+} // namespace
+
+SoundPlayer::SoundPlayer() = default;
+
+SoundPlayer::~SoundPlayer() {
+    close();
+}
+
+void SoundPlayer::fail(const QString &reason) {
+    if (feeder_)
+        feeder_->stop();
+    device_ = nullptr;
+    emit failed(reason);
+}
+
+void SoundPlayer::open() {
+    if (sink_)
+        return;
+    if (!feeder_) {
+        // Made here, on the player's thread, so its timer runs there.
+        feeder_ = new QTimer(this);
+        feeder_->setInterval(feedMilliseconds);
+        feeder_->setTimerType(Qt::PreciseTimer);
+        connect(feeder_, &QTimer::timeout, this, &SoundPlayer::feed);
+    }
+    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    if (device.isNull()) {
+        fail(QStringLiteral("没有声音输出设备"));
+        return;
+    }
+    QAudioFormat format;
+    format.setSampleRate(48000);
+    format.setChannelCount(1);
+    format.setSampleFormat(QAudioFormat::Int16);
+    if (!device.isFormatSupported(format))
+        format.setSampleRate(device.preferredFormat().sampleRate());
+    mixer.setSampleRate(format.sampleRate());
+    sink_ = std::make_unique<QAudioSink>(device, format);
+    sink_->setBufferSize(format.bytesForDuration(bufferMilliseconds * 1000));
+    device_ = sink_->start();
+    if (const QString problem = describe(sink_->error()); !device_ || !problem.isEmpty()) {
+        sink_.reset();
+        fail(problem.isEmpty() ? QStringLiteral("无法打开声音输出设备") : problem);
+        return;
+    }
+    feeder_->start();
+    feed();
+    connect(sink_.get(), &QAudioSink::stateChanged, this, [this] {
+        const QString problem = describe(sink_->error());
+        if (problem.isEmpty())
+            return;
+        // Deleting the sink inside its own signal is not safe: it goes once the signal is done.
+        sink_.release()->deleteLater();
+        fail(problem);
+    });
+}
+
+void SoundPlayer::close() {
+    if (feeder_)
+        feeder_->stop();
+    device_ = nullptr;
+    sink_.reset();
+    if (speech_)
+        speech_->stop();
+}
+
+void SoundPlayer::play(SoundCue cue) {
+    if (!device_)
+        return;
+    mixer.play(cue);
+    feed();
+}
+
+void SoundPlayer::feed() {
+    if (!device_)
+        return;
+    if (const qint64 room = sink_->bytesFree(); room > 0)
+        device_->write(mixer.take(room));
+}
+
+void SoundPlayer::startSpeech() {
+    if (std::exchange(speechStarted_, true))
+        return;
+    if (QTextToSpeech::availableEngines().isEmpty()) {
+        emit speechKnown(QStringLiteral("没有语音引擎"));
+        return;
+    }
+    speech_ = std::make_unique<QTextToSpeech>();
+    if (speech_->state() == QTextToSpeech::Error) {
+        const QString why = speech_->errorString();
+        speech_.reset();
+        emit speechKnown(why.isEmpty() ? QStringLiteral("语音引擎无法启动") : why);
+        return;
+    }
+    emit speechKnown(QString());
+}
+
+void SoundPlayer::speak(const QString &letter) {
+    startSpeech();
+    if (!speech_)
+        return;
+    // A key typed while the last letter sounds cuts it short: speech never lags typing.
+    speech_->stop(QTextToSpeech::BoundaryHint::Immediate);
+    speech_->say(letter);
+}
