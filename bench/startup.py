@@ -1,5 +1,11 @@
-"""Start-up time (launch until the window is shown) and peak memory of Zelvora against a
-bare Qt window program, measured in the same run in an Xvfb desktop."""
+"""Start-up time and peak memory of Zelvora against an empty Qt window program and a bare
+window with one Chinese label, interleaved in one run in an Xvfb desktop.
+
+The start-up time runs from the exec until the first frame is shown: the moment the program
+flushes its first painted frame to its window, which Qt's widget painting log says on
+standard error (the same log in all three programs). Peak memory is the process's peak
+resident set. Once, as information, the time with a cold fontconfig cache: a cache folder of
+its own, empty, so fontconfig scans the fonts as on the first start after they changed."""
 
 import os
 import shutil
@@ -7,59 +13,104 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
 from desktop_session import DesktopSession  # noqa: E402
 
 RUNS = int(os.environ.get("ZELVORA_STARTUP_RUNS", "15"))
+LABEL = "统计结果：A=1, 25.00%"
+FIRST_FRAME = "qt.widgets.painting: Flushing QRegion"
 
 
-def measure(desktop, command, title):
-    """Seconds until the window is shown, and peak resident memory in KiB."""
+def measure(desktop, command, title, env=None):
+    """Seconds until the first frame is shown, and peak resident memory in KiB."""
+    env = dict(env or desktop.env, QT_LOGGING_RULES="qt.widgets.painting=true",
+               QT_FORCE_STDERR_LOGGING="1")
     started = time.monotonic()
-    process = subprocess.Popen(command, env=desktop.env, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL)
-    while not desktop.has_window(title):
-        if process.poll() is not None:
-            raise RuntimeError(f"{command} ended before showing its window")
-    shown = time.monotonic() - started
+    process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.PIPE, text=True, errors="replace")
+    shown = None
+    for line in process.stderr:
+        if line.startswith(FIRST_FRAME):
+            shown = time.monotonic() - started
+            break
+    if shown is None:
+        raise RuntimeError(f"{command} ended before showing a frame")
+    # The rest of the log is read away, so that the program never waits on its pipe.
+    reader = threading.Thread(target=lambda: process.stderr.read(), daemon=True)
+    reader.start()
+    desktop.find_window(title)
     desktop.close_window(title)
     _, status, usage = os.wait4(process.pid, 0)
+    reader.join(timeout=10)
     if status != 0:
         raise RuntimeError(f"{command} ended with status {status}")
     return shown, usage.ru_maxrss
 
 
+def cold_fontconfig_env(desktop, folder):
+    """The desktop's environment with a fontconfig of the system's files and fonts, but a
+    cache folder of its own that is empty."""
+    cache = os.path.join(folder, "fontconfig-cache")
+    os.mkdir(cache)
+    conf = os.path.join(folder, "fonts.conf")
+    with open(conf, "w", encoding="utf-8") as out:
+        out.write("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+                  "<fontconfig>\n  <dir>/usr/share/fonts</dir>\n  <dir>/usr/local/share/fonts</dir>\n"
+                  "  <include ignore_missing=\"yes\">/etc/fonts/conf.d</include>\n"
+                  f"  <cachedir>{cache}</cachedir>\n</fontconfig>\n")
+    return dict(desktop.env, FONTCONFIG_FILE=conf, XDG_CACHE_HOME=cache), cache
+
+
 def main(zelvora, bare):
     folder = tempfile.mkdtemp(prefix="zelvora-startup-")
     desktop = DesktopSession()
+    programs = {
+        "Zelvora": ([os.path.join(folder, os.path.basename(zelvora))], "Zelvora"),
+        "empty": ([bare], "Bare"),
+        "label": ([bare, LABEL], "Bare"),
+    }
     try:
         shutil.copy(zelvora, folder)
-        program = os.path.join(folder, os.path.basename(zelvora))
-        results = {"Zelvora": [], "Bare": [], "Label": []}
-        measure(desktop, [program], "Zelvora")  # the first start creates the tally file
-        for _ in range(RUNS):
-            results["Zelvora"].append(measure(desktop, [program], "Zelvora"))
-            results["Bare"].append(measure(desktop, [bare], "Bare"))
-            results["Label"].append(measure(desktop, [bare, "统计结果：A=1, 25.00%"], "Bare"))
+        results = {name: [] for name in programs}
+        measure(desktop, *programs["Zelvora"])  # the first start creates the tally file
+        for round_ in range(RUNS):
+            names = list(programs)
+            # Each round starts with another program, so none always runs first.
+            names = names[round_ % 3:] + names[:round_ % 3]
+            for name in names:
+                results[name].append(measure(desktop, *programs[name]))
+        cold = {}
+        for name in ("Zelvora", "empty"):
+            env, cache = cold_fontconfig_env(desktop, tempfile.mkdtemp(dir=folder))
+            cold[name] = measure(desktop, *programs[name], env=env)[0]
     finally:
         desktop.close()
         shutil.rmtree(folder, ignore_errors=True)
 
-    def median(name, index):
-        return statistics.median(run[index] for run in results[name])
+    def figures(name, index):
+        values = [run[index] for run in results[name]]
+        return statistics.median(values), min(values), max(values)
 
-    start, bare_start = median("Zelvora", 0), median("Bare", 0)
-    memory, bare_memory = median("Zelvora", 1), median("Bare", 1)
-    print(f"start-up: Zelvora {start * 1000:.0f} ms, bare Qt window {bare_start * 1000:.0f} ms,"
-          f" ratio {start / bare_start:.3f} (target 1.3), median of {RUNS}")
-    print(f"peak memory: Zelvora {memory / 1024:.1f} MiB, bare Qt window "
-          f"{bare_memory / 1024:.1f} MiB, ratio {memory / bare_memory:.3f} (target 1.2)")
-    label_start, label_memory = median("Label", 0), median("Label", 1)
-    print(f"for scale, a bare window with one Chinese label: {label_start * 1000:.0f} ms "
-          f"({label_start / bare_start:.3f}), {label_memory / 1024:.1f} MiB "
-          f"({label_memory / bare_memory:.3f})")
+    start, start_low, start_high = figures("Zelvora", 0)
+    empty_start = figures("empty", 0)[0]
+    label_start = figures("label", 0)[0]
+    memory, memory_low, memory_high = figures("Zelvora", 1)
+    empty_memory = figures("empty", 1)[0]
+    label_memory = figures("label", 1)[0]
+    print(f"start-up to the first frame, median of {RUNS} interleaved rounds: Zelvora "
+          f"{start * 1000:.1f} ms ({start_low * 1000:.1f} to {start_high * 1000:.1f}), empty Qt "
+          f"window {empty_start * 1000:.1f} ms, ratio {start / empty_start:.3f} (target 1.1)")
+    print(f"peak memory: Zelvora {memory / 1024:.1f} MiB ({memory_low / 1024:.1f} to "
+          f"{memory_high / 1024:.1f}), empty Qt window {empty_memory / 1024:.1f} MiB, ratio "
+          f"{memory / empty_memory:.3f} (target 1.2)")
+    print(f"for scale, a bare window with one Chinese label: {label_start * 1000:.1f} ms "
+          f"({label_start / empty_start:.3f}), {label_memory / 1024:.1f} MiB "
+          f"({label_memory / empty_memory:.3f})")
+    print(f"with a cold fontconfig cache, once: Zelvora {cold['Zelvora'] * 1000:.0f} ms, empty "
+          f"Qt window {cold['empty'] * 1000:.0f} ms")
 
 
 if __name__ == "__main__":

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,10 +18,11 @@ private slots:
     void askRaisesTheWindow();
     void socketOfACrashedCopyIsReplaced();
     void nobodyListening();
+    void socketGoesWithTheListenerAndOnlyOwnSocketsAreAsked();
 };
 
 // A relative path, an absolute path and a link to the same file share one channel; without a
-// runtime folder the name is never a path.
+// runtime folder it lives in the temporary folder.
 void RaiseChannelTest::nameFollowsTheResolvedPath() {
     qunsetenv("XDG_RUNTIME_DIR");
     QTemporaryDir dir;
@@ -30,8 +30,8 @@ void RaiseChannelTest::nameFollowsTheResolvedPath() {
     QFile(file).open(QIODevice::WriteOnly);
     QVERIFY(QFile::link(file, dir.filePath(QStringLiteral("link.ini"))));
     const QString name = RaiseChannelName(file);
-    QVERIFY(name.startsWith(QStringLiteral("zelvora-%1-").arg(::getuid())));
-    QVERIFY(!name.contains(u'/'));
+    QVERIFY2(name.startsWith(QDir::tempPath() + QStringLiteral("/zelvora-%1-").arg(::getuid())),
+             qPrintable(name));
     QCOMPARE(RaiseChannelName(dir.filePath(QStringLiteral("link.ini"))), name);
     QVERIFY(QDir::setCurrent(dir.path()));
     QCOMPARE(RaiseChannelName(QStringLiteral("Sum.ini")), name);
@@ -56,7 +56,8 @@ void RaiseChannelTest::socketLivesInTheRuntimeFolder() {
 }
 
 void RaiseChannelTest::askRaisesTheWindow() {
-    const QString name = QStringLiteral("zelvora-test-%1").arg(QCoreApplication::applicationPid());
+    const QString name = QDir::tempPath() +
+                         QStringLiteral("/zelvora-test-%1").arg(QCoreApplication::applicationPid());
     QObject owner;
     int raised = 0;
     new RaiseListener(name, &owner, [&] { ++raised; });
@@ -65,12 +66,17 @@ void RaiseChannelTest::askRaisesTheWindow() {
     QTRY_COMPARE(raised, 1);
     second.join();
     QVERIFY(asked);
+    // Only the account can reach it, from the moment it has its name.
+    QCOMPARE(QFileInfo(name).permissions() &
+                 (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+             QFile::Permissions());
 }
 
 void RaiseChannelTest::socketOfACrashedCopyIsReplaced() {
-    const QString name = QStringLiteral("zelvora-stale-%1").arg(QCoreApplication::applicationPid());
-    const QString socketFile = QDir::tempPath() + u'/' + name;
-    QFile(socketFile).open(QIODevice::WriteOnly);
+    const QString name =
+        QDir::tempPath() +
+        QStringLiteral("/zelvora-stale-%1").arg(QCoreApplication::applicationPid());
+    QFile(name).open(QIODevice::WriteOnly);
     QObject owner;
     int raised = 0;
     new RaiseListener(name, &owner, [&] { ++raised; });
@@ -80,7 +86,23 @@ void RaiseChannelTest::socketOfACrashedCopyIsReplaced() {
 }
 
 void RaiseChannelTest::nobodyListening() {
-    QVERIFY(!AskToRaise(QStringLiteral("zelvora-nobody-listens"), 200));
+    QVERIFY(!AskToRaise(QDir::tempPath() + QStringLiteral("/zelvora-nobody-listens"), 200));
+}
+
+// The socket goes with its listener, and one that is not a socket of this account is never
+// asked.
+void RaiseChannelTest::socketGoesWithTheListenerAndOnlyOwnSocketsAreAsked() {
+    const QTemporaryDir folder;
+    const QString name = folder.filePath(QStringLiteral("zelvora-gone"));
+    {
+        QObject owner;
+        new RaiseListener(name, &owner, [] {});
+        QVERIFY(QFileInfo::exists(name));
+    }
+    QVERIFY(!QFileInfo::exists(name));
+    QFile plain(name);
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    QVERIFY(!AskToRaise(name, 200));
 }
 
 QTEST_MAIN(RaiseChannelTest)

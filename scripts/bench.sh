@@ -16,7 +16,10 @@ cmake --build "$build" --parallel >/dev/null
 
 "$build/bench/recording_benchmark"
 echo
-/usr/bin/python3 "$root/bench/startup.py" "$build/window/zelvora" "$build/bench/bare_window"
+# In a session bus of its own, as on a desktop: without one every Qt program first tries to
+# start a bus.
+dbus-run-session -- /usr/bin/python3 "$root/bench/startup.py" "$build/window/zelvora" \
+    "$build/bench/bare_window"
 echo
 /usr/bin/python3 "$root/bench/report_bench.py" "$build/window/zelvora"
 echo

@@ -9,6 +9,7 @@
 #include "resolved_path.h"
 #include "save_mode.h"
 #include "sound_loader.h"
+#include "startup_font.h"
 #include "tally_argument.h"
 #include "tally_location.h"
 #include "tally_lock.h"
@@ -26,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -143,10 +145,14 @@ int main(int argc, char *argv[]) {
     QString refusal;
     if (const std::optional<int> status = runWithoutWindow(argc, argv, &line, &refusal))
         return *status;
-
     EndQuietlyWithoutDisplay();
+    // Fontconfig starts while the application connects to the window system.
+    std::thread fonts(&StartFontconfigWithoutExamples);
     QApplication app(argc, argv);
+    fonts.join();
     WindowSystemReached();
+    if (const std::optional<QFont> font = ChineseApplicationFont(QApplication::font()))
+        QApplication::setFont(*font);
     SetUpApplication(app);
     SetUpDesktop();
     if (!refusal.isEmpty())
@@ -164,7 +170,6 @@ int main(int argc, char *argv[]) {
     const TallyLock lock(ResolvedPath(tallyPath));
     if (!applyLock(lock, tallyPath))
         return 1;
-
     Form1 form(nullptr, shownFile);
     form.setRecoveryFolder(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
                            QStringLiteral("/未保存"));
@@ -174,12 +179,15 @@ int main(int argc, char *argv[]) {
         form.addNotice(QStringLiteral("此处的文件系统不支持文件锁，无法阻止两个 Zelvora 同时使用"
                                       "这个统计文件，请确保只打开一个窗口。"));
     OnTerminationSignals(&form, [&form] { endOnSignal(form); });
+    // The raise channel is not needed for the first frame: it opens once the window is up.
     if (lock.outcome() == TallyLock::Outcome::Locked ||
         lock.outcome() == TallyLock::Outcome::LockedInPlace)
-        new RaiseListener(RaiseChannelName(tallyPath), &form, [&form] {
-            form.showNormal();
-            form.raise();
-            form.activateWindow();
+        QTimer::singleShot(0, &form, [&form, tallyPath] {
+            new RaiseListener(RaiseChannelName(tallyPath), &form, [&form] {
+                form.showNormal();
+                form.raise();
+                form.activateWindow();
+            });
         });
     QObject::connect(&app, &QApplication::aboutToQuit, &form, &Form1::unloadOnce);
     placeAsAsked(form);

@@ -1,0 +1,107 @@
+#include "form1.h"
+
+#include "heads_down.h"
+#include "mRWINI.h"
+#include "stack_line.h"
+#include "startup_font.h"
+#include "status_text.h"
+#include "temporary_tally.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTest>
+
+#include <fontconfig/fontconfig.h>
+
+namespace {
+
+// The families Qt falls back on for text in Chinese: fontconfig's order for the pattern.
+QStringList fallbackFamilies() {
+    FcPattern *pattern = FcNameParse(reinterpret_cast<const FcChar8 *>("sans-serif:lang=zh-cn"));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    QStringList families;
+    if (FcFontSet *sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result)) {
+        for (int n = 0; n < sorted->nfont; ++n) {
+            FcChar8 *family = nullptr;
+            if (FcPatternGetString(sorted->fonts[n], FC_FAMILY, 0, &family) == FcResultMatch)
+                families << QString::fromUtf8(reinterpret_cast<const char *>(family));
+        }
+        FcFontSetDestroy(sorted);
+    }
+    FcPatternDestroy(pattern);
+    families.removeDuplicates();
+    return families;
+}
+
+// Every text the window shows: its controls, its tools and their menus, and the lines and
+// notices it can show.
+QStringList windowTexts(Form1 &form) {
+    QStringList texts{form.windowTitle()};
+    for (const QLabel *label : form.findChildren<QLabel *>())
+        texts << label->text();
+    for (const QAbstractButton *button : form.findChildren<QAbstractButton *>())
+        texts << button->text();
+    for (const QGroupBox *box : form.findChildren<QGroupBox *>())
+        texts << box->title();
+    for (const QAction *action : form.findChildren<QAction *>())
+        texts << action->text();
+    texts << StackLineFor({30, 30}, 30).text << StackLineFor({30, 30}, 31).text
+          << StackEndNotice({30, 28});
+    for (int code = int(StoreStatus::Code::Ok); code <= int(StoreStatus::Code::System); ++code)
+        texts << DescribeStatus(StoreStatus::of(StoreStatus::Code(code), "/tmp/Sum.ini", "A"));
+    return texts;
+}
+
+} // namespace
+
+class GlyphCoverageTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyCharacterTheWindowShowsHasAGlyph();
+};
+
+// Each character is in the application font, or in a font Qt falls back on: no box.
+void GlyphCoverageTest::everyCharacterTheWindowShowsHasAGlyph() {
+    TemporaryTally tally;
+    mRWINI::IniName.clear();
+    Form1 form;
+    const QFontMetrics primary(QApplication::font());
+    QList<QFontMetrics> fallbacks;
+    for (const QString &family : fallbackFamilies())
+        fallbacks << QFontMetrics(QFont(family));
+    QStringList missing;
+    int characters = 0;
+    for (const QString &text : windowTexts(form)) {
+        for (const char32_t c : text.toUcs4()) {
+            if (c <= u' ' || c == u'\u00a0')
+                continue;
+            ++characters;
+            if (primary.inFontUcs4(c))
+                continue;
+            if (std::none_of(fallbacks.begin(), fallbacks.end(),
+                             [c](const QFontMetrics &metrics) { return metrics.inFontUcs4(c); }))
+                missing << QString::fromUcs4(&c, 1) + QStringLiteral(" in ") + text;
+        }
+    }
+    QVERIFY(characters > 500);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
+}
+
+int main(int argc, char *argv[]) {
+    // As the program starts: fontconfig without the examples, and its font for Chinese.
+    StartFontconfigWithoutExamples();
+    QApplication app(argc, argv);
+    if (const std::optional<QFont> font = ChineseApplicationFont(QApplication::font()))
+        QApplication::setFont(*font);
+    GlyphCoverageTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "glyph_coverage_test.moc"
