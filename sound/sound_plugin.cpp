@@ -46,28 +46,41 @@ bool SoundPlugin::end() {
 }
 
 void SoundPlugin::open() {
+    // Once ended, the player is gone.
+    if (!thread_)
+        return;
     QMetaObject::invokeMethod(player_, &SoundPlayer::open, Qt::QueuedConnection);
 }
 
 void SoundPlugin::close() {
+    if (!thread_)
+        return;
     QMetaObject::invokeMethod(player_, &SoundPlayer::close, Qt::QueuedConnection);
 }
 
 void SoundPlugin::play(SoundCue cue) {
+    if (!thread_)
+        return;
     QMetaObject::invokeMethod(
         player_, [player = player_, cue] { player->play(cue); }, Qt::QueuedConnection);
 }
 
 void SoundPlugin::startSpeech() {
+    if (!thread_)
+        return;
     QMetaObject::invokeMethod(player_, &SoundPlayer::startSpeech, Qt::QueuedConnection);
 }
 
 void SoundPlugin::speak(const QString &letter) {
+    if (!thread_)
+        return;
     QMetaObject::invokeMethod(
         player_, [player = player_, letter] { player->speak(letter); }, Qt::QueuedConnection);
 }
 
 void SoundPlugin::setFirstFrameHandler(std::function<void()> handler) {
+    if (!thread_)
+        return;
     QMetaObject::invokeMethod(
         player_, [player = player_, handler] { player->mixer.firstFrame = handler; },
         Qt::BlockingQueuedConnection);

@@ -9,7 +9,7 @@ class SoundPlayer;
 
 // The plugin's SoundOutput: every call is passed to a SoundPlayer on a thread of its own and
 // returns at once, so a slow or stuck sound server never holds up typing; what the player
-// reports comes back on the window's thread.
+// reports comes back on the window's thread. Once ended, every call does nothing.
 class SoundPlugin : public QObject, public SoundOutput {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID SoundOutput_iid)
