@@ -19,7 +19,6 @@ HeadsDownEntry::HeadsDownEntry(QWidget *window, InputController &controller,
     , controller_(controller)
     , notify_(std::move(notify))
     , line_(new QLabel(window))
-    , soundMenu_(new QMenu(QStringLiteral("声音提示（Ctrl+T 切换）"), window))
     , modes_(new QActionGroup(this)) {
     line_->setObjectName(QStringLiteral("StackLine"));
     line_->setTextFormat(Qt::PlainText);
@@ -27,9 +26,9 @@ HeadsDownEntry::HeadsDownEntry(QWidget *window, InputController &controller,
     line_->setAccessibleDescription(QStringLiteral("本叠答题卡的张数和已输入的答案数"));
     line_->hide();
 
-    soundOff = soundMenu_->addAction(QStringLiteral("关"));
-    soundTones = soundMenu_->addAction(QStringLiteral("音调"));
-    soundSpeech = soundMenu_->addAction(QStringLiteral("朗读"));
+    soundOff = new QAction(QStringLiteral("关"), this);
+    soundTones = new QAction(QStringLiteral("音调"), this);
+    soundSpeech = new QAction(QStringLiteral("朗读"), this);
     for (QAction *action : {soundOff, soundTones, soundSpeech}) {
         action->setCheckable(true);
         modes_->addAction(action);
@@ -38,8 +37,6 @@ HeadsDownEntry::HeadsDownEntry(QWidget *window, InputController &controller,
     connect(soundOff, &QAction::triggered, this, [this] { setMode(SoundMode::Off); });
     connect(soundTones, &QAction::triggered, this, [this] { setMode(SoundMode::Tones); });
     connect(soundSpeech, &QAction::triggered, this, [this] { setMode(SoundMode::Speech); });
-    // Whether speech works is known once its engine has started, which opening the menu does.
-    connect(soundMenu_, &QMenu::aboutToShow, this, &HeadsDownEntry::checkSpeech);
 
     const auto windowAction = [window](const QString &text, const QKeySequence &keys) {
         auto *action = new QAction(text, window);
@@ -87,6 +84,14 @@ void HeadsDownEntry::readSoundSetting() {
 }
 
 void HeadsDownEntry::addEntries(QMenu *menu) {
+    // Made on the first menu, not at start: a menu is a window of its own.
+    if (!soundMenu_) {
+        soundMenu_ = new QMenu(QStringLiteral("声音提示（Ctrl+T 切换）"), window_);
+        soundMenu_->addActions({soundOff, soundTones, soundSpeech});
+        // Whether speech works is known once its engine has started, which opening the menu
+        // does.
+        connect(soundMenu_, &QMenu::aboutToShow, this, &HeadsDownEntry::checkSpeech);
+    }
     menu->addMenu(soundMenu_);
     menu->addActions({startStack, endStack});
 }

@@ -84,7 +84,7 @@ private:
     InputController &controller_;
     std::function<void(const QString &)> notify_;
     QLabel *line_;
-    QMenu *soundMenu_;
+    QMenu *soundMenu_ = nullptr;
     QActionGroup *modes_;
     SoundMode mode_ = SoundMode::Off;
     SoundOutput *output_ = nullptr;
