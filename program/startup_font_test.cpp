@@ -54,6 +54,9 @@ private slots:
     void ownStartResolvesAsFontconfigsOwn_data();
     void ownStartResolvesAsFontconfigsOwn();
     void chosenFamilyCoversChinese();
+    // Fontconfig's current configuration goes with the test, so that nothing of it counts
+    // as a leak.
+    void cleanupTestCase() { FcFini(); }
 };
 
 void StartupFontTest::ownStartResolvesAsFontconfigsOwn_data() {
