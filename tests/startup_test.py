@@ -1,0 +1,82 @@
+"""The start, traced with strace in an Xvfb desktop: what the program opens before its window
+is up, and what it leaves alone."""
+
+import glob
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+from desktop_session import DesktopSession
+
+PROGRAM = None
+
+
+class StartupTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.desktop = DesktopSession()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.desktop.close()
+
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="zelvora-startup-test-")
+        shutil.copy(PROGRAM, self.folder)
+        # Sound plugin beside the program: with sound off it must still not be loaded.
+        plugin = os.path.join(os.path.dirname(PROGRAM), "libzelvora_sound.so")
+        if os.path.exists(plugin):
+            shutil.copy(plugin, self.folder)
+        with open(os.path.join(self.folder, "Sum.ini"), "wb") as tally:
+            tally.write(b"[Statistics]\nA=1\nB=0\nC=0\nD=0\n[Memory]\nLastChoices=A\n"
+                        b"[Note]\nNote=\n")
+
+    def tearDown(self):
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def opened(self):
+        """The paths the program opened until its window was up, and in its whole run."""
+        log = os.path.join(self.folder, "trace")
+        config = os.path.join(self.folder, "config")
+        env = dict(self.desktop.env, XDG_CONFIG_HOME=config,
+                   XDG_DATA_HOME=os.path.join(self.folder, "data"))
+        process = subprocess.Popen(
+            ["strace", "-f", "-qq", "-e", "trace=openat,open", "-o", log,
+             os.path.join(self.folder, "zelvora")],
+            cwd=self.folder, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        def paths():
+            with open(log, encoding="utf-8", errors="replace") as trace:
+                return [line.split('"')[1] for line in trace
+                        if '"' in line and "ENOENT" not in line]
+        self.desktop.find_window("Zelvora", timeout=30)
+        until_shown = paths()
+        # Long enough for what the window does once it is up.
+        self.desktop.type("a")
+        self.desktop.close_window("Zelvora")
+        self.assertEqual(process.wait(timeout=30), 0)
+        return until_shown, paths()
+
+    def test_each_file_is_read_once_and_nothing_that_can_wait(self):
+        opened, whole_run = self.opened()
+        tally = os.path.join(self.folder, "Sum.ini")
+        self.assertEqual(opened.count(tally), 1, "the tally file")
+        translations = [path for path in opened if path.endswith("qtbase_zh_CN.qm")]
+        self.assertEqual(len(translations), 1, "Qt's translations")
+        # Fontconfig reads the configuration files it uses, not the examples beside them.
+        used = {os.path.realpath(path) for path in glob.glob("/etc/fonts/conf.d/*.conf")}
+        examples = [path for path in opened if "/conf.avail/" in path
+                    and os.path.realpath(path) not in used]
+        self.assertEqual(examples, [])
+        # Sound is off: neither the plugin nor the media libraries are loaded.
+        loaded = [os.path.basename(path) for path in whole_run if ".so" in path]
+        for library in ("libzelvora_sound.so", "libQt6Multimedia.so.6",
+                        "libQt6TextToSpeech.so.6", "libQt6Network.so.6"):
+            self.assertNotIn(library, loaded)
+
+
+if __name__ == "__main__":
+    PROGRAM = os.path.abspath(sys.argv.pop(1))
+    unittest.main(verbosity=2)
