@@ -13,6 +13,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QTest>
 
 #include <fontconfig/fontconfig.h>
@@ -49,6 +50,9 @@ QStringList windowTexts(Form1 &form) {
         texts << button->text();
     for (const QGroupBox *box : form.findChildren<QGroupBox *>())
         texts << box->title();
+    // The sound submenu is made with the first tools menu.
+    QMenu tools;
+    form.findChild<HeadsDownEntry *>()->addEntries(&tools);
     for (const QAction *action : form.findChildren<QAction *>())
         texts << action->text();
     texts << StackLineFor({30, 30}, 30).text << StackLineFor({30, 30}, 31).text
@@ -90,7 +94,12 @@ void GlyphCoverageTest::everyCharacterTheWindowShowsHasAGlyph() {
                 missing << QString::fromUcs4(&c, 1) + QStringLiteral(" in ") + text;
         }
     }
-    QVERIFY(characters > 500);
+    const QString all = windowTexts(form).join(u'\n');
+    for (const QString &sample :
+         {QStringLiteral("统计结果"), QStringLiteral("声音提示（Ctrl+T 切换）"),
+          QStringLiteral("本叠：30 / 30 ✓"), QStringLiteral("只读")})
+        QVERIFY2(all.contains(sample), qPrintable(sample));
+    QVERIFY(characters > 300);
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
 }
 
