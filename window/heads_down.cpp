@@ -209,13 +209,16 @@ void HeadsDownEntry::keyDropped() {
 void HeadsDownEntry::refreshed(const ReportTexts &texts, qsizetype pending, qsizetype held) {
     stack_ = texts.stack;
     endStack->setEnabled(stack_.has_value());
-    const QString before = line_->isVisible() ? line_->text() : QString();
-    if (!stack_) {
-        counted_ = 0;
+    counted_ = stack_ ? stack_->done + held + pending : 0;
+    showLine();
+}
+
+void HeadsDownEntry::showLine() {
+    const QString before = line_->isHidden() ? QString() : line_->text();
+    const StackLine shown = stack_ ? StackLineFor(*stack_, counted_) : StackLine{endedLine_, true};
+    if (shown.text.isEmpty()) {
         line_->hide();
     } else {
-        counted_ = stack_->done + held + pending;
-        const StackLine shown = StackLineFor(*stack_, counted_);
         QPalette palette = window_->palette();
         if (shown.warning)
             palette.setColor(QPalette::WindowText, QColor(0xa0, 0x30, 0x00));
@@ -223,7 +226,7 @@ void HeadsDownEntry::refreshed(const ReportTexts &texts, qsizetype pending, qsiz
         line_->setText(shown.text);
         line_->show();
     }
-    if (before != (line_->isVisible() ? line_->text() : QString()))
+    if (before != (line_->isHidden() ? QString() : line_->text()))
         emit shownChanged();
 }
 
@@ -241,14 +244,27 @@ void HeadsDownEntry::eventHandled(const mRWINI::Batch::Result &result, bool reco
         play(SoundCue::Recorded);
 }
 
+void HeadsDownEntry::noticeEnded(const mRWINI::Batch::Result &result,
+                                 const std::optional<SheetStack> &ended) {
+    if (result.saved() && ended) {
+        if (const QString notice = StackEndNotice(*ended); !notice.isEmpty())
+            notify_(notice);
+    }
+}
+
 void HeadsDownEntry::startNewStack() {
     const std::optional<int> size = chooseStackSize();
     if (!size)
         return;
-    controller_.handleAndRefresh([&] {
+    // A stack still open ends first, and says so when its count does not match.
+    endedLine_.clear();
+    std::optional<SheetStack> ended;
+    const mRWINI::Batch::Result result = controller_.handleAndRefresh([&] {
         controller_.CommitInput();
+        ended = ReadSheetStack();
         StartSheetStack(*size);
     });
+    noticeEnded(result, ended);
 }
 
 void HeadsDownEntry::endOpenStack() {
@@ -258,8 +274,8 @@ void HeadsDownEntry::endOpenStack() {
         ended = ReadSheetStack();
         EndSheetStack();
     });
-    if (result.saved() && ended) {
-        if (const QString notice = StackEndNotice(*ended); !notice.isEmpty())
-            notify_(notice);
-    }
+    // The line keeps saying how the stack ended until the next one starts.
+    if (result.saved() && ended)
+        endedLine_ = StackEndNotice(*ended);
+    showLine();
 }

@@ -36,7 +36,8 @@ public:
 
     // The tools menu gains the sound entries and the stack's.
     void addEntries(QMenu *menu);
-    // The stack's line, a child of the window; hidden while no stack is open.
+    // The stack's line, a child of the window; hidden while no stack is open, except that after
+    // 结束本叠 of a stack whose count did not match it says so until the next stack starts.
     QLabel *line() const { return line_; }
     // While sound is on but cannot play: why, for the window's notice; empty otherwise.
     QString soundNotice() const;
@@ -78,6 +79,10 @@ private:
     void play(SoundCue cue);
     void startNewStack();
     void endOpenStack();
+    // Says when the stack a batch ended does not match its count, once the batch saved.
+    void noticeEnded(const mRWINI::Batch::Result &result, const std::optional<SheetStack> &ended);
+    // The stack's line while one is open, or how the last one ended when it did not match.
+    void showLine();
     void soundFailed(const QString &reason);
 
     QWidget *window_;
@@ -95,6 +100,8 @@ private:
     QString speechProblem_;
     bool speechChecked_ = false;
     std::optional<SheetStack> stack_;
+    // How the stack ended by 结束本叠 when its count did not match; empty otherwise.
+    QString endedLine_;
     qint64 counted_ = 0;
     // The stack's recorded answers when the last event ended: completion is when they reach
     // its size.

@@ -238,8 +238,12 @@ void HeadsDownTest::stacks_data() {
         << QStringList{"start:2", "keys:ab"} << QByteArray("[Stack]\nSize=2\nDone=0\n")
         << "本叠：2 / 2" << QStringList{"A", "B"} << "";
     QTest::newRow("short, ended") << QStringList{"start:3", "keys:ab\n", "end"} << QByteArray()
-                                  << "" << QStringList{"A", "B", "chord"}
-                                  << "本叠结束：2 / 3，少了 1 张，请核对";
+                                  << "本叠结束：2 / 3，少了 1 张，请核对"
+                                  << QStringList{"A", "B", "chord"} << "";
+    QTest::newRow("short, ended, then typing on")
+        << QStringList{"start:3", "keys:ab\n", "end", "keys:c\n"} << QByteArray()
+        << "本叠结束：2 / 3，少了 1 张，请核对" << QStringList{"A", "B", "chord", "C", "chord"}
+        << "";
     QTest::newRow("exact, ended: nothing to check")
         << QStringList{"start:1", "keys:a\n", "end"} << QByteArray() << ""
         << QStringList{"A", "complete"} << "";
@@ -250,18 +254,22 @@ void HeadsDownTest::stacks_data() {
     QTest::newRow("over, taken back") << QStringList{"start:2", "keys:ab\n", "keys:c\n", "undo"}
                                       << QByteArray("[Stack]\nSize=2\nDone=2\n") << "本叠：2 / 2 ✓"
                                       << QStringList{"A", "B", "complete", "over", "chord"} << "";
-    QTest::newRow("over, ended") << QStringList{"start:1", "keys:ab\n", "end"} << QByteArray() << ""
-                                 << QStringList{"A", "over", "chord"}
-                                 << "本叠结束：2 / 1，多了 1 张，请核对";
+    QTest::newRow("over, ended") << QStringList{"start:1", "keys:ab\n", "end"} << QByteArray()
+                                 << "本叠结束：2 / 1，多了 1 张，请核对"
+                                 << QStringList{"A", "over", "chord"} << "";
     QTest::newRow("take back at 0 stays at 0")
         << QStringList{"keys:a\n", "start:2", "undo"} << QByteArray("[Stack]\nSize=2\nDone=0\n")
         << "本叠：0 / 2" << QStringList{"A", "chord"} << "";
     QTest::newRow("pending answers go in before the stack starts")
-        << QStringList{"keys:ab", "start:3", "keys:c", "end"} << QByteArray() << ""
-        << QStringList{"A", "B", "C"} << "本叠结束：1 / 3，少了 2 张，请核对";
-    QTest::newRow("a new stack replaces the open one")
+        << QStringList{"keys:ab", "start:3", "keys:c", "end"} << QByteArray()
+        << "本叠结束：1 / 3，少了 2 张，请核对" << QStringList{"A", "B", "C"} << "";
+    QTest::newRow("a new stack clears how the last one ended")
+        << QStringList{"start:3", "keys:a\n", "end", "start:2"}
+        << QByteArray("[Stack]\nSize=2\nDone=0\n") << "本叠：0 / 2" << QStringList{"A", "chord"}
+        << "";
+    QTest::newRow("a new stack ends the open one")
         << QStringList{"start:3", "keys:a\n", "start:2"} << QByteArray("[Stack]\nSize=2\nDone=0\n")
-        << "本叠：0 / 2" << QStringList{"A", "chord"} << "";
+        << "本叠：0 / 2" << QStringList{"A", "chord"} << "本叠结束：1 / 3，少了 2 张，请核对";
     QTest::newRow("restart in the middle")
         << QStringList{"start:3", "keys:ab\n", "restart", "keys:c\n"}
         << QByteArray("[Stack]\nSize=3\nDone=3\n") << "本叠：3 / 3 ✓"
@@ -325,11 +333,11 @@ void HeadsDownTest::stackLineGrowsTheWindowDownward() {
             QCOMPARE(controls[n]->geometry(), before[n]);
     }
     QVERIFY(line->sizeHint().width() <= line->width());
-    const int lineTop = line->y();
     form->findChild<HeadsDownEntry *>()->endStack->trigger();
-    QVERIFY(!line->isVisible());
-    // The stack ended short: its notice takes the line's place.
-    QCOMPARE(form->findChild<NoticeBar *>()->y(), lineTop);
+    // Ended short: the line says so, where it was.
+    QCOMPARE(line->text(), QStringLiteral("本叠结束：0 / 30，少了 30 张，请核对"));
+    QCOMPARE(form->height(), size.height() + line->height());
+    QVERIFY(line->sizeHint().width() <= line->width());
 }
 
 QTEST_MAIN(HeadsDownTest)
