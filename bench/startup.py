@@ -61,7 +61,7 @@ def cold_fontconfig_env(desktop, folder):
                   "<fontconfig>\n  <dir>/usr/share/fonts</dir>\n  <dir>/usr/local/share/fonts</dir>\n"
                   "  <include ignore_missing=\"yes\">/etc/fonts/conf.d</include>\n"
                   f"  <cachedir>{cache}</cachedir>\n</fontconfig>\n")
-    return dict(desktop.env, FONTCONFIG_FILE=conf, XDG_CACHE_HOME=cache), cache
+    return dict(desktop.env, FONTCONFIG_FILE=conf, XDG_CACHE_HOME=cache)
 
 
 def main(zelvora, bare):
@@ -84,7 +84,7 @@ def main(zelvora, bare):
                 results[name].append(measure(desktop, *programs[name]))
         cold = {}
         for name in ("Zelvora", "empty"):
-            env, cache = cold_fontconfig_env(desktop, tempfile.mkdtemp(dir=folder))
+            env = cold_fontconfig_env(desktop, tempfile.mkdtemp(dir=folder))
             cold[name] = measure(desktop, *programs[name], env=env)[0]
     finally:
         desktop.close()

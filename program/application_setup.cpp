@@ -5,11 +5,11 @@
 
 #include <QGuiApplication>
 
-void SetUpApplication(QCoreApplication &app) {
+void SetUpApplication() {
     QCoreApplication::setApplicationName(QStringLiteral("Zelvora"));
     QCoreApplication::setOrganizationName(QStringLiteral("Korvel"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(ZelvoraVersionText));
-    InstallQtTranslations(app);
+    InstallQtTranslations();
 }
 
 void SetUpDesktop() {

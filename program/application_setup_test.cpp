@@ -15,7 +15,7 @@ private slots:
 };
 
 void ApplicationSetupTest::desktopEntryMatchesTheWindow() {
-    SetUpApplication(*qApp);
+    SetUpApplication();
     SetUpDesktop();
     const QString entry = QStringLiteral(DESKTOP_FOLDER "/") + QGuiApplication::desktopFileName() +
                           QStringLiteral(".desktop");

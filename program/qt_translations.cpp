@@ -4,7 +4,7 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-bool InstallQtTranslations(QCoreApplication &) {
+bool InstallQtTranslations() {
     // Read once for the process: the command line's application and the window's share it.
     static QTranslator translator;
     static const bool loaded = translator.load(QStringLiteral("qtbase_zh_CN"),

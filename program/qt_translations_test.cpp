@@ -15,7 +15,7 @@ private slots:
 };
 
 void QtTranslationsTest::contextMenuIsChinese() {
-    QVERIFY(InstallQtTranslations(*QCoreApplication::instance()));
+    QVERIFY(InstallQtTranslations());
     QLineEdit box;
     box.setText(QStringLiteral("ab"));
     const std::unique_ptr<QMenu> menu(box.createStandardContextMenu());

@@ -10,7 +10,7 @@
 FileReport ReportOfFile(const QString &path) {
     const QString previous = mRWINI::TallyFile();
     mRWINI::SetTallyFile(path);
-    FileReport report{path, std::nullopt, StoreStatus()};
+    FileReport report{path, std::nullopt, StoreStatus(), {}};
     {
         mRWINI::Batch look(mRWINI::Batch::Closing::Discard);
         const TallyRead &file = mRWINI::FileAsRead();

@@ -2,8 +2,11 @@
 helpers that drive it with xdotool, wmctrl and xclip."""
 
 import os
+import shutil
 import subprocess
+import tempfile
 import time
+import unittest
 
 
 class DesktopSession:
@@ -80,3 +83,32 @@ class DesktopSession:
 
     def screenshot(self, path):
         self.run(["import", "-window", "root", path])
+
+
+class DesktopTestCase(unittest.TestCase):
+    """Tests that share one desktop for their class, each in a fresh folder holding copies of
+    the program and of the built files beside it that it needs. The test script sets program
+    from its command line."""
+
+    program = None
+    # Files beside the built program that each test's folder gets too.
+    companions = ()
+
+    @classmethod
+    def setUpClass(cls):
+        cls.desktop = DesktopSession()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.desktop.close()
+
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="zelvora-test-")
+        shutil.copy(self.program, self.folder)
+        for name in self.companions:
+            built = os.path.join(os.path.dirname(self.program), name)
+            if os.path.exists(built):
+                shutil.copy(built, self.folder)
+
+    def tearDown(self):
+        shutil.rmtree(self.folder, ignore_errors=True)

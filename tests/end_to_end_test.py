@@ -4,19 +4,16 @@ the labels as a screen reader reads them."""
 
 import glob
 import os
-import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 import unittest
 
 import pyatspi
 
-from desktop_session import DesktopSession
+from desktop_session import DesktopTestCase
 
-PROGRAM = None
 FRESH = (b"[Statistics]\nA=0\nB=0\nC=0\nD=0\n[Memory]\nLastChoices=\n"
          b"[Note]\nNote=\n")
 
@@ -107,22 +104,7 @@ class Program:
         return sorted(glob.glob(os.path.join(self.data, "Korvel", "Zelvora", "未保存", "*.txt")))
 
 
-class EndToEndTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.desktop = DesktopSession()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.desktop.close()
-
-    def setUp(self):
-        self.folder = tempfile.mkdtemp(prefix="zelvora-e2e-")
-        shutil.copy(PROGRAM, self.folder)
-
-    def tearDown(self):
-        shutil.rmtree(self.folder, ignore_errors=True)
-
+class EndToEndTest(DesktopTestCase):
     def start(self):
         return Program(self.desktop, self.folder)
 
@@ -523,5 +505,5 @@ class EndToEndTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    PROGRAM = sys.argv.pop(1)
+    DesktopTestCase.program = sys.argv.pop(1)
     unittest.main(verbosity=2)

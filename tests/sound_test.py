@@ -7,32 +7,30 @@ import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 import unittest
 
-from desktop_session import DesktopSession
+from desktop_session import DesktopTestCase
 from sound_server import SoundServer, pitch_of, sounding_stretches, RATE
 
-PROGRAM = None
 LETTERS = {"A": 523.25, "B": 659.26, "C": 783.99, "D": 1046.5}
 
 
-class SoundTest(unittest.TestCase):
+class SoundTest(DesktopTestCase):
+    companions = ("libzelvora_sound.so",)
+
     @classmethod
     def setUpClass(cls):
-        cls.desktop = DesktopSession()
+        super().setUpClass()
         cls.sound = SoundServer()
 
     @classmethod
     def tearDownClass(cls):
         cls.sound.close()
-        cls.desktop.close()
+        super().tearDownClass()
 
     def setUp(self):
-        self.folder = tempfile.mkdtemp(prefix="zelvora-sound-test-")
-        for built in (PROGRAM, os.path.join(os.path.dirname(PROGRAM), "libzelvora_sound.so")):
-            shutil.copy(built, self.folder)
+        super().setUp()
         self.runtime = os.path.join(self.folder, "runtime")
         os.mkdir(self.runtime, 0o700)
         self.process = None
@@ -41,7 +39,7 @@ class SoundTest(unittest.TestCase):
         if self.process and self.process.poll() is None:
             self.process.kill()
         self.stop_speech_dispatcher()
-        shutil.rmtree(self.folder, ignore_errors=True)
+        super().tearDown()
 
     def stop_speech_dispatcher(self):
         """Ends the speech-dispatcher that the program started in this test's runtime folder."""
@@ -147,5 +145,5 @@ class SoundTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    PROGRAM = os.path.abspath(sys.argv.pop(1))
+    DesktopTestCase.program = os.path.abspath(sys.argv.pop(1))
     unittest.main()

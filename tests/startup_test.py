@@ -3,39 +3,23 @@ is up, and what it leaves alone."""
 
 import glob
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 import unittest
 
-from desktop_session import DesktopSession
-
-PROGRAM = None
+from desktop_session import DesktopTestCase
 
 
-class StartupTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.desktop = DesktopSession()
 
-    @classmethod
-    def tearDownClass(cls):
-        cls.desktop.close()
+class StartupTest(DesktopTestCase):
+    # The sound plugin beside the program: with sound off it must still not be loaded.
+    companions = ("libzelvora_sound.so",)
 
     def setUp(self):
-        self.folder = tempfile.mkdtemp(prefix="zelvora-startup-test-")
-        shutil.copy(PROGRAM, self.folder)
-        # Sound plugin beside the program: with sound off it must still not be loaded.
-        plugin = os.path.join(os.path.dirname(PROGRAM), "libzelvora_sound.so")
-        if os.path.exists(plugin):
-            shutil.copy(plugin, self.folder)
+        super().setUp()
         with open(os.path.join(self.folder, "Sum.ini"), "wb") as tally:
             tally.write(b"[Statistics]\nA=1\nB=0\nC=0\nD=0\n[Memory]\nLastChoices=A\n"
                         b"[Note]\nNote=\n")
-
-    def tearDown(self):
-        shutil.rmtree(self.folder, ignore_errors=True)
 
     def opened(self):
         """The paths the program opened until its window was up, and in its whole run."""
@@ -78,5 +62,5 @@ class StartupTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    PROGRAM = os.path.abspath(sys.argv.pop(1))
+    DesktopTestCase.program = os.path.abspath(sys.argv.pop(1))
     unittest.main(verbosity=2)

@@ -12,29 +12,9 @@ void FakeSoundOutput::startSpeech() {
 }
 
 void FakeSoundOutput::play(SoundCue cue) {
-    if (!opened)
-        return;
-    switch (cue) {
-    case SoundCue::LetterA:
-    case SoundCue::LetterB:
-    case SoundCue::LetterC:
-    case SoundCue::LetterD:
-        heard << QString(QChar(u'A' + (int(cue) - int(SoundCue::LetterA))));
-        return;
-    case SoundCue::Dropped:
-        heard << QStringLiteral("buzz");
-        return;
-    case SoundCue::Recorded:
-        heard << QStringLiteral("chord");
-        return;
-    case SoundCue::Held:
-        heard << QStringLiteral("held");
-        return;
-    case SoundCue::StackComplete:
-        heard << QStringLiteral("complete");
-        return;
-    case SoundCue::StackOver:
-        heard << QStringLiteral("over");
-        return;
-    }
+    // In the order of SoundCue.
+    static const char *const names[] = {"A",     "B",    "C",        "D",   "buzz",
+                                        "chord", "held", "complete", "over"};
+    if (opened)
+        heard << QString::fromLatin1(names[int(cue)]);
 }

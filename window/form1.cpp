@@ -494,9 +494,9 @@ void Form1::keepRecoveryFile() {
     }
     if (recoveryFolder_.isEmpty())
         return;
-    RecoveryEntry entry{ResolvedPath(mRWINI::IniPath(QStringLiteral("Sum"))), held.firstFailure,
-                        held.letters,
-                        held.noteUnsaved ? std::optional<QString>(text2()) : std::nullopt};
+    RecoveryEntry entry{
+        ResolvedPath(mRWINI::IniPath(QStringLiteral("Sum"))), held.firstFailure, held.letters,
+        held.noteUnsaved ? std::optional<QString>(text2()) : std::nullopt, QString()};
     // A keystroke that only adds a pending answer leaves what is held, and the file, as they are.
     if (recoveryWritten_ == entry)
         return;

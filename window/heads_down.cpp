@@ -244,38 +244,31 @@ void HeadsDownEntry::eventHandled(const mRWINI::Batch::Result &result, bool reco
         play(SoundCue::Recorded);
 }
 
-void HeadsDownEntry::noticeEnded(const mRWINI::Batch::Result &result,
-                                 const std::optional<SheetStack> &ended) {
-    if (result.saved() && ended) {
-        if (const QString notice = StackEndNotice(*ended); !notice.isEmpty())
-            notify_(notice);
-    }
-}
-
 void HeadsDownEntry::startNewStack() {
     const std::optional<int> size = chooseStackSize();
     if (!size)
         return;
     // A stack still open ends first, and says so when its count does not match.
     endedLine_.clear();
-    std::optional<SheetStack> ended;
-    const mRWINI::Batch::Result result = controller_.handleAndRefresh([&] {
-        controller_.CommitInput();
-        ended = ReadSheetStack();
-        StartSheetStack(*size);
-    });
-    noticeEnded(result, ended);
+    if (const std::optional<SheetStack> ended = changeStack([&] { StartSheetStack(*size); })) {
+        if (const QString notice = StackEndNotice(*ended); !notice.isEmpty())
+            notify_(notice);
+    }
 }
 
 void HeadsDownEntry::endOpenStack() {
-    std::optional<SheetStack> ended;
-    const mRWINI::Batch::Result result = controller_.handleAndRefresh([&] {
-        controller_.CommitInput();
-        ended = ReadSheetStack();
-        EndSheetStack();
-    });
     // The line keeps saying how the stack ended until the next one starts.
-    if (result.saved() && ended)
+    if (const std::optional<SheetStack> ended = changeStack(&EndSheetStack))
         endedLine_ = StackEndNotice(*ended);
     showLine();
+}
+
+std::optional<SheetStack> HeadsDownEntry::changeStack(const std::function<void()> &change) {
+    std::optional<SheetStack> before;
+    const mRWINI::Batch::Result result = controller_.handleAndRefresh([&] {
+        controller_.CommitInput();
+        before = ReadSheetStack();
+        change();
+    });
+    return result.saved() ? before : std::nullopt;
 }

@@ -79,8 +79,9 @@ private:
     void play(SoundCue cue);
     void startNewStack();
     void endOpenStack();
-    // Says when the stack a batch ended does not match its count, once the batch saved.
-    void noticeEnded(const mRWINI::Batch::Result &result, const std::optional<SheetStack> &ended);
+    // Records the pending answers, then makes change to the stack, as one event; the stack as
+    // it was just before change, when the event saved and one was open.
+    std::optional<SheetStack> changeStack(const std::function<void()> &change);
     // The stack's line while one is open, or how the last one ended when it did not match.
     void showLine();
     void soundFailed(const QString &reason);

@@ -36,7 +36,7 @@ namespace {
 // window, or for a box that says why the file named cannot be used (*refusal).
 std::optional<int> runWithoutWindow(int argc, char *argv[], CommandLine *line, QString *refusal) {
     QCoreApplication core(argc, argv);
-    SetUpApplication(core);
+    SetUpApplication();
     if (const std::optional<QByteArray> name = FirstNonUtf8Argument(argc, argv)) {
         *refusal = QStringLiteral("文件名不是有效的 UTF-8（可能来自 Windows 的 GBK 磁盘），"
                                   "无法使用：\n%1")
@@ -145,15 +145,17 @@ int main(int argc, char *argv[]) {
     QString refusal;
     if (const std::optional<int> status = runWithoutWindow(argc, argv, &line, &refusal))
         return *status;
+
     EndQuietlyWithoutDisplay();
-    // Fontconfig starts while the application connects to the window system.
+    // Fontconfig starts while the application connects to the window system; Qt asks it
+    // nothing before the first text is laid out, after the join.
     std::thread fonts(&StartFontconfigWithoutExamples);
     QApplication app(argc, argv);
     fonts.join();
     WindowSystemReached();
     if (const std::optional<QFont> font = ChineseApplicationFont(QApplication::font()))
         QApplication::setFont(*font);
-    SetUpApplication(app);
+    SetUpApplication();
     SetUpDesktop();
     if (!refusal.isEmpty())
         return refuseStart(refusal);
@@ -170,6 +172,7 @@ int main(int argc, char *argv[]) {
     const TallyLock lock(ResolvedPath(tallyPath));
     if (!applyLock(lock, tallyPath))
         return 1;
+
     Form1 form(nullptr, shownFile);
     form.setRecoveryFolder(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
                            QStringLiteral("/未保存"));
