@@ -62,7 +62,7 @@ bool StartFontconfigWithoutExamples() {
     return started;
 }
 
-std::optional<QFont> ChineseApplicationFont(const QFont &base) {
+std::optional<ChineseFont> PreferredChineseFont() {
     Pattern pattern(FcNameParse(reinterpret_cast<const FcChar8 *>("sans-serif:lang=zh-cn")));
     if (!pattern || !FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern))
         return std::nullopt;
@@ -77,8 +77,20 @@ std::optional<QFont> ChineseApplicationFont(const QFont &base) {
         FcLangSetHasLang(languages, reinterpret_cast<const FcChar8 *>("zh-cn")) != FcLangEqual ||
         FcPatternGetString(font.get(), FC_FAMILY, 0, &family) != FcResultMatch)
         return std::nullopt;
+    return ChineseFont{QString::fromUtf8(reinterpret_cast<const char *>(family)),
+                       hintingOf(font.get())};
+}
+
+QFont WithChineseFont(const QFont &base, const ChineseFont &chinese) {
     QFont chosen = base;
-    chosen.setFamilies(QStringList{QString::fromUtf8(reinterpret_cast<const char *>(family))});
-    chosen.setHintingPreference(hintingOf(font.get()));
+    chosen.setFamilies(QStringList{chinese.family});
+    chosen.setHintingPreference(chinese.hinting);
     return chosen;
+}
+
+std::future<std::optional<ChineseFont>> StartFontsInBackground() {
+    return std::async(std::launch::async, [] {
+        StartFontconfigWithoutExamples();
+        return PreferredChineseFont();
+    });
 }

@@ -2,6 +2,7 @@
 
 #include <QFont>
 
+#include <future>
 #include <optional>
 
 // Starts fontconfig with the configuration it would load itself (the system's and the
@@ -16,8 +17,21 @@ bool StartFontconfigWithoutExamples();
 struct _FcConfig;
 _FcConfig *LoadFontconfigWithoutExamples();
 
-// base with fontconfig's best match for "sans-serif" in language zh-cn as its primary family,
-// and that font's own fontconfig hinting (hinting=false draws it unhinted, as GTK programs
-// do); nothing when fontconfig's match does not cover zh-cn. Qt's fallback fonts still draw
-// every other script.
-std::optional<QFont> ChineseApplicationFont(const QFont &base);
+// The font fontconfig chooses for "sans-serif" in language zh-cn: its family, and its own
+// fontconfig hinting (hinting=false draws it unhinted, as GTK programs do); nothing when
+// that match does not cover zh-cn. Asks fontconfig only, so it may run before the
+// application exists and on any thread.
+struct ChineseFont {
+    QString family;
+    QFont::HintingPreference hinting = QFont::PreferDefaultHinting;
+};
+std::optional<ChineseFont> PreferredChineseFont();
+
+// base with the Chinese font as its primary family and that font's hinting. Qt's fallback
+// fonts still draw every other script.
+QFont WithChineseFont(const QFont &base, const ChineseFont &chinese);
+
+// Starts fontconfig without the examples and picks the Chinese font on a thread of its own,
+// so that both run while the application connects to the window system. The result is to be
+// taken after the QApplication is made, before the first text is laid out.
+std::future<std::optional<ChineseFont>> StartFontsInBackground();

@@ -80,9 +80,9 @@ void StartupFontTest::ownStartResolvesAsFontconfigsOwn() {
 
 void StartupFontTest::chosenFamilyCoversChinese() {
     QVERIFY(StartFontconfigWithoutExamples());
-    const std::optional<QFont> font = ChineseApplicationFont(QGuiApplication::font());
-    QVERIFY(font);
-    const QString family = font->families().value(0);
+    const std::optional<ChineseFont> chinese = PreferredChineseFont();
+    QVERIFY(chinese);
+    const QString family = chinese->family;
     QVERIFY(!family.isEmpty());
     FcPattern *pattern =
         FcNameParse(reinterpret_cast<const FcChar8 *>(family.toUtf8().constData()));
@@ -95,8 +95,16 @@ void StartupFontTest::chosenFamilyCoversChinese() {
     FcFontSetDestroy(fonts);
     FcObjectSetDestroy(objects);
     FcPatternDestroy(pattern);
-    // The font's own rule turns hinting off; the application font follows it.
-    QCOMPARE(font->hintingPreference(), QFont::PreferNoHinting);
+    // The font's own rule turns hinting off; the application font follows it, and keeps the
+    // rest of the font it is made from.
+    QCOMPARE(chinese->hinting, QFont::PreferNoHinting);
+    QFont base(QStringLiteral("DejaVu Sans"), 13);
+    base.setItalic(true);
+    const QFont font = WithChineseFont(base, *chinese);
+    QCOMPARE(font.families(), QStringList{family});
+    QCOMPARE(font.hintingPreference(), QFont::PreferNoHinting);
+    QCOMPARE(font.pointSize(), 13);
+    QVERIFY(font.italic());
 }
 
 QTEST_GUILESS_MAIN(StartupFontTest)

@@ -107,8 +107,8 @@ int main(int argc, char *argv[]) {
     // As the program starts: fontconfig without the examples, and its font for Chinese.
     StartFontconfigWithoutExamples();
     QApplication app(argc, argv);
-    if (const std::optional<QFont> font = ChineseApplicationFont(QApplication::font()))
-        QApplication::setFont(*font);
+    if (const std::optional<ChineseFont> chinese = PreferredChineseFont())
+        QApplication::setFont(WithChineseFont(QApplication::font(), *chinese));
     GlyphCoverageTest test;
     return QTest::qExec(&test, argc, argv);
 }

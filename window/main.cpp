@@ -27,7 +27,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <thread>
 
 namespace {
 
@@ -147,14 +146,13 @@ int main(int argc, char *argv[]) {
         return *status;
 
     EndQuietlyWithoutDisplay();
-    // Fontconfig starts while the application connects to the window system; Qt asks it
-    // nothing before the first text is laid out, after the join.
-    std::thread fonts(&StartFontconfigWithoutExamples);
+    // Qt asks fontconfig nothing before the first text is laid out, after the fonts are in.
+    std::future<std::optional<ChineseFont>> fonts = StartFontsInBackground();
     QApplication app(argc, argv);
-    fonts.join();
+    const std::optional<ChineseFont> chineseFont = fonts.get();
     WindowSystemReached();
-    if (const std::optional<QFont> font = ChineseApplicationFont(QApplication::font()))
-        QApplication::setFont(*font);
+    if (chineseFont)
+        QApplication::setFont(WithChineseFont(QApplication::font(), *chineseFont));
     SetUpApplication();
     SetUpDesktop();
     if (!refusal.isEmpty())
