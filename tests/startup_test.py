@@ -59,6 +59,9 @@ class StartupTest(DesktopTestCase):
         for library in ("libzelvora_sound.so", "libQt6Multimedia.so.6",
                         "libQt6TextToSpeech.so.6", "libQt6Network.so.6"):
             self.assertNotIn(library, loaded)
+        # The group boxes' frame picture comes from the built-in PNG reader: no image-format
+        # plugin is loaded (the JPEG one would bring libjpeg).
+        self.assertEqual([name for name in loaded if name.startswith("libjpeg")], [])
 
 
 if __name__ == "__main__":

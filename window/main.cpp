@@ -10,6 +10,7 @@
 #include "save_mode.h"
 #include "sound_loader.h"
 #include "startup_font.h"
+#include "style_pixmaps.h"
 #include "tally_argument.h"
 #include "tally_location.h"
 #include "tally_lock.h"
@@ -155,6 +156,7 @@ int main(int argc, char *argv[]) {
         QApplication::setFont(WithChineseFont(QApplication::font(), *chineseFont));
     SetUpApplication();
     SetUpDesktop();
+    PreloadGroupBoxFrame();
     if (!refusal.isEmpty())
         return refuseStart(refusal);
 
