@@ -1,17 +1,31 @@
 // The least Qt window program, to compare the start-up and memory of Zelvora with. With an
-// argument it shows that text in a label, to tell what drawing any text costs.
+// argument it shows that text in a label, to tell what drawing any text costs; with
+// --zelvora-fonts before the text it starts fontconfig and takes its font for Chinese as
+// Zelvora does, to tell what drawing Chinese text costs at best.
+
+#include "startup_font.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QWidget>
 
+#include <cstring>
+
 int main(int argc, char *argv[]) {
+    const bool zelvoraFonts = argc > 1 && std::strcmp(argv[1], "--zelvora-fonts") == 0;
+    std::future<std::optional<ChineseFont>> fonts;
+    if (zelvoraFonts)
+        fonts = StartFontsInBackground();
     QApplication app(argc, argv);
+    if (fonts.valid()) {
+        if (const std::optional<ChineseFont> chinese = fonts.get())
+            QApplication::setFont(WithChineseFont(QApplication::font(), *chinese));
+    }
     QWidget window;
     window.setWindowTitle(QStringLiteral("Bare"));
     window.resize(230, 217);
-    if (argc > 1)
-        (new QLabel(QString::fromLocal8Bit(argv[1]), &window))->move(8, 8);
+    if (const int text = zelvoraFonts ? 2 : 1; argc > text)
+        (new QLabel(QString::fromLocal8Bit(argv[text]), &window))->move(8, 8);
     window.show();
     return app.exec();
 }

@@ -1,5 +1,7 @@
-"""Start-up time and peak memory of Zelvora against an empty Qt window program and a bare
-window with one Chinese label, interleaved in one run in an Xvfb desktop.
+"""Start-up time and peak memory of Zelvora against an empty Qt window program, a bare window
+with one Chinese label, and the same label with Zelvora's start of fontconfig and its font for
+Chinese (what showing any Chinese text costs at best), interleaved in one run in an Xvfb
+desktop.
 
 The start-up time runs from the exec until the first frame is shown: the moment the program
 flushes its first painted frame to its window, which Qt's widget painting log says on
@@ -71,6 +73,7 @@ def main(zelvora, bare):
         "Zelvora": ([os.path.join(folder, os.path.basename(zelvora))], "Zelvora"),
         "empty": ([bare], "Bare"),
         "label": ([bare, LABEL], "Bare"),
+        "label with Zelvora's fonts": ([bare, "--zelvora-fonts", LABEL], "Bare"),
     }
     try:
         shutil.copy(zelvora, folder)
@@ -79,7 +82,8 @@ def main(zelvora, bare):
         for round_ in range(RUNS):
             names = list(programs)
             # Each round starts with another program, so none always runs first.
-            names = names[round_ % 3:] + names[:round_ % 3]
+            first = round_ % len(names)
+            names = names[first:] + names[:first]
             for name in names:
                 results[name].append(measure(desktop, *programs[name]))
         cold = {}
@@ -96,19 +100,20 @@ def main(zelvora, bare):
 
     start, start_low, start_high = figures("Zelvora", 0)
     empty_start = figures("empty", 0)[0]
-    label_start = figures("label", 0)[0]
     memory, memory_low, memory_high = figures("Zelvora", 1)
     empty_memory = figures("empty", 1)[0]
-    label_memory = figures("label", 1)[0]
     print(f"start-up to the first frame, median of {RUNS} interleaved rounds: Zelvora "
           f"{start * 1000:.1f} ms ({start_low * 1000:.1f} to {start_high * 1000:.1f}), empty Qt "
           f"window {empty_start * 1000:.1f} ms, ratio {start / empty_start:.3f} (target 1.1)")
     print(f"peak memory: Zelvora {memory / 1024:.1f} MiB ({memory_low / 1024:.1f} to "
           f"{memory_high / 1024:.1f}), empty Qt window {empty_memory / 1024:.1f} MiB, ratio "
           f"{memory / empty_memory:.3f} (target 1.2)")
-    print(f"for scale, a bare window with one Chinese label: {label_start * 1000:.1f} ms "
-          f"({label_start / empty_start:.3f}), {label_memory / 1024:.1f} MiB "
-          f"({label_memory / empty_memory:.3f})")
+    for name in ("label", "label with Zelvora's fonts"):
+        label_start = figures(name, 0)[0]
+        label_memory = figures(name, 1)[0]
+        print(f"for scale, a bare window with one Chinese {name}: {label_start * 1000:.1f} ms "
+              f"({label_start / empty_start:.3f}), {label_memory / 1024:.1f} MiB "
+              f"({label_memory / empty_memory:.3f})")
     print(f"with a cold fontconfig cache, once: Zelvora {cold['Zelvora'] * 1000:.0f} ms, empty "
           f"Qt window {cold['empty'] * 1000:.0f} ms")
 
