@@ -140,10 +140,18 @@ int main(int argc, char **argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto &t = reporter.perItem;
-    const double answer = t.at("RecordOneAnswer/min_time:2.000/real_time");
-    const double floor = t.at("FloorOfOneAnswer/min_time:2.000/real_time");
-    const double paste10k = t.at("PasteBlock/10000/iterations:1/real_time");
-    const double paste1m = t.at("PasteBlock/1000000/iterations:1/real_time");
+    const char *const needed[] = {
+        "RecordOneAnswer/min_time:2.000/real_time", "FloorOfOneAnswer/min_time:2.000/real_time",
+        "PasteBlock/10000/iterations:1/real_time", "PasteBlock/1000000/iterations:1/real_time"};
+    // A filtered run (--benchmark_filter) has not measured what the ratios are made of.
+    for (const char *name : needed) {
+        if (!t.contains(name))
+            return 0;
+    }
+    const double answer = t.at(needed[0]);
+    const double floor = t.at(needed[1]);
+    const double paste10k = t.at(needed[2]);
+    const double paste1m = t.at(needed[3]);
     std::printf("\none typed answer: %.0f us, floor (one durable replace and its reads): %.0f us,"
                 " ratio %.3f (target at most 1.1)\n",
                 answer, floor, answer / floor);
