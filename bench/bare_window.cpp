@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <cstring>
+#include <utility>
 
 int main(int argc, char *argv[]) {
     const bool zelvoraFonts = argc > 1 && std::strcmp(argv[1], "--zelvora-fonts") == 0;
@@ -17,10 +18,8 @@ int main(int argc, char *argv[]) {
     if (zelvoraFonts)
         fonts = StartFontsInBackground();
     QApplication app(argc, argv);
-    if (fonts.valid()) {
-        if (const std::optional<ChineseFont> chinese = fonts.get())
-            QApplication::setFont(WithChineseFont(QApplication::font(), *chinese));
-    }
+    if (fonts.valid())
+        UseChineseFont(std::move(fonts));
     QWidget window;
     window.setWindowTitle(QStringLiteral("Bare"));
     window.resize(230, 217);

@@ -1,5 +1,6 @@
 #include "startup_font.h"
 
+#include <QGuiApplication>
 #include <QStringList>
 
 #include <fontconfig/fontconfig.h>
@@ -93,4 +94,9 @@ std::future<std::optional<ChineseFont>> StartFontsInBackground() {
         StartFontconfigWithoutExamples();
         return PreferredChineseFont();
     });
+}
+
+void UseChineseFont(std::future<std::optional<ChineseFont>> fonts) {
+    if (const std::optional<ChineseFont> chinese = fonts.get())
+        QGuiApplication::setFont(WithChineseFont(QGuiApplication::font(), *chinese));
 }

@@ -32,6 +32,9 @@ std::optional<ChineseFont> PreferredChineseFont();
 QFont WithChineseFont(const QFont &base, const ChineseFont &chinese);
 
 // Starts fontconfig without the examples and picks the Chinese font on a thread of its own,
-// so that both run while the application connects to the window system. The result is to be
-// taken after the QApplication is made, before the first text is laid out.
+// so that both run while the application connects to the window system.
 std::future<std::optional<ChineseFont>> StartFontsInBackground();
+
+// Waits for StartFontsInBackground and makes its Chinese font the application's font, when
+// there is one. After the QGuiApplication is made, before the first text is laid out.
+void UseChineseFont(std::future<std::optional<ChineseFont>> fonts);

@@ -105,10 +105,9 @@ void GlyphCoverageTest::everyCharacterTheWindowShowsHasAGlyph() {
 
 int main(int argc, char *argv[]) {
     // As the program starts: fontconfig without the examples, and its font for Chinese.
-    StartFontconfigWithoutExamples();
+    std::future<std::optional<ChineseFont>> fonts = StartFontsInBackground();
     QApplication app(argc, argv);
-    if (const std::optional<ChineseFont> chinese = PreferredChineseFont())
-        QApplication::setFont(WithChineseFont(QApplication::font(), *chinese));
+    UseChineseFont(std::move(fonts));
     GlyphCoverageTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -147,16 +148,14 @@ int main(int argc, char *argv[]) {
         return *status;
 
     EndQuietlyWithoutDisplay();
-    // Qt asks fontconfig nothing before the first text is laid out, after the fonts are in.
+    // Fontconfig starts and picks the Chinese font while the application connects to the
+    // display; Qt asks it nothing before the first text is laid out.
     std::future<std::optional<ChineseFont>> fonts = StartFontsInBackground();
     QApplication app(argc, argv);
-    const std::optional<ChineseFont> chineseFont = fonts.get();
+    UseChineseFont(std::move(fonts));
     WindowSystemReached();
-    if (chineseFont)
-        QApplication::setFont(WithChineseFont(QApplication::font(), *chineseFont));
     SetUpApplication();
     SetUpDesktop();
-    PreloadGroupBoxFrame();
     if (!refusal.isEmpty())
         return refuseStart(refusal);
 
@@ -173,6 +172,7 @@ int main(int argc, char *argv[]) {
     if (!applyLock(lock, tallyPath))
         return 1;
 
+    PreloadGroupBoxFrame();
     Form1 form(nullptr, shownFile);
     form.setRecoveryFolder(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
                            QStringLiteral("/未保存"));
