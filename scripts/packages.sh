@@ -39,9 +39,10 @@ SOUND_TEST_PACKAGES=(pulseaudio pulseaudio-utils speech-dispatcher speech-dispat
     espeak-ng)
 
 # Packages that the end-to-end tests need on top: a virtual desktop, tools that drive it,
-# and the accessibility bus through which they read the window's texts.
-DESKTOP_TEST_PACKAGES=(xvfb xauth x11-utils openbox xdotool xclip wmctrl dbus-daemon python3
-    python3-pyatspi at-spi2-core)
+# and the accessibility bus through which they read the window's texts. dbus-x11 brings
+# dbus-launch, which many desktops have: with it the tests must still find their own bus.
+DESKTOP_TEST_PACKAGES=(xvfb xauth x11-utils openbox xdotool xclip wmctrl dbus-daemon dbus-x11
+    python3 python3-pyatspi at-spi2-core)
 
 # Packages that the fuzz targets need: clang with libFuzzer's runtime.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
