@@ -46,3 +46,44 @@ private:
         return s.real(args...);
     }
 };
+
+// For tests: for the lifetime of the object, the nth pwrite (counting from 1) writes only the
+// first half of what it is given (at least one byte) and returns that, and the failures
+// pwrite calls after it fail with error: a write that stops midway, as on a disk that fills.
+// With nth 0 nothing changes, and calls() counts the calls.
+class ShortWriteNthCall {
+public:
+    ShortWriteNthCall(int nth, int failures, int error) {
+        state() = {nth, failures, error, 0, Sys().pwrite};
+        Sys().pwrite = &shortWriting;
+    }
+    ~ShortWriteNthCall() { Sys().pwrite = state().real; }
+    ShortWriteNthCall(const ShortWriteNthCall &) = delete;
+    ShortWriteNthCall &operator=(const ShortWriteNthCall &) = delete;
+
+    int calls() const { return state().calls; }
+
+private:
+    struct State {
+        int nth = 0;
+        int failures = 0;
+        int error = 0;
+        int calls = 0;
+        ssize_t (*real)(int, const void *, size_t, off_t) = nullptr;
+    };
+    static State &state() {
+        static State value;
+        return value;
+    }
+    static ssize_t shortWriting(int fd, const void *buffer, size_t size, off_t offset) {
+        State &s = state();
+        ++s.calls;
+        if (s.nth > 0 && s.calls == s.nth && size > 0)
+            return s.real(fd, buffer, (size + 1) / 2, offset);
+        if (s.nth > 0 && s.calls > s.nth && s.calls <= s.nth + s.failures) {
+            errno = s.error;
+            return -1;
+        }
+        return s.real(fd, buffer, size, offset);
+    }
+};

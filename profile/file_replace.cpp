@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,29 +19,76 @@ constexpr char temporarySuffix[] = ".zelvora-tmp";
 constexpr int newFileFlags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
 
 ReplaceResult done() {
-    return {ReplaceResult::Outcome::Done, StoreStatus()};
+    return {ReplaceResult::Outcome::Done, StoreStatus(), {}};
 }
 
 ReplaceResult notDone(StoreStatus status) {
-    return {ReplaceResult::Outcome::NotDone, std::move(status)};
+    return {ReplaceResult::Outcome::NotDone, std::move(status), {}};
 }
 
 ReplaceResult notDoneBy(int error) {
     return notDone(StoreStatus::fromErrno(error));
 }
 
-bool writeAll(int fd, const QByteArray &content) {
-    qsizetype done = 0;
-    while (done < content.size()) {
-        const ssize_t written = Sys().pwrite(fd, content.constData() + done,
-                                             size_t(content.size() - done), off_t(done));
-        if (written < 0 && errno == EINTR)
+// Writes content from the file's start; *done, when given, receives how many bytes of it are
+// in the file, also when a later write fails.
+bool writeAll(int fd, const QByteArray &content, qsizetype *done = nullptr) {
+    qsizetype written = 0;
+    const auto keep = [&] {
+        if (done)
+            *done = written;
+    };
+    while (written < content.size()) {
+        const ssize_t now = Sys().pwrite(fd, content.constData() + written,
+                                         size_t(content.size() - written), off_t(written));
+        if (now < 0 && errno == EINTR)
             continue;
-        if (written <= 0)
+        if (now <= 0) {
+            keep();
             return false;
-        done += written;
+        }
+        written += now;
     }
+    keep();
     return true;
+}
+
+// The old content of fd, to know what a write that fails midway leaves; empty when it cannot
+// be read.
+QByteArray readWhole(int fd, off_t size) {
+    QByteArray content(qsizetype(size), Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got < content.size()) {
+        const ssize_t now =
+            Sys().pread(fd, content.data() + got, size_t(content.size() - got), off_t(got));
+        if (now < 0 && errno == EINTR)
+            continue;
+        if (now <= 0)
+            break;
+        got += now;
+    }
+    content.truncate(got);
+    return content;
+}
+
+// Writes content in place over old; a write that fails after overwriting bytes is made again
+// whole at once. *overwritten receives how much of content the file holds at the most.
+bool writeOver(int fd, const QByteArray &content, qsizetype *overwritten) {
+    qsizetype first = 0;
+    if (writeAll(fd, content, &first)) {
+        *overwritten = content.size();
+        return true;
+    }
+    *overwritten = first;
+    if (first == 0)
+        return false;
+    const int failure = errno;
+    qsizetype second = 0;
+    const bool whole = writeAll(fd, content, &second);
+    *overwritten = std::max(first, second);
+    if (!whole)
+        errno = failure;
+    return whole;
 }
 
 bool syncFolder(const QByteArray &folder) {
@@ -202,7 +251,7 @@ ReplaceResult replaceThroughNewFile(const QByteArray &target, const QByteArray &
         return notDoneBy(failure);
     }
     if (!syncFolder(folderOf(target)))
-        return {ReplaceResult::Outcome::DoneNotDurable, StoreStatus::fromErrno(errno)};
+        return {ReplaceResult::Outcome::DoneNotDurable, StoreStatus::fromErrno(errno), {}};
     return done();
 }
 
@@ -216,7 +265,12 @@ ReplaceResult replaceInPlace(const QByteArray &target, const QByteArray &content
                           Sys().fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(content.size())) == 0 ||
                           errno == EOPNOTSUPP || errno == ENOSYS;
     struct stat info {};
-    const bool written = reserved && Sys().fstat(fd, &info) == 0 && writeAll(fd, content);
+    const bool measured = reserved && Sys().fstat(fd, &info) == 0;
+    // Kept to know what a write that fails midway leaves; a tally file is small.
+    const QByteArray old =
+        measured && !content.isEmpty() ? readWhole(fd, info.st_size) : QByteArray();
+    qsizetype overwritten = 0;
+    const bool written = measured && writeOver(fd, content, &overwritten);
     int failure = errno;
     // Once written, the new values come first, so they are what the file says even when the
     // old content's tail could not be cut off: saved, but not as it should be on disk.
@@ -230,10 +284,15 @@ ReplaceResult replaceInPlace(const QByteArray &target, const QByteArray &content
     if (written && whole && !flushed)
         failure = errno;
     Sys().close(fd);
+    if (!written && overwritten > 0) {
+        ReplaceResult torn{ReplaceResult::Outcome::Torn, StoreStatus::fromErrno(failure), {}};
+        torn.torn = content.left(overwritten) + old.mid(overwritten);
+        return torn;
+    }
     if (!written)
         return notDoneBy(failure);
     if (!flushed)
-        return {ReplaceResult::Outcome::DoneNotDurable, StoreStatus::fromErrno(failure)};
+        return {ReplaceResult::Outcome::DoneNotDurable, StoreStatus::fromErrno(failure), {}};
     return done();
 }
 

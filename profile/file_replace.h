@@ -12,13 +12,19 @@
 // new content is in the file (renamed over the old one, or written in place), but a flush
 // that follows it failed, so the disk may not hold it yet after a power cut: the content is
 // there, and the caller must not take it for unsaved. NotDone: the old content is unchanged.
+// Torn: an in-place write failed after it had overwritten bytes, and writing the whole new
+// content again failed too; the file holds torn, the new content's start over the old
+// content's rest, which is this replace's own doing, and the caller must write a whole content
+// again rather than take those bytes for anybody's.
 struct ReplaceResult {
-    enum class Outcome { Done, DoneNotDurable, NotDone };
+    enum class Outcome { Done, DoneNotDurable, NotDone, Torn };
     Outcome outcome = Outcome::NotDone;
-    // For NotDone, why nothing changed; for DoneNotDurable, why the flush failed.
+    // For NotDone and Torn, why the write failed; for DoneNotDurable, why the flush failed.
     StoreStatus status;
+    // For Torn, the bytes the file holds now.
+    QByteArray torn;
 
-    bool replaced() const { return outcome != Outcome::NotDone; }
+    bool replaced() const { return outcome == Outcome::Done || outcome == Outcome::DoneNotDurable; }
 };
 
 struct ReplaceOptions {
@@ -56,7 +62,9 @@ struct ReplaceOptions {
 // it), the file is written in place instead. That path is not atomic: the space for the new
 // content is reserved first where the file system can (fallocate, keeping the file's size,
 // so a crash leaves no padding past the content), so a full disk fails before anything is
-// overwritten, but a crash while it writes can leave a mix of old and new bytes.
+// overwritten, but a crash while it writes can leave a mix of old and new bytes. A write that
+// fails after overwriting bytes is made again whole at once; when that fails too, the result
+// is Torn.
 [[nodiscard]] ReplaceResult ReplaceFileContent(const QString &path, const QByteArray &content,
                                                const ReplaceOptions &options = {});
 

@@ -68,6 +68,8 @@ private slots:
     void inPlaceOnlyKeepsTheFile();
     void failuresAfterTheContentIsInPlaceAreSaves_data();
     void failuresAfterTheContentIsInPlaceAreSaves();
+    void inPlaceWriteStoppedMidway_data();
+    void inPlaceWriteStoppedMidway();
     void newFileTakesTheGivenMode();
     void untrustedLinkIsNotFollowed();
 };
@@ -322,6 +324,40 @@ void FileReplaceTest::failuresAfterTheContentIsInPlaceAreSaves() {
     QCOMPARE(result.outcome, ReplaceResult::Outcome::DoneNotDurable);
     QCOMPARE(result.status.error, EIO);
     QVERIFY(FileContent(path).startsWith("[Statistics]\nA=6\n"));
+}
+
+// An in-place write that stops after overwriting bytes is made again whole; when that fails
+// too, the result says the file is torn and names its bytes exactly, never that nothing
+// changed.
+void FileReplaceTest::inPlaceWriteStoppedMidway_data() {
+    QTest::addColumn<int>("failures");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QByteArray>("file");
+    const QByteArray next = "A=6\nB=1\n";
+    QTest::newRow("the write again goes through") << 1 << int(ReplaceResult::Outcome::Done) << next;
+    QTest::newRow("the write again fails: torn")
+        << 2 << int(ReplaceResult::Outcome::Torn) << QByteArray("A=6\nB=123456789\n");
+}
+
+void FileReplaceTest::inPlaceWriteStoppedMidway() {
+    QFETCH(int, failures);
+    QFETCH(int, outcome);
+    QFETCH(QByteArray, file);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Sum.ini"));
+    write(path, "A=5\nB=123456789\n");
+    ReplaceResult result;
+    {
+        const ShortWriteNthCall shortWrite(1, failures, ENOSPC);
+        result =
+            ReplaceFileContent(path, "A=6\nB=1\n", {ReplaceOptions::Temporary::Fixed, true, {}});
+    }
+    QCOMPARE(int(result.outcome), outcome);
+    QCOMPARE(FileContent(path), file);
+    if (result.outcome == ReplaceResult::Outcome::Torn) {
+        QCOMPARE(result.torn, file);
+        QCOMPARE(result.status.code, StoreStatus::Code::NoSpace);
+    }
 }
 
 // An archive keeps the tally's mode exactly, whatever the umask.

@@ -46,6 +46,39 @@ struct OpenBatch {
 
 std::optional<OpenBatch> openBatch;
 
+// A save of this run's that left the tally file torn (see ReplaceResult::Outcome::Torn): the
+// bytes it left and the file the save started from. While the file holds those bytes, the
+// store reads it as that file, so nothing counts twice on top of them, and every save writes
+// a whole content.
+struct TornSave {
+    QString path;
+    QByteArray torn;
+    TallyRead startedFrom;
+};
+std::optional<TornSave> tornSave;
+
+// The file as this run takes it: its own torn bytes stand for the file the torn save started
+// from; any other content ends that.
+TallyRead ownView(const QString &path, TallyRead read) {
+    if (!tornSave || tornSave->path != path || read.status == TallyRead::Status::Failed)
+        return read;
+    if (read.status == TallyRead::Status::Read && read.content == tornSave->torn) {
+        TallyRead view = tornSave->startedFrom;
+        view.stamp = read.stamp;
+        return view;
+    }
+    tornSave.reset();
+    return read;
+}
+
+bool mustRewrite(const QString &path) {
+    return tornSave && tornSave->path == path;
+}
+
+TallyRead readForBatch(const QString &path, Settle settle) {
+    return ownView(path, ReadSettledTallyFile(path, settle));
+}
+
 int recordedAnswers(const OpenBatch &batch) {
     int answers = 0;
     for (const Step &step : batch.steps)
@@ -55,6 +88,8 @@ int recordedAnswers(const OpenBatch &batch) {
 }
 
 bool holdsChanges(const OpenBatch &batch) {
+    if (mustRewrite(batch.path))
+        return true;
     if (batch.read.status == TallyRead::Status::Missing)
         return !batch.content.isEmpty();
     return batch.content != batch.read.content;
@@ -108,7 +143,7 @@ Batch::Result save(OpenBatch &batch) {
     for (int attempt = 0;; ++attempt) {
         if (!holdsChanges(batch))
             return unchangedOrSaved(Batch::Outcome::Unchanged);
-        const TallyRead now = ReadSettledTallyFile(batch.path, Settle::BeforeReplace);
+        const TallyRead now = readForBatch(batch.path, Settle::BeforeReplace);
         if (now.status == TallyRead::Status::Failed)
             return failed(batch, now.failure);
         if (sameFile(now, batch.read)) {
@@ -116,8 +151,16 @@ Batch::Result save(OpenBatch &batch) {
                 return failed(batch, *refused);
             const ReplaceResult replaced =
                 ReplaceFileContent(batch.path, batch.content, detail::TallyReplaceOptions());
+            if (replaced.outcome == ReplaceResult::Outcome::Torn) {
+                if (!mustRewrite(batch.path))
+                    tornSave = TornSave{batch.path, replaced.torn, batch.read};
+                else
+                    tornSave->torn = replaced.torn;
+                NoteSavedTallyContent(batch.path, replaced.torn);
+            }
             if (!replaced.replaced())
                 return failed(batch, replaced.status);
+            tornSave.reset();
             NoteSavedTallyContent(batch.path, batch.content);
             Batch::Result result = unchangedOrSaved(Batch::Outcome::Saved);
             result.file = TallyRead{TallyRead::Status::Read, batch.content, {}, {}};
@@ -156,8 +199,8 @@ Batch::Batch(Closing closing) {
         openBatch->path = IniPath(IniName);
         // A batch that may save reads an empty file as warily as it would overwrite it.
         openBatch->read =
-            ReadSettledTallyFile(openBatch->path, closing == Closing::Save ? Settle::BeforeReplace
-                                                                           : Settle::AfterContent);
+            readForBatch(openBatch->path,
+                         closing == Closing::Save ? Settle::BeforeReplace : Settle::AfterContent);
         openBatch->content = openBatch->read.content;
     }
     ++openBatch->depth;

@@ -44,6 +44,21 @@ template <auto Entry> std::unique_ptr<Injection> inject(int nth, int error) {
     return std::make_unique<InjectionOf<Entry>>(nth, error);
 }
 
+// The nth pwrite writes half of its bytes and the one after it fails: a write stopped midway.
+class ShortWriteInjection : public Injection {
+public:
+    ShortWriteInjection(int nth, int error)
+        : stop_(nth, 1, error) {}
+    int calls() const override { return stop_.calls(); }
+
+private:
+    ShortWriteNthCall stop_;
+};
+
+std::unique_ptr<Injection> injectShortWrite(int nth, int error) {
+    return std::make_unique<ShortWriteInjection>(nth, error);
+}
+
 struct Call {
     const char *name;
     int error;
@@ -57,6 +72,7 @@ const Call calls[] = {
     {"read", EIO, &inject<&SystemCalls::read>},
     {"pread", EIO, &inject<&SystemCalls::pread>},
     {"pwrite", ENOSPC, &inject<&SystemCalls::pwrite>},
+    {"pwrite half, then fails", ENOSPC, &injectShortWrite},
     {"fsync", EIO, &inject<&SystemCalls::fsync>},
     {"ftruncate", EIO, &inject<&SystemCalls::ftruncate>},
     {"fallocate", ENOSPC, &inject<&SystemCalls::fallocate>},
@@ -158,6 +174,8 @@ private slots:
     void cleanupTestCase();
     void everyAnswerIsSavedOrReported_data();
     void everyAnswerIsSavedOrReported();
+    void writeStoppedMidwayCountsEachAnswerOnce_data();
+    void writeStoppedMidwayCountsEachAnswerOnce();
 };
 
 void SingleFailureTest::cleanupTestCase() {
@@ -227,6 +245,46 @@ void SingleFailureTest::everyAnswerIsSavedOrReported() {
     // leaves any, and they are what the window and the operator are told of.
     if (!session.unsaved.isEmpty())
         QCOMPARE(session.results.last().outcome, mRWINI::Batch::Outcome::Failed);
+}
+
+// An in-place save whose write stops halfway and whose write again fails leaves this run's own
+// torn bytes: the next event writes a whole file, with each answer once, and nothing is blamed
+// on another program. Each write of the session is stopped in turn.
+void SingleFailureTest::writeStoppedMidwayCountsEachAnswerOnce_data() {
+    QTest::addColumn<int>("nth");
+    int count = 0;
+    {
+        const TemporaryTally tally;
+        tally.setContent(before);
+        const ShortWriteNthCall counting(0, 0, 0);
+        runSession(tally, Saving::InPlace);
+        count = counting.calls();
+    }
+    for (int nth = 1; nth <= count; ++nth)
+        QTest::addRow("pwrite #%d stops halfway, its write again fails", nth) << nth;
+}
+
+void SingleFailureTest::writeStoppedMidwayCountsEachAnswerOnce() {
+    QFETCH(int, nth);
+    const TemporaryTally tally;
+    tally.setContent(before);
+    mRWINI::SetSaveMode(mRWINI::SaveMode::InPlace);
+    FakeInputWindow window;
+    {
+        const ShortWriteNthCall stopping(nth, 2, ENOSPC);
+        window.controller.text1Changed();
+        for (const QString &answer :
+             {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}) {
+            window.type(answer);
+            window.controller.keyDown(13);
+        }
+    }
+    window.controller.CommitInput();
+    mRWINI::SetSaveMode(mRWINI::SaveMode::Replace);
+    QVERIFY(!window.controller.heldWaitsForOperator());
+    QCOMPARE(window.controller.unsavedAnswers(), QString());
+    QCOMPARE(tally.content(), QByteArray("[Statistics]\nA=6\nB=1\nC=1\nD=1\n[Memory]\n"
+                                         "LastChoices=DAABC\n[Note]\nNote=\n"));
 }
 
 QTEST_GUILESS_MAIN(SingleFailureTest)
