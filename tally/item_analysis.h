@@ -13,7 +13,7 @@ struct ItemAnalysis {
     // The reasons to look at the item again, in order (提示): a distractor that drew more
     // answers than every key letter, a share of correct answers below random guessing, a
     // distractor that drew almost nobody (under 5 %), or all answers correct. Only from 10
-    // answers on; computed on the exact counts.
+    // answers on; shares are compared as the report shows them, rounded to 0.01 %.
     QStringList reasons;
 };
 

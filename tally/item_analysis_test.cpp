@@ -43,6 +43,24 @@ void ItemAnalysisTest::analysis_data() {
     QTest::newRow("25 % exactly is not below guessing")
         << Counts{5, 5, 5, 5} << "A"
         << "正确率：25.00%（正确答案：A）" << QStringList();
+    QTest::newRow("24.995 % shows as 25.00 %: not below guessing")
+        << Counts{4999, 5001, 5000, 5000} << "A"
+        << "正确率：25.00%（正确答案：A）"
+        << QStringList{"干扰项 B 的人数多于正确答案，请核对答案",
+                       "干扰项 C 的人数多于正确答案，请核对答案",
+                       "干扰项 D 的人数多于正确答案，请核对答案"};
+    QTest::newRow("24.99 % is below guessing")
+        << Counts{4998, 5002, 5000, 5000} << "A"
+        << "正确率：24.99%（正确答案：A）"
+        << QStringList{"干扰项 B 的人数多于正确答案，请核对答案",
+                       "干扰项 C 的人数多于正确答案，请核对答案",
+                       "干扰项 D 的人数多于正确答案，请核对答案", "正确率低于随机猜测（低于 25%）"};
+    QTest::newRow("a distractor at 4.995 % shows 05.00 %: not almost nobody")
+        << Counts{10001, 4500, 4500, 999} << "A"
+        << "正确率：50.01%（正确答案：A）" << QStringList();
+    QTest::newRow("a distractor at 4.99 % is almost nobody")
+        << Counts{10002, 4500, 4500, 998} << "A"
+        << "正确率：50.01%（正确答案：A）" << QStringList{"干扰项 D 几乎无人选择"};
     QTest::newRow("a distractor equal to the key is not more")
         << Counts{6, 6, 4, 4} << "A"
         << "正确率：30.00%（正确答案：A）" << QStringList();
