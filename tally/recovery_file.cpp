@@ -2,14 +2,21 @@
 
 #include "new_tally.h"
 #include "note_encoding.h"
+#include "system_calls.h"
+#include "tally_read.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+
 namespace {
 
 const QString timeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+constexpr int claimTries = 1000;
 
 QByteArray contentOf(const RecoveryEntry &entry) {
     QString text =
@@ -17,6 +24,8 @@ QByteArray contentOf(const RecoveryEntry &entry) {
             .arg(entry.tallyPath, entry.firstFailure.toString(timeFormat), entry.letters);
     if (entry.note)
         text += QStringLiteral("备注=%1\n").arg(EncodeNote(*entry.note));
+    if (entry.recorded)
+        text += QStringLiteral("已记录=%1\n").arg(entry.recorded->toString(timeFormat));
     return text.toUtf8();
 }
 
@@ -43,6 +52,8 @@ std::optional<RecoveryEntry> parse(const QString &file, const QByteArray &conten
             hasLetters = true;
         } else if (key == QStringLiteral("备注")) {
             entry.note = DecodeNote(value, u"\n");
+        } else if (key == QStringLiteral("已记录")) {
+            entry.recorded = QDateTime::fromString(value, timeFormat);
         }
     }
     if (!hasPath || !hasTime || !hasLetters)
@@ -52,17 +63,31 @@ std::optional<RecoveryEntry> parse(const QString &file, const QByteArray &conten
 
 } // namespace
 
-QString RecoveryFilePath(const QString &folder, const RecoveryEntry &entry) {
+std::optional<QString> ClaimRecoveryFile(const QString &folder, const RecoveryEntry &entry,
+                                         StoreStatus *status) {
+    QDir().mkpath(folder);
     const QString stem = folder + u'/' + QFileInfo(entry.tallyPath).completeBaseName() + u'-' +
                          FileTimeStamp(entry.firstFailure);
-    QString path = stem + QStringLiteral(".txt");
-    for (int n = 2; QFileInfo::exists(path); ++n)
-        path = stem + QStringLiteral("-%1.txt").arg(n);
-    return path;
+    for (int n = 1; n <= claimTries; ++n) {
+        const QString path =
+            n == 1 ? stem + QStringLiteral(".txt") : stem + QStringLiteral("-%1.txt").arg(n);
+        const QByteArray name = QFile::encodeName(path);
+        const int fd = Sys().open(name.constData(),
+                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            Sys().close(fd);
+            return path;
+        }
+        if (errno != EEXIST) {
+            *status = StoreStatus::fromErrno(errno, path);
+            return std::nullopt;
+        }
+    }
+    *status = StoreStatus::fromErrno(EEXIST, stem + QStringLiteral(".txt"));
+    return std::nullopt;
 }
 
 ReplaceResult WriteRecoveryFile(const QString &path, const RecoveryEntry &entry) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
     ReplaceOptions options;
     // The answers are the operator's: no other account reads them.
     options.newFileMode = 0600;
@@ -72,16 +97,35 @@ ReplaceResult WriteRecoveryFile(const QString &path, const RecoveryEntry &entry)
 QList<RecoveryEntry> FindRecoveryEntries(const QString &folder, const QString &tallyPath) {
     QList<RecoveryEntry> entries;
     const QDir dir(folder);
-    for (const QString &name : dir.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name)) {
-        QFile file(dir.filePath(name));
-        if (!file.open(QIODevice::ReadOnly) || file.size() > 64 * 1024 * 1024)
+    for (const QString &name : dir.entryList(QDir::Files, QDir::Name)) {
+        if (!name.endsWith(QStringLiteral(".txt")))
             continue;
-        const std::optional<RecoveryEntry> entry = parse(file.fileName(), file.readAll());
-        if (entry && entry->tallyPath == tallyPath)
+        const TallyRead read = ReadTallyFile(dir.filePath(name));
+        if (read.status != TallyRead::Status::Read)
+            continue;
+        const std::optional<RecoveryEntry> entry = parse(dir.filePath(name), read.content);
+        if (entry && !entry->recorded && entry->tallyPath == tallyPath)
             entries << *entry;
     }
     std::sort(entries.begin(), entries.end(), [](const RecoveryEntry &a, const RecoveryEntry &b) {
         return a.firstFailure < b.firstFailure;
     });
     return entries;
+}
+
+StoreStatus DeleteRecoveryFile(const QString &path) {
+    if (Sys().unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT)
+        return StoreStatus();
+    return StoreStatus::fromErrno(errno, path);
+}
+
+StoreStatus EndRecoveryEntry(const RecoveryEntry &entry, const QDateTime &recordedAt) {
+    const StoreStatus deleted = DeleteRecoveryFile(entry.file);
+    if (deleted.ok())
+        return deleted;
+    RecoveryEntry marked = entry;
+    marked.recorded = recordedAt;
+    if (WriteRecoveryFile(entry.file, marked).replaced())
+        return StoreStatus();
+    return deleted;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "file_replace.h"
+#include "store_status.h"
 
 #include <QDateTime>
 #include <QList>
@@ -10,9 +11,11 @@
 
 // What a run keeps on disk of the answers it holds because their save failed, so that a
 // crash or a kill loses none: one UTF-8 text file per tally and first failure,
-// "<base name>-YYYYMMDD-HHMMSS.txt" in the recovery folder, with the lines
-// "统计文件=<resolved path>", "首次失败=<time>", "答案=<letters in order>" and, when the note's
-// save failed too, "备注=<note>" (line breaks written as "\n", as the tally file writes them).
+// "<base name>-YYYYMMDD-HHMMSS.txt" in the recovery folder ("-2", "-3" … before ".txt" when
+// that name is taken), with the lines "统计文件=<resolved path>", "首次失败=<time>",
+// "答案=<letters in order>", when the note's save failed too "备注=<note>" (line breaks written
+// as "\n", as the tally file writes them), and, once its answers are recorded but the file
+// could not be deleted, "已记录=<time>". Every access goes through the store's system calls.
 struct RecoveryEntry {
     QString tallyPath;
     QDateTime firstFailure;
@@ -20,16 +23,30 @@ struct RecoveryEntry {
     std::optional<QString> note;
     // Where the entry was read from.
     QString file;
+    // When its answers were recorded, for an entry that could not be deleted then.
+    std::optional<QDateTime> recorded;
 
     bool operator==(const RecoveryEntry &) const = default;
 };
 
-// Where entry is kept in folder.
-QString RecoveryFilePath(const QString &folder, const RecoveryEntry &entry);
+// Makes folder if missing and claims a new file for entry in it, made empty with mode 0600 and
+// O_EXCL, so that two runs never pick the same name (another run's clash takes the next
+// counter suffix). Returns the path, or nothing with *status set.
+std::optional<QString> ClaimRecoveryFile(const QString &folder, const RecoveryEntry &entry,
+                                         StoreStatus *status);
 
-// Writes entry to path atomically, making the folder if missing.
+// Writes entry to path atomically.
 ReplaceResult WriteRecoveryFile(const QString &path, const RecoveryEntry &entry);
 
-// The entries in folder for the tally file at tallyPath (a resolved path), oldest first.
-// Files that are not entries are left alone.
+// The entries in folder for the tally file at tallyPath (a resolved path) whose answers are
+// not recorded yet, oldest first. Files that are not entries are left alone. Names are
+// compared plainly, without a pattern.
 QList<RecoveryEntry> FindRecoveryEntries(const QString &folder, const QString &tallyPath);
+
+// Ends entry once its answers are recorded: deletes its file, or, where that fails, marks it
+// recorded at recordedAt inside, atomically, so that it is never offered again. Returns Ok, or
+// why neither could be done (the unlink's reason first).
+StoreStatus EndRecoveryEntry(const RecoveryEntry &entry, const QDateTime &recordedAt);
+
+// Deletes the file of entry, whatever it holds; the unlink's status.
+StoreStatus DeleteRecoveryFile(const QString &path);

@@ -187,6 +187,7 @@ void Form1::connectTools() {
     headsDown_ =
         new HeadsDownEntry(this, controller_, [this](const QString &text) { addNotice(text); });
     tools_->addMoreEntries = [this](QMenu *menu) { headsDown_->addEntries(menu); };
+    tools_->offerRecovered = [this] { offerRecoveredAnswers(); };
     connect(headsDown_, &HeadsDownEntry::shownChanged, this, &Form1::showNotice);
     // The sound setting is read once the window is up: starting never waits for sound.
     QTimer::singleShot(0, headsDown_, &HeadsDownEntry::readSoundSetting);
@@ -487,30 +488,52 @@ void Form1::addNotice(const QString &text) {
 void Form1::keepRecoveryFile() {
     const HeldAnswers &held = controller_.held();
     if (held.isEmpty()) {
-        if (!recoveryFile_.isEmpty())
-            QFile::remove(std::exchange(recoveryFile_, QString()));
+        // The answers are saved or given up: the file is ended, and never offered again.
+        if (recoveryWritten_)
+            EndRecoveryEntry(*recoveryWritten_, QDateTime::currentDateTime());
+        else if (!recoveryFile_.isEmpty())
+            DeleteRecoveryFile(recoveryFile_);
+        recoveryFile_.clear();
         recoveryWritten_.reset();
+        recoveryProblem_.reset();
         return;
     }
     if (recoveryFolder_.isEmpty())
         return;
-    RecoveryEntry entry{
-        ResolvedPath(mRWINI::IniPath(QStringLiteral("Sum"))), held.firstFailure, held.letters,
-        held.noteUnsaved ? std::optional<QString>(text2()) : std::nullopt, QString()};
+    RecoveryEntry entry{ResolvedPath(mRWINI::IniPath(QStringLiteral("Sum"))),
+                        held.firstFailure,
+                        held.letters,
+                        held.noteUnsaved ? std::optional<QString>(text2()) : std::nullopt,
+                        QString(),
+                        std::nullopt};
     // A keystroke that only adds a pending answer leaves what is held, and the file, as they are.
-    if (recoveryWritten_ == entry)
+    if (recoveryWritten_ && recoveryWritten_->letters == entry.letters &&
+        recoveryWritten_->note == entry.note)
         return;
-    if (recoveryFile_.isEmpty())
-        recoveryFile_ = RecoveryFilePath(recoveryFolder_, entry);
-    // Where it cannot be written the notice says what is held, and the close asks.
-    if (WriteRecoveryFile(recoveryFile_, entry).replaced())
+    StoreStatus status;
+    if (recoveryFile_.isEmpty()) {
+        const std::optional<QString> claimed = ClaimRecoveryFile(recoveryFolder_, entry, &status);
+        if (!claimed) {
+            recoveryProblem_ = status;
+            return;
+        }
+        recoveryFile_ = *claimed;
+    }
+    entry.file = recoveryFile_;
+    const ReplaceResult written = WriteRecoveryFile(recoveryFile_, entry);
+    if (written.replaced()) {
         recoveryWritten_ = entry;
+        recoveryProblem_.reset();
+    } else {
+        recoveryProblem_ = written.status;
+    }
 }
 
 void Form1::offerRecoveredAnswers() {
     if (recoveryFolder_.isEmpty())
         return;
     const QString tally = ResolvedPath(mRWINI::IniPath(QStringLiteral("Sum")));
+    laterRecoveries_ = 0;
     for (const RecoveryEntry &entry : FindRecoveryEntries(recoveryFolder_, tally)) {
         QMessageBox box(QMessageBox::Question, QStringLiteral("Zelvora"),
                         QStringLiteral("上次运行时有 %1 个答案%2未能保存（首次失败：%3）：\n%4\n\n"
@@ -528,14 +551,49 @@ void Form1::offerRecoveredAnswers() {
         box.setEscapeButton(later);
         box.exec();
         if (box.clickedButton() == record) {
-            if (entry.note)
-                Text2->setPlainText(*entry.note);
-            controller_.recordRecovered(entry.letters, entry.note);
-            QFile::remove(entry.file);
-        } else if (box.clickedButton() == remove) {
-            QFile::remove(entry.file);
+            recordRecoveredEntry(entry);
+        } else if (box.clickedButton() == remove && confirmDeletingRecovered(entry)) {
+            if (const StoreStatus deleted = DeleteRecoveryFile(entry.file); !deleted.ok())
+                addNotice(QStringLiteral("无法删除恢复文件 %1：%2")
+                              .arg(QDir::toNativeSeparators(entry.file), DescribeStatus(deleted)));
+        } else {
+            ++laterRecoveries_;
         }
     }
+    showSaveState();
+}
+
+// The entry ends only once its answers are in: a refused recording keeps it for later.
+void Form1::recordRecoveredEntry(const RecoveryEntry &entry) {
+    if (entry.note)
+        Text2->setPlainText(*entry.note);
+    const StoreStatus recorded = controller_.recordRecovered(entry.letters, entry.note);
+    if (!recorded.ok()) {
+        ++laterRecoveries_;
+        addNotice(QStringLiteral("恢复的 %1 个答案未能记录：%2；恢复文件 %3 保留。")
+                      .arg(entry.letters.size())
+                      .arg(DescribeStatus(recorded), QDir::toNativeSeparators(entry.file)));
+        return;
+    }
+    if (const StoreStatus ended = EndRecoveryEntry(entry, QDateTime::currentDateTime());
+        !ended.ok())
+        addNotice(QStringLiteral("恢复文件 %1 无法删除或标记为已记录：%2；下次启动时请选择删除。")
+                      .arg(QDir::toNativeSeparators(entry.file), DescribeStatus(ended)));
+}
+
+bool Form1::confirmDeletingRecovered(const RecoveryEntry &entry) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Zelvora"),
+                    QStringLiteral("删除后这 %1 个答案%2将无法恢复。确定删除吗？")
+                        .arg(entry.letters.size())
+                        .arg(entry.note ? QStringLiteral("和备注") : QString()),
+                    QMessageBox::NoButton, this);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton *yes = box.addButton(QStringLiteral("删除"), QMessageBox::DestructiveRole);
+    QPushButton *no = box.addButton(QStringLiteral("否"), QMessageBox::RejectRole);
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
 }
 
 bool Form1::askBeforeLosingHeld() {
@@ -660,6 +718,14 @@ void Form1::showNotice() {
                      .arg(note);
         actions << NoticeBar::Action{QStringLiteral("重试"), [this] { controller_.retrySave(); }};
     }
+    if (recoveryProblem_)
+        lines << QStringLiteral("无法写入恢复文件 %1：%2；这些答案只在内存中。")
+                     .arg(QDir::toNativeSeparators(recoveryProblem_->path.isEmpty()
+                                                       ? recoveryFolder_
+                                                       : recoveryProblem_->path),
+                          DescribeStatus(*recoveryProblem_));
+    if (laterRecoveries_ > 0 && held.isEmpty())
+        lines << QStringLiteral("有 %1 份未记录的答案，Ctrl+R 记录").arg(laterRecoveries_);
     lines << notices_;
     if (const QString sound = headsDown_ ? headsDown_->soundNotice() : QString(); !sound.isEmpty())
         lines << sound;

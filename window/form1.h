@@ -52,8 +52,9 @@ public:
     // Where held answers are kept on disk while their save fails (see RecoveryEntry); none
     // when empty.
     void setRecoveryFolder(const QString &folder) { recoveryFolder_ = folder; }
-    // At start: answers an earlier run on this tally file kept because their save failed;
-    // the operator records them, keeps them for later, or deletes them.
+    // At start, and with Ctrl+R while nothing is held: answers an earlier run on this tally
+    // file kept because their save failed; the operator records them, keeps them for later, or
+    // deletes them (asked again first).
     void offerRecoveredAnswers();
 
 protected:
@@ -90,6 +91,10 @@ private:
     void showNotice();
     // Rewrites the recovery file while answers are held, and removes it once none are.
     void keepRecoveryFile();
+    // Records the answers of entry and ends it; a refused recording keeps it and says why.
+    void recordRecoveredEntry(const RecoveryEntry &entry);
+    // Asks before the answers of entry are deleted unrecorded (default no).
+    bool confirmDeletingRecovered(const RecoveryEntry &entry);
     // Closing with held answers: the operator chooses; false to go back to the window.
     bool askBeforeLosingHeld();
     // Saves the tally with what is held to a file the operator chooses.
@@ -133,6 +138,10 @@ private:
     QString recoveryFile_;
     // What the recovery file holds now.
     std::optional<RecoveryEntry> recoveryWritten_;
+    // Why the recovery file of what is held could not be written, while it cannot.
+    std::optional<StoreStatus> recoveryProblem_;
+    // Entries of earlier runs the operator left for later (稍后 or a refused recording).
+    int laterRecoveries_ = 0;
     // While the tally file cannot be saved: why the last save failed.
     std::optional<StoreStatus> saveFailure_;
 

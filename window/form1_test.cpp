@@ -5,18 +5,21 @@
 #include "message_box_catcher.h"
 #include "notice_bar.h"
 #include "operator_tools.h"
+#include "recovery_file.h"
 #include "temporary_tally.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -63,6 +66,9 @@ private slots:
     void pastedLongWordMakesTheNoteWrapAnywhere();
     void recordingFailureIsShownWithItsLetter();
     void failedWriteIsShownOnce();
+    void recoveredAnswers_data();
+    void recoveredAnswers();
+    void unwritableRecoveryFileIsNamed();
     void publicMethodsDelegate();
 
 private:
@@ -553,6 +559,95 @@ void Form1Test::failedWriteIsShownOnce() {
     QVERIFY(form->findChild<NoticeBar *>()->text().contains(QStringLiteral("1 个答案尚未保存")));
     QCOMPARE(control<QLabel>(*form, "Label1")->text(),
              QStringLiteral("统计结果：\n总计：0\n平均：0.00"));
+}
+
+// Answers kept by an earlier run: the buttons clicked, in order (记录 again with Ctrl+R after
+// 稍后), against the tally, whether the entry is still offered and what the notice says.
+void Form1Test::recoveredAnswers_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<bool>("ctrlR");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<bool>("offeredAgain");
+    QTest::addColumn<QString>("notice");
+    const QByteArray recorded = "[Statistics]\nA=1\nB=1\nC=0\nD=0\n[Memory]\nLastChoices=AB\n"
+                                "[Note]\nNote=\n";
+    QTest::newRow("recorded") << freshFile << QStringList{"记录"} << false << recorded << false
+                              << QString();
+    QTest::newRow("later, then Ctrl+R records")
+        << freshFile << QStringList{"稍后", "记录"} << true << recorded << false << QString();
+    QTest::newRow("later: the notice says how to record")
+        << freshFile << QStringList{"稍后"} << false << freshFile << true
+        << QStringLiteral("有 1 份未记录的答案，Ctrl+R 记录");
+    QTest::newRow("a count that is no numeral: the entry stays")
+        << QByteArray("[Statistics]\nA=1 2\nB=0\nC=0\nD=0\n[Memory]\nLastChoices=\n"
+                      "[Note]\nNote=\n")
+        << QStringList{"记录"} << false
+        << QByteArray("[Statistics]\nA=1 2\nB=0\nC=0\nD=0\n[Memory]\nLastChoices=\n"
+                      "[Note]\nNote=\n")
+        << true << QStringLiteral("恢复的 2 个答案未能记录");
+    QTest::newRow("delete asks first: no keeps it for later")
+        << freshFile << QStringList{"删除", "否"} << false << freshFile << true
+        << QStringLiteral("有 1 份未记录的答案，Ctrl+R 记录");
+    QTest::newRow("delete, confirmed")
+        << freshFile << QStringList{"删除", "删除"} << false << freshFile << false << QString();
+}
+
+void Form1Test::recoveredAnswers() {
+    QFETCH(QByteArray, before);
+    QFETCH(QStringList, clicks);
+    QFETCH(bool, ctrlR);
+    QFETCH(QByteArray, after);
+    QFETCH(bool, offeredAgain);
+    QFETCH(QString, notice);
+    tally->setContent(before);
+    QTemporaryDir recovery;
+    const RecoveryEntry entry{QFileInfo(tally->path()).canonicalFilePath(),
+                              QDateTime::currentDateTime(),
+                              QStringLiteral("AB"),
+                              std::nullopt,
+                              QString(),
+                              std::nullopt};
+    StoreStatus status;
+    const std::optional<QString> file = ClaimRecoveryFile(recovery.path(), entry, &status);
+    QVERIFY(file);
+    QVERIFY(WriteRecoveryFile(*file, entry).replaced());
+    auto form = openWindow();
+    form->setRecoveryFolder(recovery.path());
+    MessageBoxCatcher catcher;
+    catcher.clicks = clicks;
+    form->offerRecoveredAnswers();
+    QTRY_VERIFY(catcher.clicks.size() <= (ctrlR ? 1 : 0));
+    if (ctrlR)
+        form->findChild<OperatorTools *>()->retrySave->trigger();
+    QCOMPARE(catcher.clicks, QStringList());
+    QCOMPARE(tally->content(), after);
+    QCOMPARE(FindRecoveryEntries(recovery.path(), entry.tallyPath).size(), offeredAgain ? 1 : 0);
+    const QString shown = form->findChild<NoticeBar *>()->text();
+    if (notice.isEmpty())
+        QCOMPARE(shown, QString());
+    else
+        QVERIFY2(shown.contains(notice), qPrintable(shown));
+}
+
+// Held answers whose recovery file cannot be written are said to be in memory only.
+void Form1Test::unwritableRecoveryFileIsNamed() {
+    tally->setContent(freshFile);
+    const QString notAFolder = tally->folder() + QStringLiteral("/recovery");
+    QFile file(notAFolder);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    auto form = openWindow();
+    form->setRecoveryFolder(notAFolder);
+    QVERIFY(QFile::setPermissions(tally->path(), QFile::ReadOwner));
+    auto *text1 = control<QLineEdit>(*form, "Text1");
+    QTest::keyClicks(text1, QStringLiteral("ab"));
+    QTest::keyClick(text1, Qt::Key_Return);
+    const QString shown = form->findChild<NoticeBar *>()->text();
+    QVERIFY2(shown.contains(QStringLiteral("无法写入恢复文件 %1").arg(notAFolder)) &&
+                 shown.contains(QStringLiteral("这些答案只在内存中。")),
+             qPrintable(shown));
+    QVERIFY(QFile::setPermissions(tally->path(), QFile::ReadOwner | QFile::WriteOwner));
 }
 
 void Form1Test::publicMethodsDelegate() {

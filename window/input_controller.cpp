@@ -253,15 +253,19 @@ std::optional<QByteArray> InputController::contentWithHeld() {
     return mRWINI::ReadIniFile();
 }
 
-void InputController::recordRecovered(const QString &letters, const std::optional<QString> &note) {
+StoreStatus InputController::recordRecovered(const QString &letters,
+                                             const std::optional<QString> &note) {
+    StoreStatus recorded;
     handleAndRefresh([&] {
-        if (RecordAnswers(letters).ok())
+        recorded = RecordAnswers(letters);
+        if (recorded.ok())
             eventAnswers_ += letters;
         if (note) {
             mRWINI::WriteIni(QStringLiteral("Note"), QStringLiteral("Note"), EncodeNote(*note));
             eventWroteNote_ = true;
         }
     });
+    return recorded;
 }
 
 mRWINI::Batch::Result InputController::handleAndRefresh(const std::function<void()> &work) {

@@ -76,8 +76,10 @@ public:
     // nothing when the file cannot be read or the answers cannot be recorded. Writes nothing.
     std::optional<QByteArray> contentWithHeld();
     // Records answers (and, when given, the note) kept by an earlier run whose save failed,
-    // as one event: held like any other when the save fails again.
-    void recordRecovered(const QString &letters, const std::optional<QString> &note);
+    // as one event: held like any other when the save fails again. Returns why the answers
+    // could not be recorded (a count that is not a numeral, say), or Ok once they are in the
+    // file or held.
+    StoreStatus recordRecovered(const QString &letters, const std::optional<QString> &note);
 
     // The events of this run that recorded answers, held ones included, can be taken back
     // whole, newest first, and put back whole.

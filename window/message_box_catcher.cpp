@@ -11,10 +11,18 @@ MessageBoxCatcher::MessageBoxCatcher() {
                 seen << box->windowTitle() + u'|' + box->text();
                 icons << box->icon();
                 QStringList texts;
-                for (const QAbstractButton *button : box->buttons())
+                QAbstractButton *chosen = nullptr;
+                const QString click = clicks.isEmpty() ? QString() : clicks.takeFirst();
+                for (QAbstractButton *button : box->buttons()) {
                     texts << button->text();
+                    if (button->text() == click)
+                        chosen = button;
+                }
                 buttons << texts.join(u'|');
-                box->accept();
+                if (chosen)
+                    chosen->click();
+                else
+                    box->accept();
             }
         }
     });

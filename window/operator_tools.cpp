@@ -287,7 +287,10 @@ void OperatorTools::setAnswerKey() {
 }
 
 void OperatorTools::retrySaving() {
-    controller_.retrySave();
+    if (controller_.held().isEmpty() && offerRecovered)
+        offerRecovered();
+    else
+        controller_.retrySave();
 }
 
 // Pending answers are committed first, as a new tally commits them.

@@ -70,6 +70,9 @@ public:
     std::function<void(QMenu *menu)> addMoreEntries;
     // Whether the operator confirms a question; a message box. Tests replace it.
     std::function<bool(const QString &question)> confirm;
+    // What 重试保存 (Ctrl+R) does while nothing is held: offers the answers of earlier runs
+    // left for later.
+    std::function<void()> offerRecovered;
 
 signals:
     // A new tally emptied the stored note; the note box follows.
