@@ -3,6 +3,7 @@
 #include "legacy_text.h"
 #include "link_resolution.h"
 #include "status_text.h"
+#include "system_calls.h"
 #include "tally_read.h"
 
 #include <QFile>
@@ -31,10 +32,13 @@ QString WhyNotATallyFile(const QString &path) {
     }
     const QByteArray target = links.target;
     struct stat info {};
-    if (::lstat(target.constData(), &info) != 0) {
+    if (Sys().lstat(target.constData(), &info) != 0) {
+        if (errno != ENOENT)
+            return QStringLiteral("无法查看统计文件：\n%1\n原因：%2")
+                .arg(shown, DescribeStatus(StoreStatus::fromErrno(errno)));
         const QByteArray folder = target.left(target.lastIndexOf('/'));
         struct stat folderInfo {};
-        if (::stat(folder.isEmpty() ? "/" : folder.constData(), &folderInfo) != 0 ||
+        if (Sys().stat(folder.isEmpty() ? "/" : folder.constData(), &folderInfo) != 0 ||
             !S_ISDIR(folderInfo.st_mode))
             return QStringLiteral("统计文件所在的文件夹不存在：\n%1")
                 .arg(QFileInfo(shown).absolutePath());
@@ -49,7 +53,7 @@ QString WhyNotATallyFile(const QString &path) {
         return QStringLiteral("文件大于 %2 MB，不是统计文件：\n%1")
             .arg(shown)
             .arg(MaxTallyFileSize / (1024 * 1024));
-    if (::faccessat(AT_FDCWD, target.constData(), R_OK, AT_EACCESS) != 0)
+    if (Sys().faccessat(AT_FDCWD, target.constData(), R_OK, AT_EACCESS) != 0)
         return QStringLiteral("无法读取统计文件：\n%1\n原因：%2")
             .arg(shown, DescribeStatus(StoreStatus::fromErrno(errno)));
     return QString();
