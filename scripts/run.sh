@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Builds Zelvora and starts it; installs the Debian packages the build needs.
+# Builds Zelvora and its sound plugin (nothing of the tests) and starts it on the user's own
+# tally, ~/.local/share/Korvel/Zelvora/Sum.ini (under $XDG_DATA_HOME where it is set), made on
+# first use: the build folder holds no count, so deleting it loses none. Installs the Debian
+# packages the build needs.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -9,5 +12,8 @@ require_packages "${BUILD_PACKAGES[@]}" "${SOUND_PACKAGES[@]}"
 
 build="$root/build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build "$build" --parallel
-exec "$build/window/zelvora"
+cmake --build "$build" --parallel --target zelvora zelvora_sound
+
+folder="${XDG_DATA_HOME:-$HOME/.local/share}/Korvel/Zelvora"
+mkdir -p "$folder"
+exec "$build/window/zelvora" "$folder/Sum.ini"
