@@ -233,8 +233,12 @@ ReplaceResult replaceThroughNewFile(const QByteArray &target, const QByteArray &
     else if (options.newFileMode)
         (void)Sys().fchmod(fd, *options.newFileMode);
     const bool unnamed = temporary.isEmpty();
-    bool ok = writeAll(fd, content) && Sys().fsync(fd) == 0 &&
-              (!unnamed || nameUnnamed(fd, target, existing != nullptr, &temporary));
+    bool ok = writeAll(fd, content) && Sys().fsync(fd) == 0;
+    // The follower's lock is on the new file before any name makes it visible.
+    RenameFollower *const follower = ok ? options.follower : nullptr;
+    if (follower)
+        follower->beforeRename(fd);
+    ok = ok && (!unnamed || nameUnnamed(fd, target, existing != nullptr, &temporary));
     int failure = errno;
     if (Sys().close(fd) != 0 && ok) {
         ok = false;
@@ -245,6 +249,8 @@ ReplaceResult replaceThroughNewFile(const QByteArray &target, const QByteArray &
         ok = false;
         failure = errno;
     }
+    if (follower)
+        follower->afterRename(ok);
     if (!ok) {
         if (!temporary.isEmpty())
             Sys().unlink(temporary.constData());

@@ -27,6 +27,19 @@ struct ReplaceResult {
     bool replaced() const { return outcome == Outcome::Done || outcome == Outcome::DoneNotDurable; }
 };
 
+// Told of a replace through a new file, so that a lock held on the file being replaced can be
+// taken on the new one before the rename makes it visible to others: beforeRename gets the new
+// file, written and flushed; afterRename says whether it now stands in the old one's place.
+// Each beforeRename is followed by one afterRename.
+class RenameFollower {
+public:
+    virtual void beforeRename(int newFile) = 0;
+    virtual void afterRename(bool renamed) = 0;
+
+protected:
+    ~RenameFollower() = default;
+};
+
 struct ReplaceOptions {
     // Fixed: the one temporary name TemporaryPathFor(path), which only the holder of the
     // file's lock may use. Unique: a temporary file of this replace alone (an unnamed one,
@@ -39,6 +52,8 @@ struct ReplaceOptions {
     bool inPlaceOnly = false;
     // The permission bits a new file gets; 0666 less the umask when not given.
     std::optional<mode_t> newFileMode;
+    // Told of the rename, when one is made; none when nothing follows it.
+    RenameFollower *follower = nullptr;
 };
 
 // Replaces the content of the file at path (creating it if missing) so that a crash or a

@@ -13,6 +13,7 @@ namespace {
 QString programDirectoryOverride;
 QString tallyFileOverride;
 SaveMode saveMode = SaveMode::Replace;
+RenameFollower *renameFollower = nullptr;
 
 bool holdsLineBreak(QByteArrayView text) {
     return text.contains('\r') || text.contains('\n');
@@ -104,6 +105,10 @@ void SetSaveMode(SaveMode mode) {
     saveMode = mode;
 }
 
+void SetRenameFollower(RenameFollower *follower) {
+    renameFollower = follower;
+}
+
 QString ReadIni(QString Section, QString Key, QString Default) {
     const std::optional<QByteArray> value = storedValue(Section, Key, Default.toLocal8Bit());
     return value ? QString::fromLocal8Bit(*value) : Default;
@@ -143,6 +148,7 @@ ReplaceOptions TallyReplaceOptions() {
     options.temporary = saveMode == SaveMode::ReplaceUnlocked ? ReplaceOptions::Temporary::Unique
                                                               : ReplaceOptions::Temporary::Fixed;
     options.inPlaceOnly = saveMode == SaveMode::InPlace;
+    options.follower = renameFollower;
     return options;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "file_replace.h"
 #include "store_status.h"
 #include "tally_read.h"
 
@@ -157,5 +158,9 @@ QString TallyFile();
 // it too); each fails with NoLock. Replace at start.
 enum class SaveMode { Replace, ReplaceUnlocked, InPlace, Refused };
 void SetSaveMode(SaveMode mode);
+
+// Told of every rename by which a save replaces the tally file (the run's lock, which moves to
+// the new file before it is visible); nullptr for none, as at start.
+void SetRenameFollower(RenameFollower *follower);
 
 } // namespace mRWINI

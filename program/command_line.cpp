@@ -54,7 +54,7 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
     parser.addOption(keys);
     parser.addPositionalArgument(
         QStringLiteral("统计文件"),
-        QStringLiteral("要统计的计数文件，相对于当前文件夹；缺省为程序旁的 Sum.ini。"
+        QStringLiteral("要统计的统计文件，相对于当前文件夹；缺省为程序旁的 Sum.ini。"
                        "与 --report 一起可以给出多个。"),
         QStringLiteral("[统计文件]"));
 

@@ -39,7 +39,7 @@ QString DescribeStatus(const StoreStatus &status) {
     case Code::UntrustedLink:
         return QStringLiteral("路径中的符号链接 %1 属于另一个帐户，不跟随它").arg(status.detail);
     case Code::TooLarge:
-        return QStringLiteral("文件大于 %1 MB，不是计数文件").arg(megabytes);
+        return QStringLiteral("文件大于 %1 MB，不是统计文件").arg(megabytes);
     case Code::SaveTooLarge:
         return QStringLiteral("保存后文件将大于 %1 MB，已拒绝保存").arg(megabytes);
     case Code::LineBreak:
@@ -47,7 +47,7 @@ QString DescribeStatus(const StoreStatus &status) {
     case Code::ChangedElsewhere:
         return QStringLiteral("文件正被另一个程序不断改动");
     case Code::NoLock:
-        return QStringLiteral("没有取得计数文件的锁，另一个程序可能同时在写入它，因此不写入");
+        return QStringLiteral("没有取得统计文件的锁，另一个程序可能同时在写入它，因此不写入");
     case Code::CountNotANumeral:
         return QStringLiteral("存储的计数“%1”不是有效的三十六进制数").arg(status.detail);
     case Code::CountTooLarge:

@@ -69,6 +69,55 @@ QString readHolder(int fd) {
         .arg(QString::fromLocal8Bit(fields[0]), QString::fromLatin1(fields[1]));
 }
 
+// Opens the tally file to lock it: read-write where this account may write it, else read-only.
+int openTallyToLock(const QByteArray &tally) {
+    const int fd = Sys().open(tally.constData(), O_RDWR | lockFlags, 0);
+    if (fd >= 0 || (errno != EACCES && errno != EROFS && errno != EPERM))
+        return fd;
+    return Sys().open(tally.constData(), O_RDONLY | lockFlags, 0);
+}
+
+// Whether tally still names the file fd has open: a rename by another copy may have put a new
+// file in its place between the open and the lock.
+bool stillNamedBy(int fd, const QByteArray &tally) {
+    struct stat opened {};
+    struct stat named {};
+    return Sys().fstat(fd, &opened) == 0 && Sys().stat(tally.constData(), &named) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+enum class TallyFileLock { Locked, InUse, NoLocks, Absent };
+constexpr int renamedTries = 5;
+
+// Locks the regular file tally names, exclusively and without waiting; *fd receives the
+// descriptor when Locked. Absent: no regular file to lock, or it could not be opened.
+TallyFileLock lockTallyFile(const QByteArray &tally, int *fd) {
+    for (int attempt = 0; attempt < renamedTries; ++attempt) {
+        *fd = openTallyToLock(tally);
+        if (*fd < 0)
+            return TallyFileLock::Absent;
+        struct stat info {};
+        TallyFileLock outcome = TallyFileLock::Absent;
+        if (Sys().fstat(*fd, &info) == 0 && S_ISREG(info.st_mode)) {
+            if (Sys().flock(*fd, LOCK_EX | LOCK_NB) == 0) {
+                if (stillNamedBy(*fd, tally))
+                    return TallyFileLock::Locked;
+                Sys().close(*fd);
+                continue;
+            }
+            if (errno == EWOULDBLOCK)
+                outcome = TallyFileLock::InUse;
+            else if (hasNoLocks(errno))
+                outcome = TallyFileLock::NoLocks;
+        }
+        Sys().close(*fd);
+        *fd = -1;
+        return outcome;
+    }
+    *fd = -1;
+    return TallyFileLock::Absent;
+}
+
 } // namespace
 
 QString LockPathFor(const QString &tallyPath) {
@@ -92,6 +141,12 @@ TallyLock::TallyLock(const QString &tallyPath)
     if (!created && !isLockFile(fd_)) {
         outcome_ = Outcome::Refused;
     } else if (Sys().flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+        if (!alsoLockTheTallyFile(tallyPath)) {
+            outcome_ = Outcome::InUse;
+            Sys().close(fd_);
+            fd_ = -1;
+            return;
+        }
         outcome_ = Outcome::Locked;
         const QByteArray text = holderText();
         if (Sys().ftruncate(fd_, 0) == 0)
@@ -112,25 +167,47 @@ void TallyLock::lockTheTallyFile(const QString &tallyPath) {
     const QByteArray tally = QFile::encodeName(tallyPath);
     if (Sys().faccessat(AT_FDCWD, tally.constData(), W_OK, AT_EACCESS) != 0)
         return;
-    fd_ = Sys().open(tally.constData(), O_RDONLY | lockFlags, 0);
-    if (fd_ < 0)
-        return;
-    struct stat info {};
-    if (Sys().fstat(fd_, &info) == 0 && S_ISREG(info.st_mode)) {
-        if (Sys().flock(fd_, LOCK_EX | LOCK_NB) == 0) {
-            outcome_ = Outcome::LockedInPlace;
-            return;
-        }
-        if (errno == EWOULDBLOCK)
-            outcome_ = Outcome::InUse;
-        else if (hasNoLocks(errno))
-            outcome_ = Outcome::NoLocks;
+    switch (lockTallyFile(tally, &tallyFd_)) {
+    case TallyFileLock::Locked:
+        outcome_ = Outcome::LockedInPlace;
+        break;
+    case TallyFileLock::InUse:
+        outcome_ = Outcome::InUse;
+        break;
+    case TallyFileLock::NoLocks:
+        outcome_ = Outcome::NoLocks;
+        break;
+    case TallyFileLock::Absent:
+        break;
     }
-    Sys().close(fd_);
-    fd_ = -1;
+}
+
+// A tally file that is missing, cannot be opened or has no locks leaves the lock file alone in
+// charge: the first save's rename brings the tally file's lock.
+bool TallyLock::alsoLockTheTallyFile(const QString &tallyPath) {
+    return lockTallyFile(QFile::encodeName(tallyPath), &tallyFd_) != TallyFileLock::InUse;
+}
+
+void TallyLock::beforeRename(int newFile) {
+    newTallyFd_ = ::fcntl(newFile, F_DUPFD_CLOEXEC, 0);
+    if (newTallyFd_ >= 0 && Sys().flock(newTallyFd_, LOCK_EX | LOCK_NB) != 0) {
+        ::close(newTallyFd_);
+        newTallyFd_ = -1;
+    }
+}
+
+void TallyLock::afterRename(bool renamed) {
+    int &released = renamed ? tallyFd_ : newTallyFd_;
+    if (released >= 0)
+        Sys().close(released);
+    if (renamed)
+        tallyFd_ = newTallyFd_;
+    newTallyFd_ = -1;
 }
 
 TallyLock::~TallyLock() {
+    if (tallyFd_ >= 0)
+        Sys().close(tallyFd_);
     if (fd_ < 0)
         return;
     // The holder's name goes with the lock; the file stays for the next copy. The tally

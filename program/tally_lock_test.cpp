@@ -1,5 +1,9 @@
 #include "tally_lock.h"
 
+#include "add_sum.h"
+#include "failing_call.h"
+#include "mRWINI.h"
+#include "set_keys.h"
 #include "temporary_tally.h"
 
 #include <QDir>
@@ -7,6 +11,8 @@
 #include <QProcess>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +23,20 @@ void write(const QString &path, const QByteArray &content) {
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
         qFatal("cannot write %s", qPrintable(path));
 }
+
+// A lock on the tally file itself, as a copy whose folder refuses new files holds it.
+class TallyFileLockOfAnotherCopy {
+public:
+    explicit TallyFileLockOfAnotherCopy(const QString &path)
+        : fd_(::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC)) {}
+    ~TallyFileLockOfAnotherCopy() { ::close(fd_); }
+    TallyFileLockOfAnotherCopy(const TallyFileLockOfAnotherCopy &) = delete;
+    TallyFileLockOfAnotherCopy &operator=(const TallyFileLockOfAnotherCopy &) = delete;
+    bool take() const { return ::flock(fd_, LOCK_EX | LOCK_NB) == 0; }
+
+private:
+    int fd_;
+};
 
 } // namespace
 
@@ -29,6 +49,10 @@ private slots:
     void somethingElseInTheLocksPlaceRefusesTheStart_data();
     void somethingElseInTheLocksPlaceRefusesTheStart();
     void immutableFolderLocksTheTallyFile();
+    void aCopyLockingOnlyTheTallyFileRefusesTheOther();
+    void theTallyFilesLockFollowsASave_data();
+    void theTallyFilesLockFollowsASave();
+    void keyIsRefusedWhileAWindowLocksTheTallyFile();
 };
 
 void TallyLockTest::secondCopyFindsTheFileInUse() {
@@ -126,6 +150,67 @@ void TallyLockTest::immutableFolderLocksTheTallyFile() {
     QCOMPARE(second, TallyLock::Outcome::InUse);
     QCOMPARE(afterwards, TallyLock::Outcome::LockedInPlace);
     QCOMPARE(FileContent(tally), QByteArray("[Statistics]\nA=5\n"));
+}
+
+// A copy that holds only the tally file's lock and a copy that can make the lock file see each
+// other, whichever starts first.
+void TallyLockTest::aCopyLockingOnlyTheTallyFileRefusesTheOther() {
+    TemporaryTally tally;
+    tally.setContent("[Statistics]\nA=5\n");
+    {
+        const TallyFileLockOfAnotherCopy inPlace(tally.path());
+        QVERIFY(inPlace.take());
+        const TallyLock later(tally.path());
+        QCOMPARE(later.outcome(), TallyLock::Outcome::InUse);
+    }
+    const TallyLock first(tally.path());
+    QCOMPARE(first.outcome(), TallyLock::Outcome::Locked);
+    const TallyFileLockOfAnotherCopy inPlace(tally.path());
+    QVERIFY(!inPlace.take());
+}
+
+// A save by a rename takes the tally file's lock on the new file, before the rename; a rename
+// that fails keeps it on the old one. Either way another copy cannot lock what the name stands
+// for.
+void TallyLockTest::theTallyFilesLockFollowsASave_data() {
+    QTest::addColumn<bool>("renameFails");
+    QTest::newRow("renamed") << false;
+    QTest::newRow("the rename fails") << true;
+}
+
+void TallyLockTest::theTallyFilesLockFollowsASave() {
+    QFETCH(bool, renameFails);
+    TemporaryTally tally;
+    tally.setContent("[Statistics]\nA=5\n");
+    struct stat before {};
+    QCOMPARE(::stat(QFile::encodeName(tally.path()).constData(), &before), 0);
+    TallyLock lock(tally.path());
+    QCOMPARE(lock.outcome(), TallyLock::Outcome::Locked);
+    mRWINI::SetRenameFollower(&lock);
+    {
+        const FailNthCall<&SystemCalls::rename> rename(renameFails ? 1 : 0, EIO);
+        AddSum(1);
+    }
+    mRWINI::SetRenameFollower(nullptr);
+    struct stat after {};
+    QCOMPARE(::stat(QFile::encodeName(tally.path()).constData(), &after), 0);
+    QCOMPARE(after.st_ino == before.st_ino, renameFails);
+    QCOMPARE(tally.content().contains("A=6"), !renameFails);
+    const TallyFileLockOfAnotherCopy inPlace(tally.path());
+    QVERIFY(!inPlace.take());
+}
+
+// --key refuses a file whose window holds only the tally file's lock, and writes nothing.
+void TallyLockTest::keyIsRefusedWhileAWindowLocksTheTallyFile() {
+    TemporaryTally tally;
+    tally.setContent("[Statistics]\nA=5\n");
+    const TallyFileLockOfAnotherCopy window(tally.path());
+    QVERIFY(window.take());
+    const CommandOutput output = SetKeys({tally.path()}, {QStringLiteral("B")});
+    QCOMPARE(output.status, 1);
+    QVERIFY2(QString::fromUtf8(output.err).contains(QStringLiteral("正被另一个正在运行的 Zelvora")),
+             output.err.constData());
+    QCOMPARE(tally.content(), QByteArray("[Statistics]\nA=5\n"));
 }
 
 QTEST_GUILESS_MAIN(TallyLockTest)

@@ -161,6 +161,35 @@ class OtherAccounts(unittest.TestCase):
         self.assertEqual((after.returncode, after.stdout), (0, "locked\n"))
         self.assertTrue(os.path.exists(os.path.join(self.folder, ".Sum.ini.zelvora-lock")))
 
+    @needs_root
+    def test_a_copy_locking_the_tally_file_itself_keeps_out_one_with_a_lock_file(self):
+        """Another account's copy whose folder refuses it new files locks the tally file
+        itself; a copy that can make the lock file still finds the tally in use."""
+        folder = tempfile.mkdtemp(prefix="zelvora-in-place-")
+        try:
+            os.chmod(folder, 0o755)
+            tool = os.path.join(folder, "store_tool")
+            shutil.copy(TOOL, tool)
+            os.chmod(tool, 0o755)
+            tally = os.path.join(folder, "Sum.ini")
+            write(tally, b"[Statistics]\nA=5\n")
+            os.chmod(tally, 0o666)
+            holder = subprocess.Popen(AS_NOBODY + [tool, "lock", tally],
+                                      stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+            try:
+                self.assertEqual(holder.stdout.readline(), "locked in place\n")
+                second = subprocess.run([tool, "lock", tally], stdin=subprocess.DEVNULL,
+                                        capture_output=True, text=True)
+                self.assertEqual(second.returncode, 3, second.stdout)
+            finally:
+                holder.kill()
+                holder.wait()
+            after = subprocess.run([tool, "lock", tally], stdin=subprocess.DEVNULL,
+                                   capture_output=True, text=True)
+            self.assertEqual((after.returncode, after.stdout), (0, "locked\n"))
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
+
 
 class FailedFlushes(unittest.TestCase):
     """A save whose rename was done is saved, whatever flush fails after it (strace fails the

@@ -33,7 +33,7 @@ class StartupTest(DesktopTestCase):
             cwd=self.folder, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         def paths():
             with open(log, encoding="utf-8", errors="replace") as trace:
-                return [line.split('"')[1] for line in trace
+                return [(line.split('"')[1], line.split('"')[2]) for line in trace
                         if '"' in line and "ENOENT" not in line]
         self.desktop.find_window("Zelvora", timeout=30)
         until_shown = paths()
@@ -41,12 +41,16 @@ class StartupTest(DesktopTestCase):
         self.desktop.type("a")
         self.desktop.close_window("Zelvora")
         self.assertEqual(process.wait(timeout=30), 0)
-        return until_shown, paths()
+        return until_shown, [path for path, _ in paths()]
 
     def test_each_file_is_read_once_and_nothing_that_can_wait(self):
-        opened, whole_run = self.opened()
+        with_flags, whole_run = self.opened()
+        opened = [path for path, _ in with_flags]
         tally = os.path.join(self.folder, "Sum.ini")
-        self.assertEqual(opened.count(tally), 1, "the tally file")
+        # Read once; opened read-write once more by the lock, which reads nothing.
+        self.assertEqual([flags.split(",")[1].strip().split("|")[0]
+                          for path, flags in with_flags if path == tally],
+                         ["O_RDWR", "O_RDONLY"], "the tally file")
         translations = [path for path in opened if path.endswith("qtbase_zh_CN.qm")]
         self.assertEqual(len(translations), 1, "Qt's translations")
         # Fontconfig reads the configuration files it uses, not the examples beside them.

@@ -683,7 +683,7 @@ void Form1::showSaveState() {
     if (!reasons_.isEmpty())
         tip += QStringLiteral("\n\n提示：\n") + reasons_.join(u'\n');
     if (saveFailure_)
-        tip += QStringLiteral("\n\n计数文件未保存：%1\n原因：%2")
+        tip += QStringLiteral("\n\n统计文件未保存：%1\n原因：%2")
                    .arg(saveFailure_->path, DescribeStatus(*saveFailure_));
     Label1->setToolTip(tip);
     showNotice();

@@ -435,7 +435,7 @@ void Form1Test::failedSavesShowWhileTheyLast() {
     QVERIFY(QFile::setPermissions(tally->path(), readOnly));
     answer(QStringLiteral("ab"));
     QCOMPARE(form->windowTitle(), QStringLiteral("Zelvora（未保存）"));
-    QVERIFY(label1->toolTip().startsWith(QStringLiteral("单击可复制统计结果\n\n计数文件未保存：") +
+    QVERIFY(label1->toolTip().startsWith(QStringLiteral("单击可复制统计结果\n\n统计文件未保存：") +
                                          tally->path()));
     QVERIFY2(notice->text().contains(QStringLiteral("2 个答案尚未保存")),
              qPrintable(notice->text()));

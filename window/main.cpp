@@ -92,18 +92,20 @@ QString useTallyFile(const CommandLine &line, QString *notice) {
 
 // Lets the store write the tally file only as the lock allows; false when the start is
 // refused. Says once where the file system cannot keep two copies apart.
-bool applyLock(const TallyLock &lock, const QString &tallyPath) {
+bool applyLock(TallyLock &lock, const QString &tallyPath) {
     if (const std::optional<mRWINI::SaveMode> mode = SaveModeFor(lock.outcome())) {
         if (lock.outcome() == TallyLock::Outcome::Locked)
             RemoveLeftoverTemporary(tallyPath);
         mRWINI::SetSaveMode(*mode);
+        // The tally file's lock moves with every rename of a save.
+        mRWINI::SetRenameFollower(&lock);
         return true;
     }
     if (lock.outcome() == TallyLock::Outcome::InUse) {
         AskToRaise(RaiseChannelName(tallyPath));
         const QString where =
             lock.holder().isEmpty() ? QString() : QStringLiteral("（%1）").arg(lock.holder());
-        refuseStart(QStringLiteral("计数文件正被另一个正在运行的 Zelvora%2使用：\n%1\n\n"
+        refuseStart(QStringLiteral("统计文件正被另一个正在运行的 Zelvora%2使用：\n%1\n\n"
                                    "请使用已打开的窗口。")
                         .arg(tallyPath, where));
         return false;
@@ -168,7 +170,7 @@ int main(int argc, char *argv[]) {
             return refuseStart(why);
     }
     // Every way of naming one file shares its lock and its raise channel.
-    const TallyLock lock(ResolvedPath(tallyPath));
+    TallyLock lock(ResolvedPath(tallyPath));
     if (!applyLock(lock, tallyPath))
         return 1;
 
