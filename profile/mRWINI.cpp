@@ -1,19 +1,11 @@
 #include "mRWINI.h"
 
-#include "file_replace.h"
 #include "profile_format.h"
 #include "tally_read.h"
 #include "write_batch.h"
 
-#include <QCoreApplication>
-
 namespace mRWINI {
 namespace {
-
-QString programDirectoryOverride;
-QString tallyFileOverride;
-SaveMode saveMode = SaveMode::Replace;
-RenameFollower *renameFollower = nullptr;
 
 bool holdsLineBreak(QByteArrayView text) {
     return text.contains('\r') || text.contains('\n');
@@ -81,32 +73,7 @@ std::optional<QByteArray> storedValue(const QString &Section, const QString &Key
 } // namespace
 
 QString IniPath(QString Name) {
-    if (!tallyFileOverride.isEmpty())
-        return tallyFileOverride;
-    const QString directory = programDirectoryOverride.isEmpty()
-                                  ? QCoreApplication::applicationDirPath()
-                                  : programDirectoryOverride;
-    return directory + u'/' + Name + QStringLiteral(".ini");
-}
-
-void SetTallyFolder(const QString &folder) {
-    programDirectoryOverride = folder;
-}
-
-void SetTallyFile(const QString &path) {
-    tallyFileOverride = path;
-}
-
-QString TallyFile() {
-    return tallyFileOverride;
-}
-
-void SetSaveMode(SaveMode mode) {
-    saveMode = mode;
-}
-
-void SetRenameFollower(RenameFollower *follower) {
-    renameFollower = follower;
+    return CurrentStore().pathFor(Name);
 }
 
 QString ReadIni(QString Section, QString Key, QString Default) {
@@ -135,22 +102,4 @@ void WriteIni(QString Section, QString Key, QString Value) {
                value = Value.toLocal8Bit()] { return setValue(section, key, value); });
 }
 
-namespace detail {
-
-std::optional<StoreStatus> SaveRefusal() {
-    if (saveMode == SaveMode::Refused)
-        return StoreStatus::of(StoreStatus::Code::NoLock, BatchPath());
-    return std::nullopt;
-}
-
-ReplaceOptions TallyReplaceOptions() {
-    ReplaceOptions options;
-    options.temporary = saveMode == SaveMode::ReplaceUnlocked ? ReplaceOptions::Temporary::Unique
-                                                              : ReplaceOptions::Temporary::Fixed;
-    options.inPlaceOnly = saveMode == SaveMode::InPlace;
-    options.follower = renameFollower;
-    return options;
-}
-
-} // namespace detail
 } // namespace mRWINI

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "file_replace.h"
 #include "store_status.h"
 #include "tally_read.h"
+#include "tally_store.h"
 
 #include <QByteArray>
 #include <QString>
@@ -10,9 +10,9 @@
 #include <functional>
 #include <optional>
 
-// The profile store: single values of the tally file, addressed by section and key.
-// Outside a write batch every call is one complete access to the file; nothing is cached
-// between calls.
+// The profile store: single values of the tally file, addressed by section and key, on the
+// store in use (see TallyStore and StoreScope). Outside a write batch every call is one
+// complete access to the file; nothing is cached between calls.
 namespace mRWINI {
 
 // Base name of the tally file. Empty at start; set once before the first ReadIni/WriteIni.
@@ -47,12 +47,12 @@ std::optional<QByteArray> ReadIniFile();
 // it would make the file larger than MaxTallyFileSize).
 void WriteIniFile(QByteArray content);
 
-// A write batch, open for the lifetime of the object. While one is open, ReadIni and
-// WriteIni work on the tally file's content held in memory: the file is read once when the
-// outermost batch opens, every call sees the writes made before it, and closing the
-// outermost batch replaces the file once (as WriteIni would, atomically and durably) if its
-// bytes changed. Batches nest; only the outermost one touches the disk. The file that the
-// outermost batch opens is the one calls use until it closes.
+// A write batch of the store in use, open for the lifetime of the object. While one is open,
+// ReadIni and WriteIni work on the tally file's content held in memory: the file is read once when
+// the outermost batch opens, every call sees the writes made before it, and closing the outermost
+// batch replaces the file once (as WriteIni would, atomically and durably) if its bytes changed.
+// Batches nest; only the outermost one touches the disk. The file that the outermost batch opens is
+// the one calls use until it closes.
 //
 // A batch whose file cannot be read saves nothing. Just before its replace the batch reads
 // the file again: when another program changed it meanwhile, the batch makes its changes
@@ -116,6 +116,8 @@ public:
     Result finish();
 
 private:
+    // The store the batch was opened on.
+    TallyStore *store_;
     bool open_ = true;
 };
 
@@ -134,33 +136,9 @@ StoreStatus Change(int answers, StoreStatus (*change)(quint8), quint8 argument);
 // holds now, as far as this program knows. Only while a batch is open.
 const TallyRead &FileAsRead();
 
-// The full path of the profile file with base name Name: the program's directory, "/",
-// Name and ".ini".
+// The full path of the profile file with base name Name, as the store in use names it (see
+// TallyStore::pathFor): the program's directory, "/", Name and ".ini", unless the store was
+// opened on another folder or file.
 QString IniPath(QString Name);
-
-// Makes IniPath use folder in place of the program's directory; an empty folder restores
-// the program's own. Set at start-up when the program's directory cannot hold the file
-// (see ChooseTallyFolder), and by tests, which must not touch the build tree's file.
-void SetTallyFolder(const QString &folder);
-
-// Makes IniPath give path, whatever the name: the tally file named on the command line. An
-// empty path restores the folder and name.
-void SetTallyFile(const QString &path);
-// The path SetTallyFile set, empty when none.
-QString TallyFile();
-
-// How saves write the tally file, as the run's lock allows. Replace: through a new file and a
-// rename, with the one fixed temporary name (the run holds the tally's lock file).
-// ReplaceUnlocked: the same with a temporary file of each save's own (the file system has no
-// locks, so another copy could use the fixed name too). InPlace: the file is written in
-// place, never replaced (the run's lock is on the file itself, and a rename would drop it).
-// Refused: no save writes the file (the run holds no lock, so another copy could be writing
-// it too); each fails with NoLock. Replace at start.
-enum class SaveMode { Replace, ReplaceUnlocked, InPlace, Refused };
-void SetSaveMode(SaveMode mode);
-
-// Told of every rename by which a save replaces the tally file (the run's lock, which moves to
-// the new file before it is visible); nullptr for none, as at start.
-void SetRenameFollower(RenameFollower *follower);
 
 } // namespace mRWINI

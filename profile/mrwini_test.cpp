@@ -68,7 +68,7 @@ void MrwiniTest::cleanup() {
 
 void MrwiniTest::iniPathJoinsDirectoryNameAndExtension() {
     QCOMPARE(mRWINI::IniPath(QStringLiteral("Sum")), tally->folder() + QStringLiteral("/Sum.ini"));
-    mRWINI::SetTallyFolder(QString());
+    tally->store().useFolder(QString());
     QCOMPARE(mRWINI::IniPath(QStringLiteral("X")),
              QCoreApplication::applicationDirPath() + QStringLiteral("/X.ini"));
 }
@@ -157,7 +157,7 @@ void MrwiniTest::writeLeavesNoTemporaryFile() {
 }
 
 void MrwiniTest::writeToMissingFolderIsReported() {
-    mRWINI::SetTallyFolder(tally->folder() + QStringLiteral("/gone"));
+    tally->store().useFolder(tally->folder() + QStringLiteral("/gone"));
     const mRWINI::Batch::Result result =
         inBatch([] { QCOMPARE(mRWINI::ReadIni("Statistics", "A", "0"), QStringLiteral("0")); });
     QCOMPARE(result.outcome, mRWINI::Batch::Outcome::Failed);
@@ -186,7 +186,7 @@ void MrwiniTest::lineBreakIsRefused() {
 }
 
 void MrwiniTest::failureIsReportedOnce() {
-    mRWINI::SetTallyFolder(tally->folder() + QStringLiteral("/gone"));
+    tally->store().useFolder(tally->folder() + QStringLiteral("/gone"));
     const mRWINI::Batch::Result result = inBatch([] {
         mRWINI::WriteIni("Statistics", "A", "1");
         mRWINI::WriteIni("Statistics", "B", "1");

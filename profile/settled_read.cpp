@@ -1,6 +1,7 @@
 #include "settled_read.h"
 
 #include "profile_format.h"
+#include "store_state.h"
 
 #include <QThread>
 
@@ -9,42 +10,38 @@ namespace {
 constexpr int settleTries = 5;
 constexpr int settlePauseMs = 20;
 
-QString lastPath;
-QList<QByteArray> lastSections;
-// Whether the last settled read of lastPath, or this program's last save of it, saw content.
-bool lastHadContent = false;
-
 // An empty file is a valid tally, and a missing one is a new tally; either is taken for a
 // rewrite under way only when the last read of the same file saw content, and an empty one
 // also just before it would be overwritten.
 bool looksTorn(const TallyRead &read, const QList<QByteArray> &sections, const QString &path,
-               Settle settle) {
+               Settle settle, const SettleMemory &memory) {
     if (read.status == TallyRead::Status::Failed)
         return false;
-    const bool sawContent = path == lastPath && lastHadContent;
+    const bool sawContent = path == memory.path && memory.hadContent;
     if (read.status == TallyRead::Status::Missing)
         return sawContent;
     if (read.content.isEmpty())
         return sawContent || settle == Settle::BeforeReplace;
     if (!sawContent)
         return false;
-    return std::any_of(lastSections.begin(), lastSections.end(),
+    return std::any_of(memory.sections.begin(), memory.sections.end(),
                        [&](const QByteArray &name) { return !sections.contains(name); });
 }
 
-void remember(const QString &path, const QByteArray &content, QList<QByteArray> sections) {
-    lastPath = path;
-    lastSections = std::move(sections);
-    lastHadContent = !content.isEmpty();
+void remember(const QString &path, const QByteArray &content, QList<QByteArray> sections,
+              SettleMemory &memory) {
+    memory.path = path;
+    memory.sections = std::move(sections);
+    memory.hadContent = !content.isEmpty();
 }
 
 } // namespace
 
-TallyRead ReadSettledTallyFile(const QString &path, Settle settle) {
+TallyRead ReadSettledTallyFile(const QString &path, Settle settle, SettleMemory &memory) {
     TallyRead read = ReadTallyFile(path);
     QList<QByteArray> sections = profile::sectionNames(read.content);
     int stableReads = 0;
-    for (int i = 0; looksTorn(read, sections, path, settle); ++i) {
+    for (int i = 0; looksTorn(read, sections, path, settle, memory); ++i) {
         // An empty file about to be overwritten must stay so through every pause: it may be
         // a rewrite whose writer is slow to come back, and the counts would be lost.
         const bool emptyBeforeReplace = settle == Settle::BeforeReplace &&
@@ -70,10 +67,10 @@ TallyRead ReadSettledTallyFile(const QString &path, Settle settle) {
             break;
     }
     if (read.status != TallyRead::Status::Failed)
-        remember(path, read.content, std::move(sections));
+        remember(path, read.content, std::move(sections), memory);
     return read;
 }
 
-void NoteSavedTallyContent(const QString &path, const QByteArray &content) {
-    remember(path, content, profile::sectionNames(content));
+void NoteSavedTallyContent(const QString &path, const QByteArray &content, SettleMemory &memory) {
+    remember(path, content, profile::sectionNames(content), memory);
 }

@@ -2,6 +2,8 @@
 
 #include "tally_read.h"
 
+struct SettleMemory;
+
 #include <QString>
 
 // Reads the tally file as ReadTallyFile does, but does not take a file that another program
@@ -14,8 +16,10 @@
 // unless settle is BeforeReplace: the read just before the file is overwritten settles an
 // empty file whatever came before, since what it would overwrite may be a rewrite under way,
 // and takes it for empty only when it stays so through every pause.
+// memory is what the settled reads of one store last saw (each store keeps its own, so a read of
+// another file never makes a store forget its own).
 enum class Settle { AfterContent, BeforeReplace };
-TallyRead ReadSettledTallyFile(const QString &path, Settle settle = Settle::AfterContent);
+TallyRead ReadSettledTallyFile(const QString &path, Settle settle, SettleMemory &memory);
 
-// Tells the reader what the file holds after this program saved it.
-void NoteSavedTallyContent(const QString &path, const QByteArray &content);
+// Tells memory what the file holds after its store saved it.
+void NoteSavedTallyContent(const QString &path, const QByteArray &content, SettleMemory &memory);

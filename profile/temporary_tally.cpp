@@ -4,25 +4,30 @@
 
 #include <QFile>
 
-TemporaryTally::TemporaryTally() {
-    usingFolder();
+namespace {
+
+// Names dir's tally for the store, which then follows the name as the window's does.
+const QTemporaryDir &checked(const QTemporaryDir &dir) {
+    if (!dir.isValid())
+        qFatal("cannot make a temporary folder: %s", qPrintable(dir.errorString()));
+    mRWINI::IniName = QStringLiteral("Sum");
+    return dir;
+}
+
+} // namespace
+
+TemporaryTally::TemporaryTally()
+    : scope_(store_) {
+    store_.useFolder(checked(dir_).path());
 }
 
 TemporaryTally::TemporaryTally(const QString &parent)
-    : dir_(parent + QStringLiteral("/zelvora-XXXXXX")) {
-    usingFolder();
+    : dir_(parent + QStringLiteral("/zelvora-XXXXXX"))
+    , scope_(store_) {
+    store_.useFolder(checked(dir_).path());
 }
 
-void TemporaryTally::usingFolder() {
-    if (!dir_.isValid())
-        qFatal("cannot make a temporary folder: %s", qPrintable(dir_.errorString()));
-    mRWINI::SetTallyFolder(dir_.path());
-    mRWINI::IniName = QStringLiteral("Sum");
-}
-
-TemporaryTally::~TemporaryTally() {
-    mRWINI::SetTallyFolder(QString());
-}
+TemporaryTally::~TemporaryTally() = default;
 
 QString TemporaryTally::path() const {
     return dir_.filePath(QStringLiteral("Sum.ini"));

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "tally_store.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
 
-// For tests: points the profile store at a tally file "Sum.ini" in a fresh temporary
-// folder for the lifetime of the object, so no test touches a real tally file.
+// For tests: a store of its own on a tally file "Sum.ini" in a fresh temporary folder, in use
+// for the lifetime of the object, so no test touches a real tally file.
 class TemporaryTally {
 public:
     TemporaryTally();
@@ -22,10 +24,13 @@ public:
     QByteArray content() const;
     void setContent(const QByteArray &content) const;
 
-private:
-    void usingFolder();
+    // The tally's store, to set its save mode or rename follower.
+    TallyStore &store() { return store_; }
 
+private:
     QTemporaryDir dir_;
+    TallyStore store_;
+    StoreScope scope_;
 };
 
 // For tests: the bytes of the file at path, or "<missing>" when it cannot be read.

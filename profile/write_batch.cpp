@@ -3,6 +3,8 @@
 #include "file_replace.h"
 #include "mRWINI.h"
 #include "settled_read.h"
+#include "store_state.h"
+#include "tally_store.h"
 
 #include <algorithm>
 #include <vector>
@@ -12,83 +14,56 @@ namespace {
 
 constexpr int remakeTries = 3;
 
-// Changes made inside the batch, kept so that they can be made again on new content: one
-// general change, or a run of one plain function over one byte each.
-struct Step {
-    std::function<StoreStatus()> change;
-    StoreStatus (*repeated)(quint8) = nullptr;
-    QByteArray arguments;
-    int answersEach = 0;
-    // Whether each change went through, so the operator takes its answers for recorded.
-    std::vector<bool> recorded;
+// How a save of store's replaces its file, as its save mode has it.
+ReplaceOptions replaceOptionsOf(const TallyStore &store) {
+    ReplaceOptions options;
+    options.temporary = store.saveMode() == SaveMode::ReplaceUnlocked
+                            ? ReplaceOptions::Temporary::Unique
+                            : ReplaceOptions::Temporary::Fixed;
+    options.inPlaceOnly = store.saveMode() == SaveMode::InPlace;
+    options.follower = store.renameFollower();
+    return options;
+}
 
-    StoreStatus makeAgain(qsizetype i) const {
-        return repeated ? repeated(quint8(arguments[i])) : change();
-    }
-};
+// The open batch of the store in use.
+std::optional<OpenBatch> &openBatchOf(TallyStore &store) {
+    return store.state().batch;
+}
 
-struct OpenBatch {
-    QString path;
-    // The file as the batch read it last.
-    TallyRead read;
-    // What the calls inside the batch see.
-    QByteArray content;
-    std::vector<Step> steps;
-    Batch::Closing closing = Batch::Closing::Save;
-    int depth = 0;
-    // Changes running now; a change inside another is part of it.
-    int changeDepth = 0;
-    // The first change that did not go through, and the answers lost when the changes
-    // were made again.
-    StoreStatus problem;
-    int lostAnswers = 0;
-};
-
-std::optional<OpenBatch> openBatch;
-
-// A save of this run's that left the tally file torn (see ReplaceResult::Outcome::Torn): the
-// bytes it left and the file the save started from. While the file holds those bytes, the
-// store reads it as that file, so nothing counts twice on top of them, and every save writes
-// a whole content.
-struct TornSave {
-    QString path;
-    QByteArray torn;
-    TallyRead startedFrom;
-};
-std::optional<TornSave> tornSave;
-
-// The file as this run takes it: its own torn bytes stand for the file the torn save started
-// from; any other content ends that.
-TallyRead ownView(const QString &path, TallyRead read) {
-    if (!tornSave || tornSave->path != path || read.status == TallyRead::Status::Failed)
+// The file as the store takes it: its own torn bytes stand for the file the torn save started
+// from, so nothing counts twice on top of them; any other content ends that.
+TallyRead ownView(TallyStore::State &state, const QString &path, TallyRead read) {
+    std::optional<TornSave> &torn = state.torn;
+    if (!torn || torn->path != path || read.status == TallyRead::Status::Failed)
         return read;
-    if (read.status == TallyRead::Status::Read && read.content == tornSave->torn) {
-        TallyRead view = tornSave->startedFrom;
+    if (read.status == TallyRead::Status::Read && read.content == torn->torn) {
+        TallyRead view = torn->startedFrom;
         view.stamp = read.stamp;
         return view;
     }
-    tornSave.reset();
+    torn.reset();
     return read;
 }
 
-bool mustRewrite(const QString &path) {
-    return tornSave && tornSave->path == path;
+// Whether a save of the store's left the file torn: the next save writes a whole content.
+bool mustRewrite(const TallyStore::State &state, const QString &path) {
+    return state.torn && state.torn->path == path;
 }
 
-TallyRead readForBatch(const QString &path, Settle settle) {
-    return ownView(path, ReadSettledTallyFile(path, settle));
+TallyRead readForBatch(TallyStore::State &state, const QString &path, Settle settle) {
+    return ownView(state, path, ReadSettledTallyFile(path, settle, state.settled));
 }
 
 int recordedAnswers(const OpenBatch &batch) {
     int answers = 0;
-    for (const Step &step : batch.steps)
+    for (const BatchStep &step : batch.steps)
         answers +=
             int(std::count(step.recorded.begin(), step.recorded.end(), true)) * step.answersEach;
     return answers;
 }
 
-bool holdsChanges(const OpenBatch &batch) {
-    if (mustRewrite(batch.path))
+bool holdsChanges(const TallyStore::State &state, const OpenBatch &batch) {
+    if (mustRewrite(state, batch.path))
         return true;
     if (batch.read.status == TallyRead::Status::Missing)
         return !batch.content.isEmpty();
@@ -111,7 +86,7 @@ void noteProblem(OpenBatch &batch, const StoreStatus &status) {
 void remake(OpenBatch &batch) {
     batch.content = batch.read.content;
     ++batch.changeDepth;
-    for (Step &step : batch.steps) {
+    for (BatchStep &step : batch.steps) {
         for (qsizetype i = 0; i < qsizetype(step.recorded.size()); ++i) {
             const StoreStatus status = step.makeAgain(i);
             if (status.ok())
@@ -132,7 +107,8 @@ Batch::Result failed(const OpenBatch &batch, StoreStatus status) {
     return {Batch::Outcome::Failed, std::move(status), false, recordedAnswers(batch), batch.read};
 }
 
-Batch::Result save(OpenBatch &batch) {
+Batch::Result save(TallyStore &store, OpenBatch &batch) {
+    TallyStore::State &state = store.state();
     if (batch.read.status == TallyRead::Status::Failed)
         return failed(batch, batch.read.failure);
     bool remade = false;
@@ -141,27 +117,27 @@ Batch::Result save(OpenBatch &batch) {
                              batch.lostAnswers, batch.read};
     };
     for (int attempt = 0;; ++attempt) {
-        if (!holdsChanges(batch))
+        if (!holdsChanges(state, batch))
             return unchangedOrSaved(Batch::Outcome::Unchanged);
-        const TallyRead now = readForBatch(batch.path, Settle::BeforeReplace);
+        const TallyRead now = readForBatch(state, batch.path, Settle::BeforeReplace);
         if (now.status == TallyRead::Status::Failed)
             return failed(batch, now.failure);
         if (sameFile(now, batch.read)) {
-            if (const std::optional<StoreStatus> refused = detail::SaveRefusal())
-                return failed(batch, *refused);
+            if (store.saveMode() == SaveMode::Refused)
+                return failed(batch, StoreStatus::of(StoreStatus::Code::NoLock, batch.path));
             const ReplaceResult replaced =
-                ReplaceFileContent(batch.path, batch.content, detail::TallyReplaceOptions());
+                ReplaceFileContent(batch.path, batch.content, replaceOptionsOf(store));
             if (replaced.outcome == ReplaceResult::Outcome::Torn) {
-                if (!mustRewrite(batch.path))
-                    tornSave = TornSave{batch.path, replaced.torn, batch.read};
+                if (!mustRewrite(state, batch.path))
+                    state.torn = TornSave{batch.path, replaced.torn, batch.read};
                 else
-                    tornSave->torn = replaced.torn;
-                NoteSavedTallyContent(batch.path, replaced.torn);
+                    state.torn->torn = replaced.torn;
+                NoteSavedTallyContent(batch.path, replaced.torn, state.settled);
             }
             if (!replaced.replaced())
                 return failed(batch, replaced.status);
-            tornSave.reset();
-            NoteSavedTallyContent(batch.path, batch.content);
+            state.torn.reset();
+            NoteSavedTallyContent(batch.path, batch.content, state.settled);
             Batch::Result result = unchangedOrSaved(Batch::Outcome::Saved);
             result.file = TallyRead{TallyRead::Status::Read, batch.content, {}, {}};
             // The content is in the file: its answers are saved, whether or not the disk has
@@ -182,28 +158,30 @@ Batch::Result save(OpenBatch &batch) {
 
 // Runs the change just kept as the journal's last entry, and marks it recorded once it went
 // through.
-StoreStatus runKept(const std::function<StoreStatus()> &change) {
-    ++openBatch->changeDepth;
+StoreStatus runKept(OpenBatch &batch, const std::function<StoreStatus()> &change) {
+    ++batch.changeDepth;
     const StoreStatus status = change();
-    --openBatch->changeDepth;
-    openBatch->steps.back().recorded.back() = status.ok();
+    --batch.changeDepth;
+    batch.steps.back().recorded.back() = status.ok();
     return status;
 }
 
 } // namespace
 
-Batch::Batch(Closing closing) {
-    if (!openBatch) {
-        openBatch.emplace();
-        openBatch->closing = closing;
-        openBatch->path = IniPath(IniName);
+Batch::Batch(Closing closing)
+    : store_(&CurrentStore()) {
+    std::optional<OpenBatch> &batch = openBatchOf(*store_);
+    if (!batch) {
+        batch.emplace();
+        batch->discard = closing == Closing::Discard;
+        batch->path = store_->pathFor(IniName);
         // A batch that may save reads an empty file as warily as it would overwrite it.
-        openBatch->read =
-            readForBatch(openBatch->path,
+        batch->read =
+            readForBatch(store_->state(), batch->path,
                          closing == Closing::Save ? Settle::BeforeReplace : Settle::AfterContent);
-        openBatch->content = openBatch->read.content;
+        batch->content = batch->read.content;
     }
-    ++openBatch->depth;
+    ++batch->depth;
 }
 
 Batch::~Batch() {
@@ -213,66 +191,70 @@ Batch::~Batch() {
 Batch::Result Batch::finish() {
     if (!std::exchange(open_, false))
         return {Outcome::Nested, {}, false, 0, {}};
-    if (openBatch->depth > 1) {
-        --openBatch->depth;
+    std::optional<OpenBatch> &batch = openBatchOf(*store_);
+    if (batch->depth > 1) {
+        --batch->depth;
         return {Outcome::Nested, {}, false, 0, {}};
     }
     // The depth stays 1 while saving, so the batches of remade changes stay inner ones.
     Result result;
-    if (openBatch->closing == Closing::Save)
-        result = save(*openBatch);
-    else if (openBatch->read.status == TallyRead::Status::Failed)
-        result = failed(*openBatch, openBatch->read.failure);
-    openBatch.reset();
+    if (!batch->discard)
+        result = save(*store_, *batch);
+    else if (batch->read.status == TallyRead::Status::Failed)
+        result = failed(*batch, batch->read.failure);
+    batch.reset();
     return result;
 }
 
 StoreStatus Change(int answers, const std::function<StoreStatus()> &change) {
-    if (!openBatch) {
-        Batch batch;
+    std::optional<OpenBatch> &batch = openBatchOf(CurrentStore());
+    if (!batch) {
+        Batch own;
         return Change(answers, change);
     }
-    if (openBatch->changeDepth > 0)
+    if (batch->changeDepth > 0)
         return change();
-    openBatch->steps.push_back(Step{change, nullptr, {}, answers, {false}});
-    return runKept(change);
+    batch->steps.push_back(BatchStep{change, nullptr, {}, answers, {false}});
+    return runKept(*batch, change);
 }
 
 StoreStatus Change(int answers, StoreStatus (*change)(quint8), quint8 argument) {
-    if (!openBatch) {
-        Batch batch;
+    std::optional<OpenBatch> &batch = openBatchOf(CurrentStore());
+    if (!batch) {
+        Batch own;
         return Change(answers, change, argument);
     }
-    if (openBatch->changeDepth > 0)
+    if (batch->changeDepth > 0)
         return change(argument);
-    std::vector<Step> &steps = openBatch->steps;
+    std::vector<BatchStep> &steps = batch->steps;
     if (steps.empty() || steps.back().repeated != change || steps.back().answersEach != answers)
-        steps.push_back(Step{{}, change, {}, answers, {}});
+        steps.push_back(BatchStep{{}, change, {}, answers, {}});
     steps.back().arguments.append(char(argument));
     steps.back().recorded.push_back(false);
-    return runKept([&] { return change(argument); });
+    return runKept(*batch, [&] { return change(argument); });
 }
 
 const TallyRead &FileAsRead() {
-    return openBatch->read;
+    return openBatchOf(CurrentStore())->read;
 }
 
 namespace detail {
 
 const QByteArray *BatchContent() {
-    return openBatch->read.status == TallyRead::Status::Failed ? nullptr : &openBatch->content;
+    const OpenBatch &batch = *openBatchOf(CurrentStore());
+    return batch.read.status == TallyRead::Status::Failed ? nullptr : &batch.content;
 }
 
 void SetBatchContent(QByteArray content) {
-    openBatch->content = std::move(content);
+    openBatchOf(CurrentStore())->content = std::move(content);
 }
 
 QString BatchPath() {
-    return openBatch->path;
+    return openBatchOf(CurrentStore())->path;
 }
 
 void NoteBatchProblem(const StoreStatus &status) {
-    noteProblem(*openBatch, status);
+    noteProblem(*openBatchOf(CurrentStore()), status);
 }
 
 } // namespace detail

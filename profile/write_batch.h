@@ -7,8 +7,6 @@
 
 #include <optional>
 
-struct ReplaceOptions;
-
 // What the profile store's calls share with the open write batch (see mRWINI::Batch).
 namespace mRWINI::detail {
 
@@ -21,10 +19,5 @@ void SetBatchContent(QByteArray content);
 QString BatchPath();
 // Keeps status, a write the open batch refused, for the batch's result (the first one).
 void NoteBatchProblem(const StoreStatus &status);
-
-// Why the tally file may not be saved at all (see SetSaveMode), or nothing.
-std::optional<StoreStatus> SaveRefusal();
-// How a save replaces the tally file, as SetSaveMode has it.
-ReplaceOptions TallyReplaceOptions();
 
 } // namespace mRWINI::detail

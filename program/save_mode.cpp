@@ -1,15 +1,15 @@
 #include "save_mode.h"
 
-std::optional<mRWINI::SaveMode> SaveModeFor(TallyLock::Outcome outcome) {
+std::optional<SaveMode> SaveModeFor(TallyLock::Outcome outcome) {
     switch (outcome) {
     case TallyLock::Outcome::Locked:
-        return mRWINI::SaveMode::Replace;
+        return SaveMode::Replace;
     case TallyLock::Outcome::LockedInPlace:
-        return mRWINI::SaveMode::InPlace;
+        return SaveMode::InPlace;
     case TallyLock::Outcome::NoLocks:
-        return mRWINI::SaveMode::ReplaceUnlocked;
+        return SaveMode::ReplaceUnlocked;
     case TallyLock::Outcome::Unavailable:
-        return mRWINI::SaveMode::Refused;
+        return SaveMode::Refused;
     case TallyLock::Outcome::InUse:
     case TallyLock::Outcome::Refused:
         break;

@@ -9,4 +9,4 @@
 // the lock file held, in place with the tally file itself locked, with temporary files of its
 // own where the file system has no locks, and not at all without a lock. Nothing when the
 // file may not be used (another copy holds it, or something else stands in the lock's place).
-std::optional<mRWINI::SaveMode> SaveModeFor(TallyLock::Outcome outcome);
+std::optional<SaveMode> SaveModeFor(TallyLock::Outcome outcome);

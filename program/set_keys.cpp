@@ -22,7 +22,7 @@ QString setKey(const QString &file, const QString &key) {
     if (!QFileInfo::exists(file))
         return QStringLiteral("统计文件不存在：%1").arg(file);
     TallyLock lock(ResolvedPath(file));
-    const std::optional<mRWINI::SaveMode> mode = SaveModeFor(lock.outcome());
+    const std::optional<SaveMode> mode = SaveModeFor(lock.outcome());
     if (lock.outcome() == TallyLock::Outcome::InUse)
         return QStringLiteral("统计文件正被另一个正在运行的 Zelvora%2使用：%1")
             .arg(file,
@@ -30,16 +30,13 @@ QString setKey(const QString &file, const QString &key) {
     if (!mode)
         return QStringLiteral("锁文件的位置上是别的东西，为免损坏它，不写这个统计文件：%1")
             .arg(lock.path());
-    mRWINI::SetSaveMode(*mode);
-    mRWINI::SetRenameFollower(&lock);
-    const QString previous = mRWINI::TallyFile();
-    mRWINI::SetTallyFile(QFileInfo(file).absoluteFilePath());
+    TallyStore store(QFileInfo(file).absoluteFilePath());
+    store.setSaveMode(*mode);
+    store.setRenameFollower(&lock);
+    const StoreScope use(store);
     mRWINI::Batch batch;
     SetAnswerKey(key);
     const mRWINI::Batch::Result result = batch.finish();
-    mRWINI::SetTallyFile(previous);
-    mRWINI::SetRenameFollower(nullptr);
-    mRWINI::SetSaveMode(mRWINI::SaveMode::Replace);
     if (result.outcome == mRWINI::Batch::Outcome::Failed)
         return QStringLiteral("无法保存统计文件 %1：%2").arg(file, DescribeStatus(result.status));
     return QString();

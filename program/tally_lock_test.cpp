@@ -186,12 +186,12 @@ void TallyLockTest::theTallyFilesLockFollowsASave() {
     QCOMPARE(::stat(QFile::encodeName(tally.path()).constData(), &before), 0);
     TallyLock lock(tally.path());
     QCOMPARE(lock.outcome(), TallyLock::Outcome::Locked);
-    mRWINI::SetRenameFollower(&lock);
+    tally.store().setRenameFollower(&lock);
     {
         const FailNthCall<&SystemCalls::rename> rename(renameFails ? 1 : 0, EIO);
         AddSum(1);
     }
-    mRWINI::SetRenameFollower(nullptr);
+    tally.store().setRenameFollower(nullptr);
     struct stat after {};
     QCOMPARE(::stat(QFile::encodeName(tally.path()).constData(), &after), 0);
     QCOMPARE(after.st_ino == before.st_ino, renameFails);

@@ -6,10 +6,10 @@
 #include "result_table.h"
 #include "tally_read.h"
 
-// The file is read once, by the batch that looks at it.
+// The file is read once, by the batch that looks at it, through a store of its own.
 FileReport ReportOfFile(const QString &path) {
-    const QString previous = mRWINI::TallyFile();
-    mRWINI::SetTallyFile(path);
+    TallyStore store(path);
+    const StoreScope use(store);
     FileReport report{path, std::nullopt, StoreStatus(), {}};
     {
         mRWINI::Batch look(mRWINI::Batch::Closing::Discard);
@@ -31,7 +31,6 @@ FileReport ReportOfFile(const QString &path) {
         if (const mRWINI::Batch::Result result = look.finish(); !result.status.ok())
             report.status = result.status;
     }
-    mRWINI::SetTallyFile(previous);
     return report;
 }
 

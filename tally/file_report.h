@@ -24,8 +24,8 @@ struct FileReport {
 
 // The report of the tally file at path, as RefreshReport builds it, with a missing key read
 // as its default and nothing written. A missing file, or one that cannot be read as a tally
-// file (see ReadTallyFile), gives no texts and the reason. Points the profile store at path
-// for the call, and back at its own file afterwards; the call must not come inside a batch.
+// file (see ReadTallyFile), gives no texts and the reason. The file is read through a store of
+// its own, so nothing of the store in use (its batch, what its reads last saw) changes.
 FileReport ReportOfFile(const QString &path);
 
 // The summary of many tally files: a header row, then a row for each readable file, in the

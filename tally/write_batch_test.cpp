@@ -3,12 +3,14 @@
 // batch meets failures and other programs' changes.
 
 #include "add_sum.h"
+#include "file_report.h"
 #include "mRWINI.h"
 #include "report.h"
 #include "temporary_tally.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
@@ -58,6 +60,7 @@ private slots:
     void batchSavesOnce();
     void failedSaveCountsTheAnswers();
     void changeOfAnotherProgramIsKept();
+    void tornFileIsReadAgain_data();
     void tornFileIsReadAgain();
 };
 
@@ -156,11 +159,30 @@ void WriteBatchTest::changeOfAnotherProgramIsKept() {
 
 // A file caught between another program's truncation and its write is read again rather
 // than taken for a file without counts.
+// Reports of other files in between, each through a store of its own, leave the window's store
+// knowing that its file had counts.
+void WriteBatchTest::tornFileIsReadAgain_data() {
+    QTest::addColumn<int>("otherFiles");
+    QTest::newRow("nothing in between") << 0;
+    QTest::newRow("a summary of 100 other files in between") << 100;
+}
+
 void WriteBatchTest::tornFileIsReadAgain() {
+    QFETCH(int, otherFiles);
+    QTemporaryDir others;
+    for (int i = 0; i < otherFiles; ++i) {
+        QFile other(others.filePath(QStringLiteral("第%1题.ini").arg(i + 1)));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write("[Statistics]\nA=1\n");
+    }
     TemporaryTally tally;
     tally.setContent("[Statistics]\nA=57\nB=0\nC=0\nD=0\n[Memory]\nLastChoices=A\n");
     RefreshReport(QString());
-    tally.setContent(QByteArray());
+    for (int i = 0; i < otherFiles; ++i)
+        QVERIFY(ReportOfFile(others.filePath(QStringLiteral("第%1题.ini").arg(i + 1))).texts);
+    QCOMPARE(mRWINI::IniPath(QStringLiteral("Sum")), tally.path());
+    // The rewrite of another program: the counts are gone for a moment, the note is there.
+    tally.setContent("[Note]\nNote=\n");
     // The rewrite lands while the store pauses between its reads.
     std::thread writer([&] {
         QThread::msleep(10);

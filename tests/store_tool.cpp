@@ -29,7 +29,9 @@ int replace(const QString &path, const QString &text) {
 }
 
 int record(const QString &folder, const QString &letters) {
-    mRWINI::SetTallyFolder(folder);
+    TallyStore store;
+    store.useFolder(folder);
+    const StoreScope use(store);
     mRWINI::IniName = QStringLiteral("Sum");
     mRWINI::Batch batch;
     for (const QChar letter : letters) {

@@ -548,7 +548,7 @@ void Form1Test::recordingFailureIsShownWithItsLetter() {
 
 void Form1Test::failedWriteIsShownOnce() {
     const QString missing = tally->folder() + QStringLiteral("/gone");
-    mRWINI::SetTallyFolder(missing);
+    tally->store().useFolder(missing);
     MessageBoxCatcher catcher;
     auto form = openWindow();
     QTest::keyClicks(control<QLineEdit>(*form, "Text1"), QStringLiteral("a"));

@@ -69,36 +69,35 @@ int refuseStart(const QString &why) {
 // Picks the tally file: the one named, or Sum.ini beside the program (or in the user's data
 // folder when the program's folder cannot hold it). Returns the name the caption shows;
 // *notice says where the tally went when the program's folder cannot be named.
-QString useTallyFile(const CommandLine &line, QString *notice) {
+QString useTallyFile(const CommandLine &line, TallyStore &store, QString *notice) {
     if (!line.files.isEmpty()) {
         const QString named = line.files.first();
-        mRWINI::SetTallyFile(QFileInfo(named).absoluteFilePath());
+        store.useFile(QFileInfo(named).absoluteFilePath());
         return QFileInfo(named).fileName();
     }
     const QString userFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (!ProgramFolderNameIsUtf8()) {
-        mRWINI::SetTallyFolder(
-            ChooseTallyFolder(userFolder, userFolder, QStringLiteral("Sum.ini")));
+        store.useFolder(ChooseTallyFolder(userFolder, userFolder, QStringLiteral("Sum.ini")));
         *notice = QStringLiteral("程序所在文件夹的名称不是有效的 UTF-8，无法使用程序旁的 "
                                  "Sum.ini。本次统计保存在 %1")
                       .arg(mRWINI::IniPath(QStringLiteral("Sum")));
         std::fprintf(stderr, "%s\n", qPrintable(*notice));
     } else {
-        mRWINI::SetTallyFolder(ChooseTallyFolder(QApplication::applicationDirPath(), userFolder,
-                                                 QStringLiteral("Sum.ini")));
+        store.useFolder(ChooseTallyFolder(QApplication::applicationDirPath(), userFolder,
+                                          QStringLiteral("Sum.ini")));
     }
     return QString();
 }
 
 // Lets the store write the tally file only as the lock allows; false when the start is
 // refused. Says once where the file system cannot keep two copies apart.
-bool applyLock(TallyLock &lock, const QString &tallyPath) {
-    if (const std::optional<mRWINI::SaveMode> mode = SaveModeFor(lock.outcome())) {
+bool applyLock(TallyLock &lock, TallyStore &store, const QString &tallyPath) {
+    if (const std::optional<SaveMode> mode = SaveModeFor(lock.outcome())) {
         if (lock.outcome() == TallyLock::Outcome::Locked)
             RemoveLeftoverTemporary(tallyPath);
-        mRWINI::SetSaveMode(*mode);
+        store.setSaveMode(*mode);
         // The tally file's lock moves with every rename of a save.
-        mRWINI::SetRenameFollower(&lock);
+        store.setRenameFollower(&lock);
         return true;
     }
     if (lock.outcome() == TallyLock::Outcome::InUse) {
@@ -161,8 +160,11 @@ int main(int argc, char *argv[]) {
     if (!refusal.isEmpty())
         return refuseStart(refusal);
 
+    // The window's own tally store, in use for the whole run.
+    TallyStore store;
+    const StoreScope use(store);
     QString folderNotice;
-    const QString shownFile = useTallyFile(line, &folderNotice);
+    const QString shownFile = useTallyFile(line, store, &folderNotice);
     const QString tallyPath = mRWINI::IniPath(QStringLiteral("Sum"));
     // A file named on the command line has been checked before the window system started.
     if (line.files.isEmpty()) {
@@ -171,7 +173,7 @@ int main(int argc, char *argv[]) {
     }
     // Every way of naming one file shares its lock and its raise channel.
     TallyLock lock(ResolvedPath(tallyPath));
-    if (!applyLock(lock, tallyPath))
+    if (!applyLock(lock, store, tallyPath))
         return 1;
 
     PreloadGroupBoxFrame();

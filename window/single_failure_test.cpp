@@ -123,27 +123,28 @@ Session typeSession(const TemporaryTally &tally) {
     return {tally.content(), window.controller.unsavedAnswers(), window.results, false};
 }
 
-Session runSession(const TemporaryTally &tally, Saving saving) {
-    struct RestoreMode {
-        ~RestoreMode() { mRWINI::SetSaveMode(mRWINI::SaveMode::Replace); }
-    } restore;
+Session runSession(TemporaryTally &tally, Saving saving) {
+    TallyStore &store = tally.store();
     switch (saving) {
     case Saving::UnderTheLock: {
-        const TallyLock lock(tally.path());
-        const std::optional<mRWINI::SaveMode> mode = SaveModeFor(lock.outcome());
+        TallyLock lock(tally.path());
+        const std::optional<SaveMode> mode = SaveModeFor(lock.outcome());
         if (!mode)
             return {tally.content(), {}, {}, true};
-        mRWINI::SetSaveMode(*mode);
-        return typeSession(tally);
+        store.setSaveMode(*mode);
+        store.setRenameFollower(&lock);
+        Session session = typeSession(tally);
+        store.setRenameFollower(nullptr);
+        return session;
     }
     case Saving::Replace:
-        mRWINI::SetSaveMode(mRWINI::SaveMode::Replace);
+        store.setSaveMode(SaveMode::Replace);
         break;
     case Saving::ReplaceUnlocked:
-        mRWINI::SetSaveMode(mRWINI::SaveMode::ReplaceUnlocked);
+        store.setSaveMode(SaveMode::ReplaceUnlocked);
         break;
     case Saving::InPlace:
-        mRWINI::SetSaveMode(mRWINI::SaveMode::InPlace);
+        store.setSaveMode(SaveMode::InPlace);
         break;
     }
     return typeSession(tally);
@@ -193,7 +194,7 @@ void SingleFailureTest::everyAnswerIsSavedOrReported_data() {
         for (const Call &call : calls) {
             int count = 0;
             {
-                const TemporaryTally tally;
+                TemporaryTally tally;
                 tally.setContent(before);
                 const std::unique_ptr<Injection> counting = call.inject(0, 0);
                 runSession(tally, saving);
@@ -210,7 +211,7 @@ void SingleFailureTest::everyAnswerIsSavedOrReported() {
     QFETCH(int, saving);
     QFETCH(QByteArray, call);
     QFETCH(int, nth);
-    const TemporaryTally tally;
+    TemporaryTally tally;
     tally.setContent(before);
     Session session;
     {
@@ -254,7 +255,7 @@ void SingleFailureTest::writeStoppedMidwayCountsEachAnswerOnce_data() {
     QTest::addColumn<int>("nth");
     int count = 0;
     {
-        const TemporaryTally tally;
+        TemporaryTally tally;
         tally.setContent(before);
         const ShortWriteNthCall counting(0, 0, 0);
         runSession(tally, Saving::InPlace);
@@ -266,9 +267,9 @@ void SingleFailureTest::writeStoppedMidwayCountsEachAnswerOnce_data() {
 
 void SingleFailureTest::writeStoppedMidwayCountsEachAnswerOnce() {
     QFETCH(int, nth);
-    const TemporaryTally tally;
+    TemporaryTally tally;
     tally.setContent(before);
-    mRWINI::SetSaveMode(mRWINI::SaveMode::InPlace);
+    tally.store().setSaveMode(SaveMode::InPlace);
     FakeInputWindow window;
     {
         const ShortWriteNthCall stopping(nth, 2, ENOSPC);
@@ -280,7 +281,6 @@ void SingleFailureTest::writeStoppedMidwayCountsEachAnswerOnce() {
         }
     }
     window.controller.CommitInput();
-    mRWINI::SetSaveMode(mRWINI::SaveMode::Replace);
     QVERIFY(!window.controller.heldWaitsForOperator());
     QCOMPARE(window.controller.unsavedAnswers(), QString());
     QCOMPARE(tally.content(), QByteArray("[Statistics]\nA=6\nB=1\nC=1\nD=1\n[Memory]\n"
