@@ -104,3 +104,10 @@ TallyRead ReadTallyFile(const QString &path) {
         read.failure.path = path;
     return read;
 }
+
+bool IsSameFile(const TallyRead &a, const TallyRead &b) {
+    if (a.status == TallyRead::Status::Failed || b.status == TallyRead::Status::Failed)
+        return false;
+    return a.status == b.status && a.content == b.content &&
+           (!a.content.isEmpty() || a.stamp == b.stamp);
+}

@@ -34,3 +34,8 @@ struct TallyRead {
 // (opened without blocking, so a FIFO cannot hang the program), a file larger than
 // MaxTallyFileSize, or a read error. A failed read never counts as an empty file.
 TallyRead ReadTallyFile(const QString &path);
+
+// Whether a and b are one version of the file: read alike (the same bytes, or missing both
+// times) and, when empty, with one stamp, since an in-place rewrite passes through empty. A
+// file that could not be read is never the same.
+bool IsSameFile(const TallyRead &a, const TallyRead &b);

@@ -37,9 +37,7 @@ TallyRead ownView(TallyStore::State &state, const QString &path, TallyRead read)
     if (!torn || torn->path != path || read.status == TallyRead::Status::Failed)
         return read;
     if (read.status == TallyRead::Status::Read && read.content == torn->torn) {
-        TallyRead view = torn->startedFrom;
-        view.stamp = read.stamp;
-        return view;
+        return torn->startedFrom;
     }
     torn.reset();
     return read;
@@ -68,12 +66,6 @@ bool holdsChanges(const TallyStore::State &state, const OpenBatch &batch) {
     if (batch.read.status == TallyRead::Status::Missing)
         return !batch.content.isEmpty();
     return batch.content != batch.read.content;
-}
-
-// An empty file is the same only while untouched: an in-place rewrite passes through empty.
-bool sameFile(const TallyRead &a, const TallyRead &b) {
-    return a.status == b.status && a.content == b.content &&
-           (!a.content.isEmpty() || a.stamp == b.stamp);
 }
 
 void noteProblem(OpenBatch &batch, const StoreStatus &status) {
@@ -122,7 +114,7 @@ Batch::Result save(TallyStore &store, OpenBatch &batch) {
         const TallyRead now = readForBatch(state, batch.path, Settle::BeforeReplace);
         if (now.status == TallyRead::Status::Failed)
             return failed(batch, now.failure);
-        if (sameFile(now, batch.read)) {
+        if (IsSameFile(now, batch.read)) {
             if (store.saveMode() == SaveMode::Refused)
                 return failed(batch, StoreStatus::of(StoreStatus::Code::NoLock, batch.path));
             const ReplaceResult replaced =

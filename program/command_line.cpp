@@ -158,7 +158,7 @@ CommandOutput RunWithoutWindow(const CommandLine &line) {
         }
     }
     if (line.csv) {
-        output.out = ToCsv(SummaryTable(reports, line.total), false);
+        output.out = ToCsv(SummaryTable(reports, line.total, DescribeReasons), false);
         return output;
     }
     for (const FileReport &report : reports) {

@@ -38,7 +38,7 @@ QString setKey(const QString &file, const QString &key) {
     SetAnswerKey(key);
     const mRWINI::Batch::Result result = batch.finish();
     if (result.outcome == mRWINI::Batch::Outcome::Failed)
-        return QStringLiteral("无法保存统计文件 %1：%2").arg(file, DescribeStatus(result.status));
+        return DescribeSaveFailure(file, result.status);
     return QString();
 }
 

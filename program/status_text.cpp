@@ -61,3 +61,28 @@ QString DescribeStatus(const StoreStatus &status) {
     }
     return QString::fromLocal8Bit(std::strerror(status.error));
 }
+
+QString DescribeSaveFailure(const QString &file, const StoreStatus &status) {
+    return QStringLiteral("无法保存 %1：%2").arg(file, DescribeStatus(status));
+}
+
+QString DescribeReason(const ItemReason &reason) {
+    switch (reason.kind) {
+    case ItemReason::Kind::DistractorAboveKey:
+        return QStringLiteral("干扰项 %1 的人数多于正确答案，请核对答案").arg(reason.letter);
+    case ItemReason::Kind::BelowGuessing:
+        return QStringLiteral("正确率低于随机猜测（低于 %1%）").arg(reason.percent);
+    case ItemReason::Kind::DistractorAlmostNobody:
+        return QStringLiteral("干扰项 %1 几乎无人选择").arg(reason.letter);
+    case ItemReason::Kind::AllCorrect:
+        break;
+    }
+    return QStringLiteral("所有人都答对");
+}
+
+QStringList DescribeReasons(const QList<ItemReason> &reasons) {
+    QStringList texts;
+    for (const ItemReason &reason : reasons)
+        texts << DescribeReason(reason);
+    return texts;
+}

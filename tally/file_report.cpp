@@ -50,7 +50,9 @@ QStringList rowOf(const QString &name, const std::array<qint64, 4> &counts) {
 
 } // namespace
 
-QList<QStringList> SummaryTable(const QList<FileReport> &reports, bool total) {
+QList<QStringList>
+SummaryTable(const QList<FileReport> &reports, bool total,
+             const std::function<QStringList(const QList<ItemReason> &reasons)> &describe) {
     QList<QStringList> rows{{QStringLiteral("文件"), QStringLiteral("A"), QStringLiteral("B"),
                              QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("总计"),
                              QStringLiteral("A 比例"), QStringLiteral("B 比例"),
@@ -68,7 +70,7 @@ QList<QStringList> SummaryTable(const QList<FileReport> &reports, bool total) {
         QStringList row = rowOf(report.path, counts);
         if (const std::optional<ItemAnalysis> &analysis = report.texts->analysis) {
             row << analysis->key << CorrectShareFraction(*analysis)
-                << analysis->reasons.join(QStringLiteral("；"));
+                << describe(analysis->reasons).join(QStringLiteral("；"));
             keyed.correct += analysis->correct;
             keyed.total += analysis->total;
         } else {

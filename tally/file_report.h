@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "report.h"
 #include "store_status.h"
 
@@ -31,8 +33,10 @@ FileReport ReportOfFile(const QString &path);
 // The summary of many tally files: a header row, then a row for each readable file, in the
 // order given, with its name as given, the counts of A to D, the total, the four shares as
 // decimal fractions (empty for a total of 0), the mean, and the item analysis: 正确答案,
-// 正确率 (a decimal fraction, empty without a key or answers) and 提示 (the reasons joined by
-// "；"). Numbers use "." as the decimal mark. With total, a last row 合计: the counts and the
-// total added up, the shares and the mean of those sums, and as 正确率 the correct answers of
-// every keyed file over all their answers.
-QList<QStringList> SummaryTable(const QList<FileReport> &reports, bool total = false);
+// 正确率 (a decimal fraction, empty without a key or answers) and 提示 (the reasons as describe
+// words them, joined by "；"). Numbers use "." as the decimal mark. With total, a last row 合计:
+// the counts and the total added up, the shares and the mean of those sums, and as 正确率 the
+// correct answers of every keyed file over all their answers.
+QList<QStringList>
+SummaryTable(const QList<FileReport> &reports, bool total,
+             const std::function<QStringList(const QList<ItemReason> &reasons)> &describe);

@@ -20,10 +20,6 @@ struct HeldAnswers {
     bool isEmpty() const { return letters.isEmpty() && !noteUnsaved; }
 };
 
-// Whether now, the file as read now, holds what startedFrom held: the same bytes, or missing
-// both times. A file that could not be read is never the same.
-bool IsSameFile(const TallyRead &now, const TallyRead &startedFrom);
-
 // Records letters, answers in order, as AddSum would record each of them, in one change of the
 // profile store: each letter's count goes up by its number of answers and "LastChoices" gains
 // the last five, and an open stack of sheets counts them. Every count is checked first, so either

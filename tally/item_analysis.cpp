@@ -27,19 +27,20 @@ ItemAnalysis AnalyzeItem(const std::array<qint64, 4> &counts, const QString &key
     const qint64 keyLetters = key.size();
     for (size_t n = 0; n < counts.size(); ++n) {
         if (!key.contains(letterOf(n)) && counts[n] > bestKeyCount)
-            analysis.reasons
-                << QStringLiteral("干扰项 %1 的人数多于正确答案，请核对答案").arg(letterOf(n));
+            analysis.reasons << ItemReason{ItemReason::Kind::DistractorAboveKey, letterOf(n), 0};
     }
     // Shares are compared as the report shows them, to 0.01 %, so a line never reads 25.00%
     // beside a flag that says it is below 25 %.
     if (ShareInTenThousandths(analysis.correct, analysis.total) < 2500 * keyLetters)
-        analysis.reasons << QStringLiteral("正确率低于随机猜测（低于 %1%）").arg(25 * keyLetters);
+        analysis.reasons << ItemReason{ItemReason::Kind::BelowGuessing, QChar(),
+                                       int(25 * keyLetters)};
     for (size_t n = 0; n < counts.size(); ++n) {
         if (!key.contains(letterOf(n)) && ShareInTenThousandths(counts[n], analysis.total) < 500)
-            analysis.reasons << QStringLiteral("干扰项 %1 几乎无人选择").arg(letterOf(n));
+            analysis.reasons << ItemReason{ItemReason::Kind::DistractorAlmostNobody, letterOf(n),
+                                           5};
     }
     if (analysis.correct == analysis.total)
-        analysis.reasons << QStringLiteral("所有人都答对");
+        analysis.reasons << ItemReason{ItemReason::Kind::AllCorrect, QChar(), 0};
     return analysis;
 }
 

@@ -1,9 +1,24 @@
 #pragma once
 
+#include <QList>
 #include <QString>
-#include <QStringList>
 
 #include <array>
+
+// One reason to look at an item again (worded for people by DescribeReason, above tally/).
+struct ItemReason {
+    enum class Kind {
+        DistractorAboveKey,     // letter drew more answers than every key letter
+        BelowGuessing,          // the share of correct answers is below percent (25 a key letter)
+        DistractorAlmostNobody, // letter drew under 5 % of the answers
+        AllCorrect,             // every answer is correct
+    };
+    Kind kind;
+    QChar letter;
+    int percent = 0;
+
+    bool operator==(const ItemReason &) const = default;
+};
 
 // What the counts of one item say about it, given its answer key.
 struct ItemAnalysis {
@@ -14,7 +29,7 @@ struct ItemAnalysis {
     // answers than every key letter, a share of correct answers below random guessing, a
     // distractor that drew almost nobody (under 5 %), or all answers correct. Only from 10
     // answers on; shares are compared as the report shows them, rounded to 0.01 %.
-    QStringList reasons;
+    QList<ItemReason> reasons;
 };
 
 // The analysis of counts (A to D) against key (normalized, not empty).

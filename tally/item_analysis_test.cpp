@@ -20,72 +20,78 @@ private slots:
 
 using Counts = std::array<qint64, 4>;
 Q_DECLARE_METATYPE(Counts)
+using Reasons = QList<ItemReason>;
+Q_DECLARE_METATYPE(Reasons)
+
+namespace {
+
+ItemReason above(char letter) {
+    return {ItemReason::Kind::DistractorAboveKey, QChar(letter), 0};
+}
+ItemReason guessing(int percent) {
+    return {ItemReason::Kind::BelowGuessing, QChar(), percent};
+}
+ItemReason nobody(char letter) {
+    return {ItemReason::Kind::DistractorAlmostNobody, QChar(letter), 5};
+}
+const ItemReason allCorrect{ItemReason::Kind::AllCorrect, QChar(), 0};
+
+} // namespace
 
 void ItemAnalysisTest::analysis_data() {
     QTest::addColumn<Counts>("counts");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("line");
-    QTest::addColumn<QStringList>("reasons");
+    QTest::addColumn<Reasons>("reasons");
 
-    QTest::newRow("a third correct")
-        << Counts{4, 4, 4, 0} << "B"
-        << "正确率：33.33%（正确答案：B）" << QStringList{"干扰项 D 几乎无人选择"};
+    QTest::newRow("a third correct") << Counts{4, 4, 4, 0} << "B"
+                                     << "正确率：33.33%（正确答案：B）" << Reasons{nobody('D')};
     QTest::newRow("total 0") << Counts{0, 0, 0, 0} << "B"
-                             << "正确率：—（正确答案：B）" << QStringList();
+                             << "正确率：—（正确答案：B）" << Reasons();
     QTest::newRow("fewer than 10 answers: no reasons")
         << Counts{9, 0, 0, 0} << "B"
-        << "正确率：00.00%（正确答案：B）" << QStringList();
+        << "正确率：00.00%（正确答案：B）" << Reasons();
     QTest::newRow("rounding at the half: 1/8")
         << Counts{1, 7, 1, 7} << "A"
-        << "正确率：06.25%（正确答案：A）"
-        << QStringList{"干扰项 B 的人数多于正确答案，请核对答案",
-                       "干扰项 D 的人数多于正确答案，请核对答案", "正确率低于随机猜测（低于 25%）"};
+        << "正确率：06.25%（正确答案：A）" << Reasons{above('B'), above('D'), guessing(25)};
     QTest::newRow("25 % exactly is not below guessing")
         << Counts{5, 5, 5, 5} << "A"
-        << "正确率：25.00%（正确答案：A）" << QStringList();
+        << "正确率：25.00%（正确答案：A）" << Reasons();
     QTest::newRow("24.995 % shows as 25.00 %: not below guessing")
         << Counts{4999, 5001, 5000, 5000} << "A"
-        << "正确率：25.00%（正确答案：A）"
-        << QStringList{"干扰项 B 的人数多于正确答案，请核对答案",
-                       "干扰项 C 的人数多于正确答案，请核对答案",
-                       "干扰项 D 的人数多于正确答案，请核对答案"};
+        << "正确率：25.00%（正确答案：A）" << Reasons{above('B'), above('C'), above('D')};
     QTest::newRow("24.99 % is below guessing")
         << Counts{4998, 5002, 5000, 5000} << "A"
         << "正确率：24.99%（正确答案：A）"
-        << QStringList{"干扰项 B 的人数多于正确答案，请核对答案",
-                       "干扰项 C 的人数多于正确答案，请核对答案",
-                       "干扰项 D 的人数多于正确答案，请核对答案", "正确率低于随机猜测（低于 25%）"};
+        << Reasons{above('B'), above('C'), above('D'), guessing(25)};
     QTest::newRow("a distractor at 4.995 % shows 05.00 %: not almost nobody")
         << Counts{10001, 4500, 4500, 999} << "A"
-        << "正确率：50.01%（正确答案：A）" << QStringList();
+        << "正确率：50.01%（正确答案：A）" << Reasons();
     QTest::newRow("a distractor at 4.99 % is almost nobody")
         << Counts{10002, 4500, 4500, 998} << "A"
-        << "正确率：50.01%（正确答案：A）" << QStringList{"干扰项 D 几乎无人选择"};
+        << "正确率：50.01%（正确答案：A）" << Reasons{nobody('D')};
     QTest::newRow("a distractor equal to the key is not more")
         << Counts{6, 6, 4, 4} << "A"
-        << "正确率：30.00%（正确答案：A）" << QStringList();
+        << "正确率：30.00%（正确答案：A）" << Reasons();
     QTest::newRow("5 % exactly is not almost nobody")
         << Counts{10, 7, 2, 1} << "A"
-        << "正确率：50.00%（正确答案：A）" << QStringList();
+        << "正确率：50.00%（正确答案：A）" << Reasons();
     QTest::newRow("under 5 %") << Counts{12, 7, 1, 1} << "A"
                                << "正确率：57.14%（正确答案：A）"
-                               << QStringList{"干扰项 C 几乎无人选择", "干扰项 D 几乎无人选择"};
+                               << Reasons{nobody('C'), nobody('D')};
     QTest::newRow("two-letter key below 50 %")
         << Counts{2, 2, 8, 8} << "AB"
-        << "正确率：20.00%（正确答案：AB）"
-        << QStringList{"干扰项 C 的人数多于正确答案，请核对答案",
-                       "干扰项 D 的人数多于正确答案，请核对答案", "正确率低于随机猜测（低于 50%）"};
+        << "正确率：20.00%（正确答案：AB）" << Reasons{above('C'), above('D'), guessing(50)};
     QTest::newRow("all correct") << Counts{0, 12, 0, 0} << "B"
                                  << "正确率：100.00%（正确答案：B）"
-                                 << QStringList{"干扰项 A 几乎无人选择", "干扰项 C 几乎无人选择",
-                                                "干扰项 D 几乎无人选择", "所有人都答对"};
+                                 << Reasons{nobody('A'), nobody('C'), nobody('D'), allCorrect};
 }
 
 void ItemAnalysisTest::analysis() {
     QFETCH(Counts, counts);
     QFETCH(QString, key);
     QFETCH(QString, line);
-    QFETCH(QStringList, reasons);
+    QFETCH(Reasons, reasons);
     const ItemAnalysis analysis = AnalyzeItem(counts, key);
     QCOMPARE(CorrectShareLine(analysis), line);
     QCOMPARE(analysis.reasons, reasons);

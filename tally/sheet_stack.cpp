@@ -58,9 +58,12 @@ void EndSheetStack() {
     });
 }
 
-void CountStackAnswers(qint64 answers) {
-    if (const std::optional<SheetStack> stack = ReadSheetStack())
-        writeDone(std::min<qint64>(stack->done + answers, std::numeric_limits<qint32>::max()));
+qint64 CountStackAnswers(qint64 answers) {
+    const std::optional<SheetStack> stack = ReadSheetStack();
+    if (!stack)
+        return 0;
+    writeDone(std::min<qint64>(stack->done + answers, std::numeric_limits<qint32>::max()));
+    return answers;
 }
 
 qint64 UncountStackAnswers(qint64 answers) {

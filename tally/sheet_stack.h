@@ -29,9 +29,9 @@ void StartSheetStack(qint64 size);
 // Ends the stack: the "Stack" section leaves the file. One change of the profile store.
 void EndSheetStack();
 
-// Inside a change that records answers: the open stack counts answers more. Nothing without
-// an open stack.
-void CountStackAnswers(qint64 answers);
+// Inside a change that records answers: the open stack counts answers more. Returns how many
+// it counted (0 without an open stack).
+qint64 CountStackAnswers(qint64 answers);
 
 // Inside a change that takes answers back: the open stack counts up to answers fewer, never
 // below 0. Returns how many it took off (0 without an open stack).

@@ -2,6 +2,7 @@
 
 #include "message_box.h"
 #include "report.h"
+#include "status_text.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -32,7 +33,7 @@ void ChartView::fitTexts() {
     const QFontMetrics metrics = fontMetrics();
     const int line = metrics.height();
     int width = std::max(line * 16, metrics.horizontalAdvance(title()) + line);
-    const QStringList reasons = analysis_ ? analysis_->reasons : QStringList();
+    const QStringList reasons = analysis_ ? DescribeReasons(analysis_->reasons) : QStringList();
     for (const QString &reason : reasons)
         width =
             std::max(width, metrics.horizontalAdvance(QStringLiteral("⚠ ") + reason) + line * 2);
@@ -67,7 +68,7 @@ void ChartView::paintEvent(QPaintEvent *) {
 
     painter.setPen(palette().text().color());
     painter.drawText(QRect(0, line / 2, width(), line), Qt::AlignCenter, title());
-    const QStringList reasons = analysis_ ? analysis_->reasons : QStringList();
+    const QStringList reasons = analysis_ ? DescribeReasons(analysis_->reasons) : QStringList();
     // Room for the title above, for two lines of labels over the highest bar, the letters and
     // the reasons below.
     const int top = line * 2;

@@ -414,7 +414,7 @@ void Form1::reportRefreshed(const ReportTexts &texts) {
         headsDown_->refreshed(texts, Text1->text().size(), controller_.held().letters.size());
     // With an answer key the report has an eighth line: the report grows by it, and the
     // window with it; ⚠ ends that line when the counts give reasons, which the tooltip lists.
-    reasons_ = texts.analysis ? texts.analysis->reasons : QStringList();
+    reasons_ = texts.analysis ? DescribeReasons(texts.analysis->reasons) : QStringList();
     if (!reasons_.isEmpty())
         Label1->setText(displayed(label1Caption_) + QStringLiteral(" ⚠"));
     // The key's line wraps where the report is narrow: the report grows by what it needs.
@@ -455,9 +455,7 @@ void Form1::eventHandled(const mRWINI::Batch::Result &result) {
             addNotice(QStringLiteral("已保存，但未能确认已写入磁盘：%1")
                           .arg(DescribeStatus(result.status)));
     } else if (result.outcome != Outcome::Failed && !result.status.ok()) {
-        addNotice(
-            QStringLiteral("无法保存 %1：%2")
-                .arg(QDir::toNativeSeparators(result.status.path), DescribeStatus(result.status)));
+        addNotice(DescribeSaveFailure(QDir::toNativeSeparators(result.status.path), result.status));
     }
     // Warnings of earlier events go once a later one saves without a warning of its own.
     if (result.saved() && noticesOfThisEvent_ == 0)
@@ -710,10 +708,10 @@ void Form1::showNotice() {
                                          showSaveState();
                                      }};
     } else if (saveFailure_ || !held.isEmpty()) {
-        const QString reason =
-            saveFailure_ ? DescribeStatus(*saveFailure_) : QStringLiteral("尚未重试");
-        lines << QStringLiteral("无法保存 %1：%2。%3 个答案尚未保存。%4")
-                     .arg(file, reason)
+        const QString failure = saveFailure_ ? DescribeSaveFailure(file, *saveFailure_)
+                                             : QStringLiteral("无法保存 %1：尚未重试").arg(file);
+        lines << QStringLiteral("%1。%2 个答案尚未保存。%3")
+                     .arg(failure)
                      .arg(held.letters.size())
                      .arg(note);
         actions << NoticeBar::Action{QStringLiteral("重试"), [this] { controller_.retrySave(); }};

@@ -19,8 +19,7 @@ namespace {
 constexpr qsizetype maxPending = 4;
 
 QString memoryOf(const TallyRead &file) {
-    return QString::fromLocal8Bit(
-        profile::findValue(file.content, "Memory", "LastChoices").value_or(QByteArray()));
+    return mRWINI::ValueIn(file.content, QStringLiteral("Memory"), QStringLiteral("LastChoices"));
 }
 constexpr int enterKey = 13;
 

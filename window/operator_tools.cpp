@@ -368,7 +368,7 @@ void OperatorTools::summarizeTallies() {
     if (path.isEmpty())
         return;
     const ReplaceResult written =
-        ReplaceFileContent(path, ToCsv(SummaryTable(reports, true), true));
+        ReplaceFileContent(path, ToCsv(SummaryTable(reports, true, DescribeReasons), true));
     if (!written.replaced())
         warn(QStringLiteral("无法保存汇总：\n%1\n原因：%2")
                  .arg(path, DescribeStatus(written.status)));
