@@ -6,6 +6,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 // For tests and benchmarks: a text box and two labels that behave as the window's. Setting
 // a different text runs the controller's change handling at once, nested; typing goes
 // through the key filter at the caret, as keystrokes do.
@@ -24,7 +26,11 @@ public:
     void showRecordingFailures(const QList<RecordingFailure> &failures) override {
         shownFailures << failures;
     }
-    void eventHandled(const mRWINI::Batch::Result &result) override { results << result; }
+    void eventHandled(const mRWINI::Batch::Result &result) override {
+        results << result;
+        if (afterEvent)
+            afterEvent();
+    }
 
     // Types keys one by one; "\b" is Backspace.
     void type(const QString &keys);
@@ -44,4 +50,6 @@ public:
     QList<QList<RecordingFailure>> shownFailures;
     // How each handled event's batch ended, in order.
     QList<mRWINI::Batch::Result> results;
+    // Runs at the end of every handled event, as the window keeps its recovery file then.
+    std::function<void()> afterEvent;
 };

@@ -484,55 +484,24 @@ void Form1::addNotice(const QString &text) {
 }
 
 void Form1::keepRecoveryFile() {
-    const HeldAnswers &held = controller_.held();
-    if (held.isEmpty()) {
-        // The answers are saved or given up: the file is ended, and never offered again.
-        if (recoveryWritten_)
-            EndRecoveryEntry(*recoveryWritten_, QDateTime::currentDateTime());
-        else if (!recoveryFile_.isEmpty())
-            DeleteRecoveryFile(recoveryFile_);
-        recoveryFile_.clear();
-        recoveryWritten_.reset();
-        recoveryProblem_.reset();
+    if (!recovery_)
         return;
-    }
-    if (recoveryFolder_.isEmpty())
-        return;
-    RecoveryEntry entry{ResolvedPath(mRWINI::IniPath(QStringLiteral("Sum"))),
-                        held.firstFailure,
-                        held.letters,
-                        held.noteUnsaved ? std::optional<QString>(text2()) : std::nullopt,
-                        QString(),
-                        std::nullopt};
-    // A keystroke that only adds a pending answer leaves what is held, and the file, as they are.
-    if (recoveryWritten_ && recoveryWritten_->letters == entry.letters &&
-        recoveryWritten_->note == entry.note)
-        return;
-    StoreStatus status;
-    if (recoveryFile_.isEmpty()) {
-        const std::optional<QString> claimed = ClaimRecoveryFile(recoveryFolder_, entry, &status);
-        if (!claimed) {
-            recoveryProblem_ = status;
-            return;
-        }
-        recoveryFile_ = *claimed;
-    }
-    entry.file = recoveryFile_;
-    const ReplaceResult written = WriteRecoveryFile(recoveryFile_, entry);
-    if (written.replaced()) {
-        recoveryWritten_ = entry;
-        recoveryProblem_.reset();
-    } else {
-        recoveryProblem_ = written.status;
-    }
+    recovery_->keep(controller_.held(), text2());
+    if (const std::optional<StoreStatus> &ended = recovery_->endProblem())
+        addNotice(QStringLiteral("恢复文件无法删除或标记为已记录：%1；下次启动时请选择删除。")
+                      .arg(DescribeStatus(*ended)));
+}
+
+void Form1::setRecoveryFolder(const QString &folder) {
+    recovery_.emplace(folder, ResolvedPath(mRWINI::IniPath(QStringLiteral("Sum"))));
 }
 
 void Form1::offerRecoveredAnswers() {
-    if (recoveryFolder_.isEmpty())
+    if (!recovery_ || recovery_->folder().isEmpty())
         return;
     const QString tally = ResolvedPath(mRWINI::IniPath(QStringLiteral("Sum")));
     laterRecoveries_ = 0;
-    for (const RecoveryEntry &entry : FindRecoveryEntries(recoveryFolder_, tally)) {
+    for (const RecoveryEntry &entry : FindRecoveryEntries(recovery_->folder(), tally)) {
         QMessageBox box(QMessageBox::Question, QStringLiteral("Zelvora"),
                         QStringLiteral("上次运行时有 %1 个答案%2未能保存（首次失败：%3）：\n%4\n\n"
                                        "现在记录到统计文件吗？")
@@ -716,12 +685,11 @@ void Form1::showNotice() {
                      .arg(note);
         actions << NoticeBar::Action{QStringLiteral("重试"), [this] { controller_.retrySave(); }};
     }
-    if (recoveryProblem_)
+    if (const std::optional<StoreStatus> problem = recovery_ ? recovery_->problem() : std::nullopt)
         lines << QStringLiteral("无法写入恢复文件 %1：%2；这些答案只在内存中。")
-                     .arg(QDir::toNativeSeparators(recoveryProblem_->path.isEmpty()
-                                                       ? recoveryFolder_
-                                                       : recoveryProblem_->path),
-                          DescribeStatus(*recoveryProblem_));
+                     .arg(QDir::toNativeSeparators(problem->path.isEmpty() ? recovery_->folder()
+                                                                           : problem->path),
+                          DescribeStatus(*problem));
     if (laterRecoveries_ > 0 && held.isEmpty())
         lines << QStringLiteral("有 %1 份未记录的答案，Ctrl+R 记录").arg(laterRecoveries_);
     lines << notices_;

@@ -3,6 +3,7 @@
 #include "input_controller.h"
 #include "input_window.h"
 #include "recovery_file.h"
+#include "recovery_keeper.h"
 
 #include <QWidget>
 
@@ -51,7 +52,7 @@ public:
 
     // Where held answers are kept on disk while their save fails (see RecoveryEntry); none
     // when empty.
-    void setRecoveryFolder(const QString &folder) { recoveryFolder_ = folder; }
+    void setRecoveryFolder(const QString &folder);
     // At start, and with Ctrl+R while nothing is held: answers an earlier run on this tally
     // file kept because their save failed; the operator records them, keeps them for later, or
     // deletes them (asked again first).
@@ -134,12 +135,8 @@ private:
     // The report's eighth line (the share of correct answers) while the tally has a key.
     int keyLinePx_ = 0;
     QStringList reasons_;
-    QString recoveryFolder_;
-    QString recoveryFile_;
-    // What the recovery file holds now.
-    std::optional<RecoveryEntry> recoveryWritten_;
-    // Why the recovery file of what is held could not be written, while it cannot.
-    std::optional<StoreStatus> recoveryProblem_;
+    // The recovery file of what is held; none without a recovery folder.
+    std::optional<RecoveryKeeper> recovery_;
     // Entries of earlier runs the operator left for later (稍后 or a refused recording).
     int laterRecoveries_ = 0;
     // While the tally file cannot be saved: why the last save failed.

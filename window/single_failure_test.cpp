@@ -1,12 +1,14 @@
-// Every system call of the store failed once, in turn, during one scripted session: three
-// answers committed one by one, a note, an empty commit and the close. Whatever fails, every
-// answer ends in the file exactly once, or is still held (and so named to the operator) when
-// the last save is the one that failed, and every failure reaches the window as a status with
-// a code and the tally's path. The session runs as the program runs
-// it (under the tally lock, saving as the lock allows), and with each way of saving.
+// Every system call of the store failed once, in turn, during a scripted session (see Script),
+// the lock taken at its start and the recovery file kept after every event as the window keeps
+// it. Whatever fails, every answer ends in the file
+// exactly once, or is still held (and so named to the operator, and in the recovery file a next
+// start offers) when the last save is the one that failed, and every failure reaches the window as
+// a status with a code and the tally's path. The session runs as the program runs it (under the
+// tally lock, saving as the lock allows), and with each way of saving.
 
 #include "failing_call.h"
 #include "fake_input_window.h"
+#include "recovery_keeper.h"
 #include "save_mode.h"
 #include "tally_lock.h"
 #include "temporary_tally.h"
@@ -104,36 +106,69 @@ struct Session {
     QList<mRWINI::Batch::Result> results;
     // The lock refused the start, as the program would: nothing was typed.
     bool refused = false;
+    // The recovery entries a next start would offer, and whether the operator was told that
+    // the held answers are in memory only, or that an entry could not be ended.
+    QList<RecoveryEntry> offered;
+    bool recoveryProblemSaid = false;
+    // Whether anything is held at the end: answers, or the note alone.
+    bool held = false;
 };
 
 // How the session saves: as the program does under its lock, or in one way throughout.
 enum class Saving { UnderTheLock, Replace, ReplaceUnlocked, InPlace };
 
-Session typeSession(const TemporaryTally &tally) {
+// The scripts a session types. Typed: three answers committed one by one, a note, an empty
+// commit and the close. ReadOnlyMidway: an answer saved, then the file read-only (its mark
+// binds root too) for two answers that are held and kept in the recovery file, then writable
+// again for a commit that saves them and ends the recovery file.
+enum class Script { Typed, ReadOnlyMidway };
+
+void setReadOnly(const TemporaryTally &tally, bool readOnly) {
+    QFile::setPermissions(tally.path(),
+                          readOnly ? QFile::ReadOwner : QFile::ReadOwner | QFile::WriteOwner);
+}
+
+Session typeSession(const TemporaryTally &tally, Script script) {
     FakeInputWindow window;
+    const QString recovery = tally.folder() + QStringLiteral("/未保存");
+    RecoveryKeeper keeper(recovery, tally.path());
+    bool problemSaid = false;
+    window.afterEvent = [&] {
+        keeper.keep(window.controller.held(), window.note);
+        problemSaid = problemSaid || keeper.problem() || keeper.endProblem();
+    };
     window.controller.text1Changed();
     for (const QString &answer : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}) {
+        if (script == Script::ReadOnlyMidway && answer == QStringLiteral("b"))
+            setReadOnly(tally, true);
         window.type(answer);
         window.controller.keyDown(13);
     }
+    setReadOnly(tally, false);
     window.note = QStringLiteral("new note");
     window.controller.saveNote();
     window.controller.CommitInput();
     window.controller.CommitInput();
-    return {tally.content(), window.controller.unsavedAnswers(), window.results, false};
+    return {tally.content(),
+            window.controller.unsavedAnswers(),
+            window.results,
+            false,
+            FindRecoveryEntries(recovery, tally.path()),
+            problemSaid,
+            !window.controller.held().isEmpty()};
 }
 
-Session runSession(TemporaryTally &tally, Saving saving) {
+Session runSession(TemporaryTally &tally, Saving saving, Script script = Script::Typed) {
     TallyStore &store = tally.store();
     switch (saving) {
     case Saving::UnderTheLock: {
         TallyLock lock(tally.path());
         const std::optional<SaveMode> mode = SaveModeFor(lock.outcome());
         if (!mode)
-            return {tally.content(), {}, {}, true};
+            return {tally.content(), {}, {}, true, {}, false, false};
         store.setSaveMode(*mode);
         store.setRenameFollower(&lock);
-        Session session = typeSession(tally);
+        Session session = typeSession(tally, script);
         store.setRenameFollower(nullptr);
         return session;
     }
@@ -147,7 +182,7 @@ Session runSession(TemporaryTally &tally, Saving saving) {
         store.setSaveMode(SaveMode::InPlace);
         break;
     }
-    return typeSession(tally);
+    return typeSession(tally, script);
 }
 
 const std::pair<const char *, Saving> savings[] = {
@@ -187,27 +222,33 @@ void SingleFailureTest::cleanupTestCase() {
 
 // A dry run of the session counts each entry's calls: the table fails each of them in turn.
 void SingleFailureTest::everyAnswerIsSavedOrReported_data() {
+    QTest::addColumn<int>("script");
     QTest::addColumn<int>("saving");
     QTest::addColumn<QByteArray>("call");
     QTest::addColumn<int>("nth");
-    for (const auto &[savingName, saving] : savings) {
-        for (const Call &call : calls) {
-            int count = 0;
-            {
-                TemporaryTally tally;
-                tally.setContent(before);
-                const std::unique_ptr<Injection> counting = call.inject(0, 0);
-                runSession(tally, saving);
-                count = counting->calls();
+    const std::pair<const char *, Script> scripts[] = {
+        {"", Script::Typed}, {"read-only midway, ", Script::ReadOnlyMidway}};
+    for (const auto &[scriptName, script] : scripts) {
+        for (const auto &[savingName, saving] : savings) {
+            for (const Call &call : calls) {
+                int count = 0;
+                {
+                    TemporaryTally tally;
+                    tally.setContent(before);
+                    const std::unique_ptr<Injection> counting = call.inject(0, 0);
+                    runSession(tally, saving, script);
+                    count = counting->calls();
+                }
+                for (int nth = 1; nth <= count; ++nth)
+                    QTest::addRow("%s%s, %s #%d", scriptName, savingName, call.name, nth)
+                        << int(script) << int(saving) << QByteArray(call.name) << nth;
             }
-            for (int nth = 1; nth <= count; ++nth)
-                QTest::addRow("%s, %s #%d", savingName, call.name, nth)
-                    << int(saving) << QByteArray(call.name) << nth;
         }
     }
 }
 
 void SingleFailureTest::everyAnswerIsSavedOrReported() {
+    QFETCH(int, script);
     QFETCH(int, saving);
     QFETCH(QByteArray, call);
     QFETCH(int, nth);
@@ -217,7 +258,7 @@ void SingleFailureTest::everyAnswerIsSavedOrReported() {
     {
         const std::unique_ptr<Injection> failing =
             callNamed(call).inject(nth, callNamed(call).error);
-        session = runSession(tally, Saving(saving));
+        session = runSession(tally, Saving(saving), Script(script));
     }
     ++runs;
     if (session.refused) {
@@ -246,6 +287,14 @@ void SingleFailureTest::everyAnswerIsSavedOrReported() {
     // leaves any, and they are what the window and the operator are told of.
     if (!session.unsaved.isEmpty())
         QCOMPARE(session.results.last().outcome, mRWINI::Batch::Outcome::Failed);
+    // A next start offers exactly what is held, never saved answers, unless the operator was
+    // told why not.
+    if (!session.recoveryProblemSaid) {
+        QStringList offered;
+        for (const RecoveryEntry &entry : session.offered)
+            offered << entry.letters;
+        QCOMPARE(offered, session.held ? QStringList{session.unsaved} : QStringList());
+    }
 }
 
 // An in-place save whose write stops halfway and whose write again fails leaves this run's own

@@ -1,0 +1,43 @@
+#include "recovery_keeper.h"
+
+void RecoveryKeeper::keep(const HeldAnswers &held, const QString &note) {
+    if (held.isEmpty()) {
+        // The answers are saved or given up: the file is ended, and never offered again.
+        StoreStatus ended;
+        if (written_)
+            ended = EndRecoveryEntry(*written_, QDateTime::currentDateTime());
+        else if (!file_.isEmpty())
+            ended = DeleteRecoveryFile(file_);
+        endProblem_ = ended.ok() ? std::nullopt : std::optional<StoreStatus>(ended);
+        file_.clear();
+        written_.reset();
+        problem_.reset();
+        return;
+    }
+    if (folder_.isEmpty())
+        return;
+    RecoveryEntry entry{
+        tallyPath_,   held.firstFailure,
+        held.letters, held.noteUnsaved ? std::optional<QString>(note) : std::nullopt,
+        QString(),    std::nullopt};
+    // A keystroke that only adds a pending answer leaves what is held, and the file, as they are.
+    if (written_ && written_->letters == entry.letters && written_->note == entry.note)
+        return;
+    if (file_.isEmpty()) {
+        StoreStatus status;
+        const std::optional<QString> claimed = ClaimRecoveryFile(folder_, entry, &status);
+        if (!claimed) {
+            problem_ = status;
+            return;
+        }
+        file_ = *claimed;
+    }
+    entry.file = file_;
+    const ReplaceResult result = WriteRecoveryFile(file_, entry);
+    if (result.replaced()) {
+        written_ = entry;
+        problem_.reset();
+    } else {
+        problem_ = result.status;
+    }
+}
