@@ -28,6 +28,8 @@ struct StoreStatus {
         CountTooLarge,    // a stored count is beyond 2,147,483,647; detail is the count
         CountAtLimit,     // the count is 2,147,483,647 and cannot grow
         NotALetter,       // not an answer letter the recorder records; detail is it
+        Torn,             // an in-place save stopped midway (error says why): the file holds
+                          // this program's own mix, which its next save writes whole
         System,           // any other errno
     };
 

@@ -125,6 +125,8 @@ Batch::Result save(TallyStore &store, OpenBatch &batch) {
                 else
                     state.torn->torn = replaced.torn;
                 NoteSavedTallyContent(batch.path, replaced.torn, state.settled);
+                return failed(
+                    batch, {StoreStatus::Code::Torn, replaced.status.error, batch.path, QString()});
             }
             if (!replaced.replaced())
                 return failed(batch, replaced.status);

@@ -56,6 +56,9 @@ QString DescribeStatus(const StoreStatus &status) {
         return QStringLiteral("计数已达上限 2147483647（ZIK0ZJ），无法再加一");
     case Code::NotALetter:
         return QStringLiteral("“%1”不是答案字母").arg(status.detail);
+    case Code::Torn:
+        return withSystemText(QStringLiteral("写入中途失败，文件暂不完整；下次保存时将整体重写"),
+                              status.error);
     case Code::System:
         break;
     }

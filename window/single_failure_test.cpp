@@ -300,14 +300,29 @@ void SingleFailureTest::everyAnswerIsSavedOrReported() {
 // An in-place save whose write stops halfway and whose write again fails leaves this run's own
 // torn bytes: the next event writes a whole file, with each answer once, and nothing is blamed
 // on another program. Each write of the session is stopped in turn.
+namespace {
+
+// Three answers committed one by one, as the operator types them.
+void commitThreeAnswers(FakeInputWindow &window) {
+    window.controller.text1Changed();
+    for (const QString &answer : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}) {
+        window.type(answer);
+        window.controller.keyDown(13);
+    }
+}
+
+} // namespace
+
 void SingleFailureTest::writeStoppedMidwayCountsEachAnswerOnce_data() {
     QTest::addColumn<int>("nth");
     int count = 0;
     {
         TemporaryTally tally;
         tally.setContent(before);
+        tally.store().setSaveMode(SaveMode::InPlace);
         const ShortWriteNthCall counting(0, 0, 0);
-        runSession(tally, Saving::InPlace);
+        FakeInputWindow window;
+        commitThreeAnswers(window);
         count = counting.calls();
     }
     for (int nth = 1; nth <= count; ++nth)
@@ -322,13 +337,13 @@ void SingleFailureTest::writeStoppedMidwayCountsEachAnswerOnce() {
     FakeInputWindow window;
     {
         const ShortWriteNthCall stopping(nth, 2, ENOSPC);
-        window.controller.text1Changed();
-        for (const QString &answer :
-             {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}) {
-            window.type(answer);
-            window.controller.keyDown(13);
-        }
+        commitThreeAnswers(window);
     }
+    // The save that stopped says so, with its cause.
+    QVERIFY(std::any_of(
+        window.results.begin(), window.results.end(), [](const mRWINI::Batch::Result &result) {
+            return result.status.code == StoreStatus::Code::Torn && result.status.error == ENOSPC;
+        }));
     window.controller.CommitInput();
     QVERIFY(!window.controller.heldWaitsForOperator());
     QCOMPARE(window.controller.unsavedAnswers(), QString());
