@@ -11,6 +11,7 @@ enum class SoundCue {
     Held,          // the save failed and the answers are held: a falling two-note tone
     StackComplete, // the stack of sheets has all its answers: three rising notes
     StackOver,     // a key beyond the stack's size: three short beeps
+    DialogOpened,  // the keys now go to a dialog (the key, the stack's size): a low rising fifth
 };
 
 // The cue of answer letter (A to D, as the answer box maps it).

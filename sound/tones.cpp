@@ -22,7 +22,7 @@ SoundCue LetterCue(char letter) {
 namespace {
 
 constexpr double C5 = 523.25, E5 = 659.26, G5 = 783.99, C6 = 1046.50, E6 = 1318.51, G6 = 1567.98,
-                 A5 = 880.00, G4 = 392.00, G3 = 196.00, A6 = 1760.00;
+                 A5 = 880.00, G4 = 392.00, D4 = 293.66, G3 = 196.00, A6 = 1760.00;
 
 // A quarter of full scale: clear on any speaker, and mixed cues do not clip.
 constexpr double amplitude = 0.25 * 32767;
@@ -49,6 +49,8 @@ QList<ToneNote> CueNotes(SoundCue cue) {
         return {{C6, 90, 0}, {E6, 90, 0}, {G6, 160, 0}};
     case SoundCue::StackOver:
         return {{A6, 40, 40}, {A6, 40, 40}, {A6, 40, 0}};
+    case SoundCue::DialogOpened:
+        return {{G3, 90, 0}, {D4, 150, 0}};
     }
     return {};
 }

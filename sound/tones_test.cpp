@@ -60,7 +60,7 @@ double peakOf(const QList<double> &samples) {
     return peak;
 }
 
-const QList<double> candidates{196, 392,    523.25,  659.26,  783.99,
+const QList<double> candidates{196, 293.66, 392,     523.25,  659.26, 783.99,
                                880, 1046.5, 1318.51, 1567.98, 1760};
 
 } // namespace
@@ -89,6 +89,8 @@ void TonesTest::cuesHaveTheirPitchesAndLengths_data() {
     QTest::newRow("held falls") << SoundCue::Held << QList<double>{659.26, 392} << 270;
     QTest::newRow("stack complete climbs")
         << SoundCue::StackComplete << QList<double>{1046.5, 1318.51, 1567.98} << 340;
+    QTest::newRow("a dialog opens: a low fifth rises")
+        << SoundCue::DialogOpened << QList<double>{196, 293.66} << 240;
 }
 
 // Each note, found by its length, has its pitch by a Goertzel filter and by zero crossings.

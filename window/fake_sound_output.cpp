@@ -13,8 +13,8 @@ void FakeSoundOutput::startSpeech() {
 
 void FakeSoundOutput::play(SoundCue cue) {
     // In the order of SoundCue.
-    static const char *const names[] = {"A",     "B",    "C",        "D",   "buzz",
-                                        "chord", "held", "complete", "over"};
+    static const char *const names[] = {"A",     "B",    "C",        "D",    "buzz",
+                                        "chord", "held", "complete", "over", "dialog"};
     if (opened)
         heard << QString::fromLatin1(names[int(cue)]);
 }

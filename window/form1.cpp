@@ -188,6 +188,8 @@ void Form1::connectTools() {
         new HeadsDownEntry(this, controller_, [this](const QString &text) { addNotice(text); });
     tools_->addMoreEntries = [this](QMenu *menu) { headsDown_->addEntries(menu); };
     tools_->offerRecovered = [this] { offerRecoveredAnswers(); };
+    tools_->notify = [this](const QString &text) { addNotice(text); };
+    tools_->dialogOpens = [this] { headsDown_->dialogOpens(); };
     connect(headsDown_, &HeadsDownEntry::shownChanged, this, &Form1::showNotice);
     // The sound setting is read once the window is up: starting never waits for sound.
     QTimer::singleShot(0, headsDown_, &HeadsDownEntry::readSoundSetting);

@@ -245,30 +245,43 @@ void HeadsDownEntry::eventHandled(const mRWINI::Batch::Result &result, bool reco
 }
 
 void HeadsDownEntry::startNewStack() {
+    // Heads down, the operator hears that the keys now go to a box.
+    play(SoundCue::DialogOpened);
     const std::optional<int> size = chooseStackSize();
     if (!size)
         return;
     // A stack still open ends first, and says so when its count does not match.
     endedLine_.clear();
-    if (const std::optional<SheetStack> ended = changeStack([&] { StartSheetStack(*size); })) {
+    std::optional<SheetStack> ended;
+    if (!changeStack(
+            QStringLiteral("开始本叠（%1 张）").arg(*size), [&] { StartSheetStack(*size); },
+            &ended))
+        return;
+    if (ended) {
         if (const QString notice = StackEndNotice(*ended); !notice.isEmpty())
             notify_(notice);
     }
+    notify_(QStringLiteral("本叠已开始：%1 张（Ctrl+Z 撤销）").arg(*size));
 }
 
 void HeadsDownEntry::endOpenStack() {
-    // The line keeps saying how the stack ended until the next one starts.
-    if (const std::optional<SheetStack> ended = changeStack(&EndSheetStack))
+    std::optional<SheetStack> ended;
+    if (changeStack(QStringLiteral("结束本叠"), &EndSheetStack, &ended) && ended) {
+        // The line keeps saying how the stack ended until the next one starts.
         endedLine_ = StackEndNotice(*ended);
+        notify_(QStringLiteral("本叠已结束（Ctrl+Z 撤销）"));
+    }
     showLine();
 }
 
-std::optional<SheetStack> HeadsDownEntry::changeStack(const std::function<void()> &change) {
-    std::optional<SheetStack> before;
-    const mRWINI::Batch::Result result = controller_.handleAndRefresh([&] {
-        controller_.CommitInput();
-        before = ReadSheetStack();
+// Pending answers are committed first, as an event of their own; the stack's change is a step
+// that Ctrl+Z takes back whole.
+bool HeadsDownEntry::changeStack(const QString &what, const std::function<void()> &change,
+                                 std::optional<SheetStack> *before) {
+    controller_.CommitInput();
+    const mRWINI::Batch::Result result = controller_.handleStep(StepKind::Stack, what, [&] {
+        *before = ReadSheetStack();
         change();
     });
-    return result.saved() ? before : std::nullopt;
+    return result.saved();
 }

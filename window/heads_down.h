@@ -47,6 +47,8 @@ public:
     void keyDropped();
     // After every refresh of the report: pending and held answers count towards the stack.
     void refreshed(const ReportTexts &texts, qsizetype pending, qsizetype held);
+    // A dialog that takes the keys opens (the answer key's): its cue, with sound on.
+    void dialogOpens() { play(SoundCue::DialogOpened); }
     // After every handled event: committed when Enter or OK recorded the pending answers.
     void eventHandled(const mRWINI::Batch::Result &result, bool recorded, bool committed);
 
@@ -79,9 +81,11 @@ private:
     void play(SoundCue cue);
     void startNewStack();
     void endOpenStack();
-    // Records the pending answers, then makes change to the stack, as one event; the stack as
-    // it was just before change, when the event saved and one was open.
-    std::optional<SheetStack> changeStack(const std::function<void()> &change);
+    // Records the pending answers, then makes change to the stack as a step of its own (what:
+    // in the menu's words, "开始本叠（30 张）"); whether it was saved, with *before the stack it
+    // found.
+    bool changeStack(const QString &what, const std::function<void()> &change,
+                     std::optional<SheetStack> *before);
     // The stack's line while one is open, or how the last one ended when it did not match.
     void showLine();
     void soundFailed(const QString &reason);

@@ -257,9 +257,13 @@ void HeadsDownTest::stacks_data() {
     QTest::newRow("over, ended") << QStringList{"start:1", "keys:ab\n", "end"} << QByteArray()
                                  << "本叠结束：2 / 1，多了 1 张，请核对"
                                  << QStringList{"A", "over", "chord"} << "";
+    QTest::newRow("a stack's start is a step of its own, taken back first")
+        << QStringList{"keys:a\n", "start:2", "undo"} << QByteArray() << ""
+        << QStringList{"A", "chord"} << "";
     QTest::newRow("take back at 0 stays at 0")
-        << QStringList{"keys:a\n", "start:2", "undo"} << QByteArray("[Stack]\nSize=2\nDone=0\n")
-        << "本叠：0 / 2" << QStringList{"A", "chord"} << "";
+        << QStringList{"keys:a\n", "start:2", "restart", "undo"}
+        << QByteArray("[Stack]\nSize=2\nDone=0\n") << "本叠：0 / 2" << QStringList{"A", "chord"}
+        << "";
     QTest::newRow("pending answers go in before the stack starts")
         << QStringList{"keys:ab", "start:3", "keys:c", "end"} << QByteArray()
         << "本叠结束：1 / 3，少了 2 张，请核对" << QStringList{"A", "B", "C"} << "";
@@ -306,9 +310,14 @@ void HeadsDownTest::stacks() {
     const qsizetype section = content.indexOf("[Stack]");
     QCOMPARE(section < 0 ? QByteArray() : content.mid(section), stack);
     QCOMPARE(stackLine(*form)->isVisible() ? stackLine(*form)->text() : QString(), line);
-    QCOMPARE(sound_.heard, heard);
+    // Each stack's size box is announced by its cue; the table lists the other cues.
+    QStringList cues = sound_.heard;
+    QCOMPARE(cues.removeAll(QStringLiteral("dialog")),
+             steps.filter(QStringLiteral("start:")).size());
+    QCOMPARE(cues, heard);
     const QString shown = form->findChild<NoticeBar *>()->text();
-    QVERIFY2(notice.isEmpty() ? !shown.contains(QStringLiteral("本叠")) : shown.contains(notice),
+    QVERIFY2(notice.isEmpty() ? !shown.contains(QStringLiteral("本叠结束"))
+                              : shown.contains(notice),
              qPrintable(shown));
 }
 
@@ -320,11 +329,16 @@ void HeadsDownTest::stackLineGrowsTheWindowDownward() {
         before << control->geometry();
     const QSize size = form->size();
     const QLabel *version = form->findChild<QLabel *>(QStringLiteral("Label3"));
+    const NoticeBar *notice = form->findChild<NoticeBar *>();
     stackSize_ = 30;
     QTest::keyClick(text1(*form), Qt::Key_B, Qt::ControlModifier);
+    QCOMPARE(notice->text(), QStringLiteral("本叠已开始：30 张（Ctrl+Z 撤销）"));
+    // The next answer saved clears the notice; the line stays.
+    type(*form, QStringLiteral("a\n"));
+    QCOMPARE(notice->text(), QString());
     QLabel *line = stackLine(*form);
     QVERIFY(line->isVisible());
-    QCOMPARE(line->text(), QStringLiteral("本叠：0 / 30"));
+    QCOMPARE(line->text(), QStringLiteral("本叠：1 / 30"));
     QVERIFY(line->y() >= version->geometry().bottom());
     QCOMPARE(form->width(), size.width());
     QCOMPARE(form->height(), size.height() + line->height());
@@ -334,8 +348,10 @@ void HeadsDownTest::stackLineGrowsTheWindowDownward() {
     }
     QVERIFY(line->sizeHint().width() <= line->width());
     form->findChild<HeadsDownEntry *>()->endStack->trigger();
+    QCOMPARE(notice->text(), QStringLiteral("本叠已结束（Ctrl+Z 撤销）"));
+    type(*form, QStringLiteral("b\n"));
     // Ended short: the line says so, where it was.
-    QCOMPARE(line->text(), QStringLiteral("本叠结束：0 / 30，少了 30 张，请核对"));
+    QCOMPARE(line->text(), QStringLiteral("本叠结束：1 / 30，少了 29 张，请核对"));
     QCOMPARE(form->height(), size.height() + line->height());
     QVERIFY(line->sizeHint().width() <= line->width());
 }

@@ -18,9 +18,6 @@ namespace {
 
 constexpr qsizetype maxPending = 4;
 
-QString memoryOf(const TallyRead &file) {
-    return mRWINI::ValueIn(file.content, QStringLiteral("Memory"), QStringLiteral("LastChoices"));
-}
 constexpr int enterKey = 13;
 
 bool isRecordable(QChar typed) {
@@ -60,7 +57,9 @@ private:
 };
 
 InputController::InputController(InputWindow &window)
-    : window_(window) {}
+    : window_(window)
+    , history_([this](const std::function<void()> &work) { return handleAndRefresh(work); },
+               [this] { writeNote(); }) {}
 
 int InputController::filterKeyPress(int code) {
     const bool passes = code == 8 || (code >= '1' && code <= '4') || (code >= 'A' && code <= 'D') ||
@@ -85,19 +84,8 @@ void InputController::keyDown(int keyCode) {
 mRWINI::Batch::Result InputController::handle(const std::function<void()> &work) {
     mRWINI::Batch batch;
     const bool outermost = eventDepth_++ == 0;
-    std::shared_ptr<bool> heldRecorded;
-    const TallyRead startedFrom = mRWINI::FileAsRead();
-    if (outermost) {
-        eventAnswers_.clear();
-        eventWroteNote_ = false;
-        eventMemoryBefore_ = memoryOf(mRWINI::FileAsRead());
-        if (!held_.isEmpty()) {
-            heldRecorded = std::make_shared<bool>(false);
-            recordHeld(std::exchange(heldIntoCurrentFile_, false), heldRecorded);
-            if (!heldWaits_)
-                eventMemoryBefore_ = (eventMemoryBefore_ + held_.letters).right(5);
-        }
-    }
+    if (outermost)
+        history_.beginEvent();
     work();
     --eventDepth_;
     const mRWINI::Batch::Result result = batch.finish();
@@ -107,147 +95,25 @@ mRWINI::Batch::Result InputController::handle(const std::function<void()> &work)
         refresh();
     }
     if (outermost) {
-        keepStep(result, startedFrom, heldRecorded && *heldRecorded);
-        holdAfter(result, heldRecorded && *heldRecorded);
+        history_.endEvent(result);
         window_.eventHandled(result);
     }
     return result;
 }
 
-void InputController::recordHeld(bool intoCurrentFile, const std::shared_ptr<bool> &recorded) {
-    heldWaits_ = !intoCurrentFile && !IsSameFile(mRWINI::FileAsRead(), held_.startedFrom);
-    if (heldWaits_)
-        return;
-    // Made again on another program's content, the held answers wait for the operator.
-    mRWINI::Change(
-        int(held_.letters.size()),
-        [letters = held_.letters, startedFrom = held_.startedFrom, intoCurrentFile, recorded] {
-            *recorded = false;
-            if (!intoCurrentFile && !IsSameFile(mRWINI::FileAsRead(), startedFrom))
-                return StoreStatus::of(StoreStatus::Code::ChangedElsewhere);
-            const StoreStatus status = RecordAnswers(letters);
-            *recorded = status.ok();
-            return status;
-        });
-    if (held_.noteUnsaved)
-        writeNote();
-}
-
-void InputController::holdAfter(const mRWINI::Batch::Result &result, bool heldRecorded) {
-    const bool fileRead = result.file.status != TallyRead::Status::Failed;
-    if (result.outcome == mRWINI::Batch::Outcome::Failed) {
-        // A file that could not be read at all is taken to hold what it held last.
-        if (held_.isEmpty()) {
-            held_.startedFrom = fileRead ? result.file : lastKnownFile_;
-            held_.firstFailure = QDateTime::currentDateTime();
-        }
-        if (fileRead)
-            lastKnownFile_ = result.file;
-        held_.letters += eventAnswers_;
-        held_.noteUnsaved = held_.noteUnsaved || eventWroteNote_;
-        return;
-    }
-    if (fileRead && result.outcome != mRWINI::Batch::Outcome::Nested)
-        lastKnownFile_ = result.file;
-    if (heldRecorded) {
-        held_ = HeldAnswers();
-        heldWaits_ = false;
-    } else if (!held_.isEmpty() && result.saved()) {
-        // The file has been saved since, but without the held answers: it has changed.
-        heldWaits_ = true;
-    }
-}
-
-void InputController::keepStep(const mRWINI::Batch::Result &result, const TallyRead &startedFrom,
-                               bool heldRecorded) {
-    using Outcome = mRWINI::Batch::Outcome;
-    // Steps are taken back on the file this program left; another program's change, found
-    // when an event begins or while it saves, ends them.
-    if (result.outcome == Outcome::Remade ||
-        (!steps_.isEmpty() && !IsSameFile(startedFrom, lastSaved_))) {
-        steps_.clear();
-        putBack_.clear();
-    }
-    if (result.saved())
-        lastSaved_ = result.file;
-    if (heldRecorded && result.saved()) {
-        for (Step &step : steps_)
-            step.held = false;
-    }
-    if (eventAnswers_.isEmpty() || result.outcome == Outcome::Remade)
-        return;
-    steps_ << Step{eventAnswers_, eventMemoryBefore_, result.outcome == Outcome::Failed};
-    putBack_.clear();
-}
-
-InputController::StepResult InputController::takeBackStep(StoreStatus *status) {
-    if (steps_.isEmpty())
-        return StepResult::Nothing;
-    Step step = steps_.last();
-    if (step.held) {
-        // Held answers are not in the file: they are only let go.
-        held_.letters.chop(step.letters.size());
-        steps_.removeLast();
-        putBack_ << step;
-        window_.eventHandled({mRWINI::Batch::Outcome::Unchanged, {}, false, 0, lastKnownFile_});
-        return StepResult::Done;
-    }
-    StepResult outcome = StepResult::Done;
-    const mRWINI::Batch::Result result = handleAndRefresh([&] {
-        if (!IsSameFile(mRWINI::FileAsRead(), lastSaved_)) {
-            outcome = StepResult::ChangedElsewhere;
-            return;
-        }
-        const std::optional<SheetStack> stack = ReadSheetStack();
-        step.stackLowered = stack ? std::min<qint64>(stack->done, step.letters.size()) : 0;
-        *status = TakeBackAnswers(step.letters, step.memoryBefore);
-        if (!status->ok())
-            outcome = StepResult::Refused;
+mRWINI::Batch::Result InputController::handleStep(StepKind kind, const QString &description,
+                                                  const std::function<void()> &work) {
+    return handleAndRefresh([&] {
+        history_.markStep(kind, description);
+        work();
     });
-    if (outcome != StepResult::Done)
-        return outcome;
-    if (result.outcome == mRWINI::Batch::Outcome::Failed)
-        return StepResult::NotSaved;
-    steps_.removeLast();
-    putBack_ << step;
-    return StepResult::Done;
-}
-
-InputController::StepResult InputController::putBackStep() {
-    if (putBack_.isEmpty())
-        return StepResult::Nothing;
-    const Step step = putBack_.takeLast();
-    QList<Step> remaining = putBack_;
-    handleAndRefresh([&] {
-        if (RecordAnswers(step.letters).ok()) {
-            eventAnswers_ += step.letters;
-            UncountStackAnswers(step.letters.size() - step.stackLowered);
-        }
-    });
-    // Recording it again is a new event, which would forget what else was taken back.
-    putBack_ = remaining;
-    return StepResult::Done;
-}
-
-void InputController::retrySave() {
-    handleAndRefresh([] {});
-}
-
-void InputController::recordHeldIntoCurrentFile() {
-    heldIntoCurrentFile_ = true;
-    retrySave();
-}
-
-void InputController::discardHeld() {
-    held_ = HeldAnswers();
-    heldWaits_ = false;
 }
 
 std::optional<QByteArray> InputController::contentWithHeld() {
     mRWINI::Batch look(mRWINI::Batch::Closing::Discard);
-    if (!RecordAnswers(held_.letters).ok())
+    if (!RecordAnswers(held().letters).ok())
         return std::nullopt;
-    if (held_.noteUnsaved)
+    if (held().noteUnsaved)
         writeNote();
     return mRWINI::ReadIniFile();
 }
@@ -257,11 +123,13 @@ StoreStatus InputController::recordRecovered(const QString &letters,
     StoreStatus recorded;
     handleAndRefresh([&] {
         recorded = RecordAnswers(letters);
-        if (recorded.ok())
-            eventAnswers_ += letters;
+        if (recorded.ok()) {
+            for (const QChar letter : letters)
+                history_.answerRecorded(letter);
+        }
         if (note) {
             mRWINI::WriteIni(QStringLiteral("Note"), QStringLiteral("Note"), EncodeNote(*note));
-            eventWroteNote_ = true;
+            history_.noteWritten(true);
         }
     });
     return recorded;
@@ -332,7 +200,7 @@ void InputController::writeNote() {
     const bool changes =
         !content || profile::findValue(*content, "Note", "Note") != note.toLocal8Bit();
     mRWINI::WriteIni(QStringLiteral("Note"), QStringLiteral("Note"), note);
-    eventWroteNote_ = eventWroteNote_ || changes;
+    history_.noteWritten(changes);
 }
 
 void InputController::clear() {
@@ -348,7 +216,7 @@ void InputController::record(QChar letter, FailureLog &failures) {
         return;
     }
     ++recordedAnswers_;
-    eventAnswers_ += letter;
+    history_.answerRecorded(letter);
 }
 
 void InputController::refresh() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "event_history.h"
 #include "held_answers.h"
 #include "input_window.h"
 #include "mRWINI.h"
@@ -58,20 +59,19 @@ public:
     int recordedAnswers() const { return recordedAnswers_; }
     // The letters of the answers recorded in events whose save failed and not saved since,
     // in order: the held answers.
-    QString unsavedAnswers() const { return held_.letters; }
+    QString unsavedAnswers() const { return history_.held().letters; }
 
-    // Answers (and the note) whose save failed, held until a save works. Every event first
-    // records them, then its own answers, in one batch, while the file holds the bytes the
-    // first failing save started from; once another program has changed it, they wait for
-    // the operator (heldWaitsForOperator).
-    const HeldAnswers &held() const { return held_; }
-    bool heldWaitsForOperator() const { return heldWaits_; }
+    // The events of this run: held answers, the steps that take back and put back act on (see
+    // EventHistory).
+    EventHistory &history() { return history_; }
+    const HeldAnswers &held() const { return history_.held(); }
+    bool heldWaitsForOperator() const { return history_.heldWaitsForOperator(); }
     // Tries the save again: an event of its own, which records what is held.
-    void retrySave();
+    void retrySave() { history_.retry(); }
     // Records what is held into the file as it is now, whatever another program made of it.
-    void recordHeldIntoCurrentFile();
-    // Forgets what is held.
-    void discardHeld();
+    void recordHeldIntoCurrentFile() { history_.recordHeldIntoCurrentFile(); }
+    // Forgets what is held (放弃), with its steps, for good.
+    void discardHeld() { history_.giveUp(); }
     // The tally file's content with what is held recorded into it, as a save would write it;
     // nothing when the file cannot be read or the answers cannot be recorded. Writes nothing.
     std::optional<QByteArray> contentWithHeld();
@@ -80,30 +80,10 @@ public:
     // could not be recorded (a count that is not a numeral, say), or Ok once they are in the
     // file or held.
     StoreStatus recordRecovered(const QString &letters, const std::optional<QString> &note);
-
-    // The events of this run that recorded answers, held ones included, can be taken back
-    // whole, newest first, and put back whole.
-    enum class StepResult {
-        Done,
-        Nothing,          // no event to take back or put back
-        ChangedElsewhere, // another program has changed the file since: refused
-        NotSaved,         // the take back could not be saved: it stays recorded
-        Refused,          // a stored count is not a numeral; status() says which
-    };
-    // The answers of the newest event that can be taken back, or 0 when there is none (before
-    // this run's first event, answers are taken back one at a time from "LastChoices").
-    int stepAnswers() const { return steps_.isEmpty() ? 0 : int(steps_.last().letters.size()); }
-    // The answers of the newest event taken back, which put back would record again.
-    int putBackAnswers() const {
-        return putBack_.isEmpty() ? 0 : int(putBack_.last().letters.size());
-    }
-    StepResult takeBackStep(StoreStatus *status);
-    StepResult putBackStep();
-    // After a new tally: the events before it are no longer in the file.
-    void forgetSteps() {
-        steps_.clear();
-        putBack_.clear();
-    }
+    // Runs work, an event that sets the key or a stack, as a step of that kind that take back
+    // undoes whole.
+    mRWINI::Batch::Result handleStep(StepKind kind, const QString &description,
+                                     const std::function<void()> &work);
 
 private:
     class FailureLog;
@@ -113,38 +93,10 @@ private:
     void writeNote();
     void record(QChar letter, FailureLog &failures);
     void refresh();
-    // At the start of an outermost event: records what is held, as one change, when the
-    // file allows; *recorded tells, once the batch has closed, whether it went in.
-    void recordHeld(bool intoCurrentFile, const std::shared_ptr<bool> &recorded);
-    void holdAfter(const mRWINI::Batch::Result &result, bool heldRecorded);
 
     InputWindow &window_;
     int recordedAnswers_ = 0;
     // Events being handled now; an event inside another is part of it.
     int eventDepth_ = 0;
-    // The letters the outermost event being handled has recorded, and whether it wrote the
-    // note.
-    QString eventAnswers_;
-    bool eventWroteNote_ = false;
-    HeldAnswers held_;
-    bool heldWaits_ = false;
-    // The file as the last event that could read it left it, and as this program last saved
-    // it.
-    TallyRead lastKnownFile_;
-    TallyRead lastSaved_;
-    struct Step {
-        QString letters;
-        QString memoryBefore;
-        bool held = false;
-        // What the take back counted off the open stack of sheets, which put back counts again.
-        qint64 stackLowered = 0;
-    };
-    QList<Step> steps_;
-    QList<Step> putBack_;
-    // "LastChoices" when the outermost event being handled began, held answers recorded.
-    QString eventMemoryBefore_;
-    void keepStep(const mRWINI::Batch::Result &result, const TallyRead &startedFrom,
-                  bool heldRecorded);
-    // The next outermost event records what is held into the file as it is.
-    bool heldIntoCurrentFile_ = false;
+    EventHistory history_;
 };

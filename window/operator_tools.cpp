@@ -110,6 +110,17 @@ OperatorTools::OperatorTools(QWidget *window, InputWindow &io, InputController &
         return process.startDetached();
     };
     folderOpener = QStringLiteral("xdg-open");
+    askYesNo = [this](const QString &question) {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Zelvora"), question,
+                        QMessageBox::NoButton, window_);
+        box.setTextFormat(Qt::PlainText);
+        QPushButton *yes = box.addButton(QStringLiteral("是"), QMessageBox::AcceptRole);
+        QPushButton *no = box.addButton(QStringLiteral("否"), QMessageBox::RejectRole);
+        box.setDefaultButton(no);
+        box.setEscapeButton(no);
+        box.exec();
+        return box.clickedButton() == yes;
+    };
     confirm = [this](const QString &question) {
         QMessageBox box(QMessageBox::Question, QStringLiteral("Zelvora"), question,
                         QMessageBox::NoButton, window_);
@@ -146,18 +157,39 @@ void OperatorTools::tallyRefreshed(const ReportTexts &texts) {
     }
 }
 
-// The entries say what they would do: a whole event of this run, or one answer.
+namespace {
+
+QString takeBackText(const HistoryStep &step) {
+    if (step.kind != StepKind::Answers)
+        return QStringLiteral("撤销%1").arg(step.description);
+    return step.letters.size() > 1
+               ? QStringLiteral("撤销上一步的 %1 个答案").arg(step.letters.size())
+               : QStringLiteral("撤销上一个答案");
+}
+
+QString putBackText(const HistoryStep &step) {
+    if (step.kind != StepKind::Answers)
+        return QStringLiteral("恢复%1").arg(step.description);
+    return step.letters.size() > 1 ? QStringLiteral("恢复 %1 个答案").arg(step.letters.size())
+                                   : QStringLiteral("恢复");
+}
+
+} // namespace
+
+// The entries say what they would do: clear what is pending, take back a step of this run, or
+// one answer.
 void OperatorTools::forgetTakenBackAfterNewAnswers() {
     if (controller_.recordedAnswers() != recordedWhenTakenBack_)
         takenBack_.clear();
-    const int step = controller_.stepAnswers();
-    takeBack->setText(step > 1 ? QStringLiteral("撤销上一步的 %1 个答案").arg(step)
-                               : QStringLiteral("撤销上一个答案"));
-    takeBack->setEnabled(step > 0 || !last_.memory.isEmpty() || !controller_.held().isEmpty());
-    const int putBackStep = controller_.putBackAnswers();
-    putBack->setText(putBackStep > 1 ? QStringLiteral("恢复 %1 个答案").arg(putBackStep)
-                                     : QStringLiteral("恢复"));
-    putBack->setEnabled(putBackStep > 0 || !takenBack_.isEmpty());
+    const QString pending = InputController::mappedText(io_.text1());
+    const HistoryStep *step = controller_.history().nextTakeBack();
+    takeBack->setText(!pending.isEmpty() ? QStringLiteral("清除未记录的输入 %1").arg(pending)
+                      : step             ? takeBackText(*step)
+                                         : QStringLiteral("撤销上一个答案"));
+    takeBack->setEnabled(!pending.isEmpty() || step || !last_.memory.isEmpty());
+    const HistoryStep *again = controller_.history().nextPutBack();
+    putBack->setText(again ? putBackText(*again) : QStringLiteral("恢复"));
+    putBack->setEnabled(again || !takenBack_.isEmpty());
 }
 
 void OperatorTools::showMenu(const QPoint &globalPosition, QMenu *standard) {
@@ -179,13 +211,21 @@ void OperatorTools::showMenu(const QPoint &globalPosition, QMenu *standard) {
     menu->exec(globalPosition);
 }
 
-// Pending answers are corrected with Backspace; only recorded ones are taken back.
+// Pending answers are cleared first (a paste always leaves four), recording nothing; the next
+// Ctrl+Z takes back a step of this run, or, before the first, one answer.
 void OperatorTools::takeBackAnswer() {
-    if (!io_.text1().isEmpty() || !takeBack->isEnabled())
-        return;
     forgetTakenBackAfterNewAnswers();
-    if (controller_.stepAnswers() > 0) {
-        takeBackStep();
+    if (!takeBack->isEnabled())
+        return;
+    if (const QString pending = InputController::mappedText(io_.text1()); !pending.isEmpty()) {
+        controller_.clear();
+        if (notify)
+            notify(QStringLiteral("已清除未记录的输入 %1").arg(pending));
+        forgetTakenBackAfterNewAnswers();
+        return;
+    }
+    if (controller_.history().nextTakeBack()) {
+        moveStep(true);
         return;
     }
     std::shared_ptr<const TakeBackResult> taken;
@@ -200,15 +240,13 @@ void OperatorTools::takeBackAnswer() {
     if (result.outcome != mRWINI::Batch::Outcome::Failed && taken->taken)
         takenBack_ << *taken->taken;
     recordedWhenTakenBack_ = controller_.recordedAnswers();
-    putBack->setEnabled(!takenBack_.isEmpty());
+    forgetTakenBackAfterNewAnswers();
 }
 
 void OperatorTools::putBackAnswer() {
     forgetTakenBackAfterNewAnswers();
-    if (controller_.putBackAnswers() > 0) {
-        controller_.putBackStep();
-        recordedWhenTakenBack_ = controller_.recordedAnswers();
-        forgetTakenBackAfterNewAnswers();
+    if (controller_.history().nextPutBack()) {
+        moveStep(false);
         return;
     }
     if (takenBack_.isEmpty())
@@ -223,21 +261,25 @@ void OperatorTools::putBackAnswer() {
     } else if (result.outcome != mRWINI::Batch::Outcome::Failed) {
         takenBack_.removeLast();
     }
-    putBack->setEnabled(!takenBack_.isEmpty());
+    recordedWhenTakenBack_ = controller_.recordedAnswers();
+    forgetTakenBackAfterNewAnswers();
 }
 
-void OperatorTools::takeBackStep() {
-    StoreStatus status;
-    switch (controller_.takeBackStep(&status)) {
-    case InputController::StepResult::ChangedElsewhere:
-        warn(QStringLiteral("统计文件在上一步之后已被另一个程序改动，无法撤销上一步。"));
+// A step refused stays where it was, and the operator is told why.
+void OperatorTools::moveStep(bool back) {
+    EventHistory &history = controller_.history();
+    const StepOutcome outcome = back ? history.takeBack() : history.putBack();
+    const QString what = back ? QStringLiteral("撤销") : QStringLiteral("恢复");
+    switch (outcome.code) {
+    case StepOutcome::Code::ChangedElsewhere:
+        warn(QStringLiteral("统计文件在这一步之后已被另一个程序改动，无法%1这一步。").arg(what));
         break;
-    case InputController::StepResult::Refused:
-        warn(QStringLiteral("无法撤销上一步：%1").arg(DescribeStatus(status)));
+    case StepOutcome::Code::NotSaved:
+    case StepOutcome::Code::Refused:
+        warn(QStringLiteral("无法%1这一步：%2").arg(what, DescribeStatus(outcome.status)));
         break;
-    case InputController::StepResult::Done:
-    case InputController::StepResult::NotSaved:
-    case InputController::StepResult::Nothing:
+    case StepOutcome::Code::Done:
+    case StepOutcome::Code::Nothing:
         break;
     }
     recordedWhenTakenBack_ = controller_.recordedAnswers();
@@ -270,7 +312,7 @@ void OperatorTools::startNewTally() {
         return;
     }
     takenBack_.clear();
-    controller_.forgetSteps();
+    controller_.history().forgetSteps();
     forgetTakenBackAfterNewAnswers();
     emit noteReset();
 }
@@ -279,11 +321,24 @@ QList<QStringList> OperatorTools::resultTable() const {
     return ResultTable(last_, io_.text2());
 }
 
+// A key set is a step of its own, which Ctrl+Z takes back whole, and the notice says what was
+// set, so keys typed heads-down into the box are never lost unsaid.
 void OperatorTools::setAnswerKey() {
     controller_.CommitInput();
+    if (dialogOpens)
+        dialogOpens();
     const std::optional<QString> key = chooseKey(last_.analysis ? last_.analysis->key : QString());
-    if (key)
-        controller_.handleAndRefresh([&key] { SetAnswerKey(*key); });
+    if (!key)
+        return;
+    if (key->size() == 4 && !askYesNo(QStringLiteral("四个选项都算正确？")))
+        return;
+    const QString what = key->isEmpty() ? QStringLiteral("清除正确答案")
+                                        : QStringLiteral("设置正确答案 %1").arg(*key);
+    const mRWINI::Batch::Result result =
+        controller_.handleStep(StepKind::Key, what, [&key] { SetAnswerKey(*key); });
+    if (result.saved() && notify)
+        notify(key->isEmpty() ? QStringLiteral("正确答案已清除（Ctrl+Z 撤销）")
+                              : QStringLiteral("正确答案已设为 %1（Ctrl+Z 撤销）").arg(*key));
 }
 
 void OperatorTools::retrySaving() {

@@ -70,6 +70,12 @@ public:
     std::function<void(QMenu *menu)> addMoreEntries;
     // Whether the operator confirms a question; a message box. Tests replace it.
     std::function<bool(const QString &question)> confirm;
+    // A question answered 是 or 否 (the default); a message box. Tests replace it.
+    std::function<bool(const QString &question)> askYesNo;
+    // A dialog that takes the keys is about to open: its sound cue.
+    std::function<void()> dialogOpens;
+    // Tells the operator in the notice line, for what heads-down typing must not miss.
+    std::function<void(const QString &text)> notify;
     // What 重试保存 (Ctrl+R) does while nothing is held: offers the answers of earlier runs
     // left for later.
     std::function<void()> offerRecovered;
@@ -82,7 +88,8 @@ private:
     QAction *addTool(const QString &text, const QList<QKeySequence> &keys,
                      void (OperatorTools::*slot)());
     void takeBackAnswer();
-    void takeBackStep();
+    // Takes back (back) or puts back the next step of the history.
+    void moveStep(bool back);
     void putBackAnswer();
     void startNewTally();
     void exportAsCsv();

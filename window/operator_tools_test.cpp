@@ -5,6 +5,7 @@
 #include "form1.h"
 #include "mRWINI.h"
 #include "message_box_catcher.h"
+#include "notice_bar.h"
 #include "operator_tools.h"
 #include "result_table.h"
 #include "run_as_nobody.h"
@@ -54,13 +55,15 @@ private slots:
     void redoUntilANewAnswer();
     void undoOfAPaste();
     void answerKeyAddsTheReportsLine();
+    void strayKeyBoxLosesNoAnswerUnsaid_data();
+    void strayKeyBoxLosesNoAnswerUnsaid();
     void answerKeyBoxTakesLettersAndDigits();
     void folderThatCannotBeOpenedIsSaid_data();
     void folderThatCannotBeOpenedIsSaid();
     void chartPictureGetsItsExtension();
     void undoOfHeldAnswers();
     void undoAfterAnotherProgramsChange();
-    void undoWithPendingAnswersDoesNothing();
+    void undoWithPendingAnswersClearsThemFirst();
     void undoOfACountOfZero();
     void undoOfACountThatIsNoNumeral();
     void undoThenRedoRestoresExactly_data();
@@ -222,7 +225,47 @@ void OperatorToolsTest::answerKeyAddsTheReportsLine() {
     QCOMPARE(tally->content(), plain);
     QCOMPARE(chart->title(), QStringLiteral("答案分布（总计 10）"));
     QVERIFY(!label1->text().contains(QStringLiteral("正确率")));
+    QCOMPARE(form->findChild<NoticeBar *>()->text(),
+             QStringLiteral("正确答案已清除（Ctrl+Z 撤销）"));
+    // The next answer saved clears the notice: the window is as it was.
+    answer(*form, QStringLiteral("a"));
     QCOMPARE(form->size(), size);
+}
+
+// Heads down, a stray Ctrl+K takes the next keys into the key's box: a key of all four letters
+// asks first (default 否), a key set says so in the notice, and Ctrl+Z takes it back.
+void OperatorToolsTest::strayKeyBoxLosesNoAnswerUnsaid_data() {
+    QTest::addColumn<bool>("allFourConfirmed");
+    QTest::addColumn<QString>("notice");
+    QTest::addColumn<QByteArray>("afterUndo");
+    const QByteArray plain = tallyFile("1,0,0,0", "A");
+    QTest::newRow("all four: 否 (the default) sets nothing")
+        << false << QString() << tallyFile("0,0,0,0", "");
+    QTest::newRow("all four: 是 sets it, Ctrl+Z takes it back")
+        << true << QStringLiteral("正确答案已设为 ABCD（Ctrl+Z 撤销）") << plain;
+}
+
+void OperatorToolsTest::strayKeyBoxLosesNoAnswerUnsaid() {
+    QFETCH(bool, allFourConfirmed);
+    QFETCH(QString, notice);
+    QFETCH(QByteArray, afterUndo);
+    auto form = openWindow();
+    answer(*form, QStringLiteral("a"));
+    QStringList asked;
+    tools(*form)->chooseKey = [](const QString &) { return std::optional<QString>("ABCD"); };
+    tools(*form)->askYesNo = [&](const QString &question) {
+        asked << question;
+        return allFourConfirmed;
+    };
+    keys(*form, Qt::Key_K, Qt::ControlModifier);
+    QCOMPARE(asked, QStringList{QStringLiteral("四个选项都算正确？")});
+    QCOMPARE(tally->content().contains("[Key]\nAnswer=ABCD\n"), allFourConfirmed);
+    const QString shown = form->findChild<NoticeBar *>()->text();
+    QVERIFY2(notice.isEmpty() ? !shown.contains(QStringLiteral("正确答案"))
+                              : shown.contains(notice),
+             qPrintable(shown));
+    keys(*form, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(tally->content(), afterUndo);
 }
 
 void OperatorToolsTest::answerKeyBoxTakesLettersAndDigits() {
@@ -282,13 +325,22 @@ void OperatorToolsTest::undoAfterAnotherProgramsChange() {
     QCOMPARE(tools(*form)->takeBack->text(), QStringLiteral("撤销上一个答案"));
 }
 
-void OperatorToolsTest::undoWithPendingAnswersDoesNothing() {
+// Ctrl+Z with pending letters clears them, recording nothing, and says so; the menu entry says
+// which of the two it will do. The next Ctrl+Z takes back the step before them.
+void OperatorToolsTest::undoWithPendingAnswersClearsThemFirst() {
     auto form = openWindow();
     answer(*form, QStringLiteral("a"));
-    QTest::keyClicks(text1(*form), QStringLiteral("bc"));
+    QTest::keyClicks(text1(*form), QStringLiteral("b3"));
+    OperatorTools *tools = form->findChild<OperatorTools *>();
+    QCOMPARE(tools->takeBack->text(), QStringLiteral("清除未记录的输入 BC"));
     keys(*form, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(text1(*form)->text(), QStringLiteral("bc"));
+    QCOMPARE(text1(*form)->text(), QString());
     QCOMPARE(tally->content(), tallyFile("1,0,0,0", "A"));
+    QVERIFY(
+        form->findChild<NoticeBar *>()->text().contains(QStringLiteral("已清除未记录的输入 BC")));
+    QCOMPARE(tools->takeBack->text(), QStringLiteral("撤销上一个答案"));
+    keys(*form, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(tally->content(), tallyFile("0,0,0,0", ""));
 }
 
 void OperatorToolsTest::undoOfACountOfZero() {

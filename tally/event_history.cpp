@@ -1,0 +1,252 @@
+#include "event_history.h"
+
+#include "profile_format.h"
+
+#include <QDateTime>
+
+namespace {
+
+const QByteArray noteSection = "Note";
+
+// content, with the note that now holds, where content holds its own: a step never takes the
+// note back, and leaves the file's layout as the step found it.
+QByteArray withNoteOf(const QByteArray &content, const QByteArray &now) {
+    const std::optional<QByteArray> note = profile::findValue(now, noteSection, noteSection);
+    return note ? profile::withValue(content, noteSection, noteSection, *note) : content;
+}
+
+} // namespace
+
+QByteArray WithoutNote(const QByteArray &content) {
+    return profile::withoutSection(content, noteSection);
+}
+
+EventHistory::EventHistory(EventRunner runEvent, std::function<void()> writeNote)
+    : runEvent_(std::move(runEvent))
+    , writeNote_(std::move(writeNote)) {}
+
+void EventHistory::beginEvent() {
+    eventLetters_.clear();
+    eventWroteNote_ = false;
+    eventKind_.reset();
+    eventDescription_.clear();
+    heldRecorded_.reset();
+    eventStartedFrom_ = mRWINI::FileAsRead();
+    const bool intoCurrentFile = std::exchange(intoCurrentFile_, false);
+    // A file that cannot be read is no change of another program's: held answers wait for the
+    // next retry.
+    if (!held_.isEmpty() && !navigating_ && eventStartedFrom_.status != TallyRead::Status::Failed) {
+        heldWaits_ = !intoCurrentFile && !IsSameFile(eventStartedFrom_, held_.startedFrom);
+        if (!heldWaits_) {
+            heldRecorded_ = std::make_shared<bool>(false);
+            // Made again on another program's content, the held answers wait for the operator.
+            mRWINI::Change(int(held_.letters.size()), [letters = held_.letters,
+                                                       startedFrom = held_.startedFrom,
+                                                       intoCurrentFile, recorded = heldRecorded_] {
+                *recorded = false;
+                if (!intoCurrentFile && !IsSameFile(mRWINI::FileAsRead(), startedFrom))
+                    return StoreStatus::of(StoreStatus::Code::ChangedElsewhere);
+                const StoreStatus status = RecordAnswers(letters);
+                *recorded = status.ok();
+                return status;
+            });
+            if (held_.noteUnsaved)
+                writeNote_();
+        }
+    }
+    eventBefore_ = mRWINI::ReadIniFile();
+}
+
+void EventHistory::markStep(StepKind kind, const QString &description) {
+    eventKind_ = kind;
+    eventDescription_ = description;
+}
+
+void EventHistory::endEvent(const mRWINI::Batch::Result &result) {
+    if (result.outcome == mRWINI::Batch::Outcome::Remade) {
+        // Another program's change came between: no step of this run chains to the file now.
+        forgetSteps();
+    } else if (!navigating_) {
+        // Another program's change found when the event began ends the steps too; a file that
+        // could not be read says nothing.
+        const HistoryStep *newest = nullptr;
+        for (const HistoryStep &step : steps_) {
+            if (!step.held)
+                newest = &step;
+        }
+        if (newest && eventStartedFrom_.status != TallyRead::Status::Failed &&
+            WithoutNote(eventStartedFrom_.content) != WithoutNote(newest->after))
+            forgetSteps();
+    }
+    mergeRecordedHeld(result);
+    if (!navigating_)
+        keepEventStep(result);
+    holdAfter(result);
+}
+
+// Held answers recorded by this event become one saved step, their held steps with it.
+void EventHistory::mergeRecordedHeld(const mRWINI::Batch::Result &result) {
+    if (!heldRecorded_ || !*heldRecorded_ || !result.saved())
+        return;
+    QList<HistoryStep> kept;
+    for (const HistoryStep &step : steps_) {
+        if (!step.held)
+            kept << step;
+    }
+    if (eventBefore_)
+        kept << HistoryStep{StepKind::Answers,         held_.letters, QString(),
+                            eventStartedFrom_.content, *eventBefore_, false};
+    steps_ = kept;
+}
+
+void EventHistory::keepEventStep(const mRWINI::Batch::Result &result) {
+    using Outcome = mRWINI::Batch::Outcome;
+    const bool isStep = !eventLetters_.isEmpty() || eventKind_;
+    if (!isStep || result.outcome == Outcome::Remade || result.outcome == Outcome::Nested)
+        return;
+    HistoryStep step{
+        eventKind_.value_or(StepKind::Answers), eventLetters_, eventDescription_, {}, {}, false};
+    if (result.outcome == Outcome::Failed) {
+        // Only answers are held; a setting that was not saved is no step.
+        if (eventLetters_.isEmpty())
+            return;
+        step.kind = StepKind::Answers;
+        step.held = true;
+    } else {
+        if (!eventBefore_ || WithoutNote(*eventBefore_) == WithoutNote(result.file.content))
+            return;
+        step.before = *eventBefore_;
+        step.after = result.file.content;
+    }
+    steps_ << step;
+    if (!std::exchange(keepTakenBack_, false))
+        takenBack_.clear();
+}
+
+void EventHistory::holdAfter(const mRWINI::Batch::Result &result) {
+    const bool fileRead = result.file.status != TallyRead::Status::Failed;
+    const bool heldRecorded = heldRecorded_ && *heldRecorded_;
+    if (result.outcome == mRWINI::Batch::Outcome::Failed) {
+        // A file that could not be read at all is taken to hold what it held last.
+        if (held_.isEmpty()) {
+            held_.startedFrom = fileRead ? result.file : lastKnownFile_;
+            held_.firstFailure = QDateTime::currentDateTime();
+        }
+        if (fileRead)
+            lastKnownFile_ = result.file;
+        held_.letters += eventLetters_;
+        held_.noteUnsaved = held_.noteUnsaved || eventWroteNote_;
+        return;
+    }
+    if (fileRead && result.outcome != mRWINI::Batch::Outcome::Nested)
+        lastKnownFile_ = result.file;
+    if (heldRecorded) {
+        held_ = HeldAnswers();
+        heldWaits_ = false;
+    } else if (!held_.isEmpty() && result.saved() && !navigating_) {
+        // The file has been saved since, but without the held answers: it has changed.
+        heldWaits_ = true;
+    }
+}
+
+void EventHistory::retry() {
+    runEvent_([] {});
+}
+
+void EventHistory::recordHeldIntoCurrentFile() {
+    intoCurrentFile_ = true;
+    retry();
+}
+
+void EventHistory::giveUp() {
+    held_ = HeldAnswers();
+    heldWaits_ = false;
+    const auto isHeld = [](const HistoryStep &step) { return step.held; };
+    steps_.removeIf(isHeld);
+    takenBack_.removeIf(isHeld);
+}
+
+void EventHistory::forgetSteps() {
+    steps_.removeIf([](const HistoryStep &step) { return !step.held; });
+    takenBack_.clear();
+}
+
+StepOutcome EventHistory::takeBack() {
+    if (steps_.isEmpty())
+        return {};
+    const HistoryStep step = steps_.last();
+    if (step.held) {
+        // Held answers are not in the file: they are only let go.
+        held_.letters.chop(step.letters.size());
+        if (held_.isEmpty()) {
+            held_ = HeldAnswers();
+            heldWaits_ = false;
+        }
+        steps_.removeLast();
+        takenBack_ << step;
+        return {StepOutcome::Code::Done, StoreStatus(), step};
+    }
+    const StepOutcome outcome = moveStep(step, true);
+    if (outcome.code == StepOutcome::Code::Done) {
+        steps_.removeLast();
+        takenBack_ << step;
+    }
+    return outcome;
+}
+
+StepOutcome EventHistory::putBack() {
+    if (takenBack_.isEmpty())
+        return {};
+    const HistoryStep step = takenBack_.last();
+    if (step.held) {
+        // Recorded again as the event it was: saved now, or held again.
+        takenBack_.removeLast();
+        keepTakenBack_ = true;
+        runEvent_([this, &step] {
+            if (RecordAnswers(step.letters).ok())
+                eventLetters_ += step.letters;
+        });
+        keepTakenBack_ = false;
+        return {StepOutcome::Code::Done, StoreStatus(), step};
+    }
+    const StepOutcome outcome = moveStep(step, false);
+    if (outcome.code == StepOutcome::Code::Done) {
+        takenBack_.removeLast();
+        steps_ << step;
+    }
+    return outcome;
+}
+
+// Takes step back (back) or puts it back, as one event: only while the file, its note aside,
+// is what the step left (or found), also when the change is made again on new content.
+StepOutcome EventHistory::moveStep(const HistoryStep &step, bool back) {
+    const QByteArray &expected = back ? step.after : step.before;
+    const QByteArray &wanted = back ? step.before : step.after;
+    StoreStatus refused;
+    navigating_ = true;
+    const mRWINI::Batch::Result result = runEvent_([&] {
+        if (mRWINI::FileAsRead().status == TallyRead::Status::Failed) {
+            refused = mRWINI::FileAsRead().failure;
+            return;
+        }
+        mRWINI::Change(0, [&expected, &wanted] {
+            const std::optional<QByteArray> now = mRWINI::ReadIniFile();
+            if (!now)
+                return StoreStatus();
+            if (WithoutNote(*now) != WithoutNote(expected))
+                return StoreStatus::of(StoreStatus::Code::ChangedElsewhere);
+            mRWINI::WriteIniFile(withNoteOf(wanted, *now));
+            return StoreStatus();
+        });
+    });
+    navigating_ = false;
+    if (!refused.ok())
+        return {StepOutcome::Code::Refused, refused, step};
+    if (result.outcome == mRWINI::Batch::Outcome::Failed)
+        return {StepOutcome::Code::NotSaved, result.status, step};
+    if (WithoutNote(result.file.content) != WithoutNote(wanted))
+        return {StepOutcome::Code::ChangedElsewhere,
+                StoreStatus::of(StoreStatus::Code::ChangedElsewhere, result.file.failure.path),
+                step};
+    return {StepOutcome::Code::Done, StoreStatus(), step};
+}

@@ -1,0 +1,282 @@
+#include "event_history.h"
+
+#include "add_sum.h"
+#include "answer_key.h"
+#include "failing_call.h"
+#include "profile_format.h"
+#include "sheet_stack.h"
+#include "temporary_tally.h"
+
+#include <QFile>
+#include <QTest>
+
+#include <optional>
+
+namespace {
+
+const QByteArray fresh =
+    "[Statistics]\nA=0\nB=0\nC=0\nD=0\n[Memory]\nLastChoices=\n[Note]\nNote=\n";
+
+// Drives a history as the window's controller does: each token below is one event of the
+// window, in one batch.
+class Driver {
+public:
+    explicit Driver(TemporaryTally &tally)
+        : tally_(tally)
+        , history_([this](const std::function<void()> &work) { return event(work); }, [] {}) {}
+
+    // Runs one token: a-d an answer; p:LETTERS a paste; ro / rw the file read-only or writable
+    // again; ext another program adds 7 to D; x a retry whose read of the file fails; r a retry;
+    // cur 记录到当前文件; give 放弃; z take back; y put back; sN a stack of N; se the stack
+    // ended; kKEY the answer key set.
+    void run(const QString &token) {
+        if (token.size() == 1 && token[0] >= u'a' && token[0] <= u'd') {
+            answers(token.toUpper());
+        } else if (token.startsWith(QStringLiteral("p:"))) {
+            answers(token.mid(2));
+        } else if (token == QStringLiteral("ro") || token == QStringLiteral("rw")) {
+            QFile::setPermissions(tally_.path(), token == QStringLiteral("ro")
+                                                     ? QFile::ReadOwner
+                                                     : QFile::ReadOwner | QFile::WriteOwner);
+        } else if (token == QStringLiteral("ext")) {
+            const QByteArray now = tally_.content();
+            const int d =
+                profile::findValue(now, "Statistics", "D").value_or("0").toInt(nullptr, 36);
+            tally_.setContent(
+                profile::withValue(now, "Statistics", "D", QByteArray::number(d + 7, 36)));
+        } else if (token == QStringLiteral("x")) {
+            const FailNthCall<&SystemCalls::open> unreadable(1, EIO);
+            history_.retry();
+        } else if (token == QStringLiteral("r")) {
+            history_.retry();
+        } else if (token == QStringLiteral("cur")) {
+            history_.recordHeldIntoCurrentFile();
+        } else if (token == QStringLiteral("give")) {
+            history_.giveUp();
+        } else if (token == QStringLiteral("z")) {
+            last_ = history_.takeBack().code;
+        } else if (token == QStringLiteral("y")) {
+            last_ = history_.putBack().code;
+        } else if (token == QStringLiteral("se")) {
+            setting(StepKind::Stack, [] { EndSheetStack(); });
+        } else if (token.startsWith(u's')) {
+            setting(StepKind::Stack, [n = token.mid(1).toLongLong()] { StartSheetStack(n); });
+        } else if (token.startsWith(u'k')) {
+            setting(StepKind::Key, [key = token.mid(1)] { SetAnswerKey(key); });
+        } else {
+            qFatal("unknown token %s", qPrintable(token));
+        }
+    }
+
+    EventHistory &history() { return history_; }
+    std::optional<StepOutcome::Code> last() const { return last_; }
+
+private:
+    mRWINI::Batch::Result event(const std::function<void()> &work) {
+        mRWINI::Batch batch;
+        history_.beginEvent();
+        work();
+        const mRWINI::Batch::Result result = batch.finish();
+        history_.endEvent(result);
+        return result;
+    }
+
+    void answers(const QString &letters) {
+        event([&] {
+            for (const QChar letter : letters) {
+                if (AddSum(*ChoiceNumber(letter)).ok())
+                    history_.answerRecorded(letter);
+            }
+        });
+    }
+
+    void setting(StepKind kind, const std::function<void()> &change) {
+        event([&] {
+            history_.markStep(kind, QStringLiteral("设置"));
+            change();
+        });
+    }
+
+    TemporaryTally &tally_;
+    EventHistory history_;
+    std::optional<StepOutcome::Code> last_;
+};
+
+QString countsIn(const QByteArray &file) {
+    QStringList counts;
+    for (const char *letter : {"A", "B", "C", "D"})
+        counts << QString::number(
+            profile::findValue(file, "Statistics", letter).value_or("0").toLongLong(nullptr, 36));
+    return counts.join(u',');
+}
+
+QString stackIn(const QByteArray &file) {
+    const std::optional<QByteArray> size = profile::findValue(file, "Stack", "Size");
+    const std::optional<QByteArray> done = profile::findValue(file, "Stack", "Done");
+    return size ? QString::fromLatin1(done.value_or("?") + '/' + *size) : QString();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::optional<StepOutcome::Code>)
+
+// Sequences of the operator's keys, failing saves and another program's changes against the
+// file and the history after them: every answer is in the file at most once, none given up
+// comes back, and a refused step stays and says why.
+class EventHistoryTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void sequences_data();
+    void sequences();
+    void takeBackKeepsTheNoteAndTheLayout();
+};
+
+void EventHistoryTest::sequences_data() {
+    QTest::addColumn<QString>("tokens");
+    QTest::addColumn<QString>("counts");
+    QTest::addColumn<QString>("stack");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("held");
+    QTest::addColumn<bool>("waits");
+    QTest::addColumn<std::optional<StepOutcome::Code>>("last");
+    using Code = StepOutcome::Code;
+    const std::optional<Code> none;
+
+    QTest::newRow("two answers taken back and put back")
+        << "a b z z y y"
+        << "1,1,0,0"
+        << ""
+        << ""
+        << "" << false << std::optional<Code>(Code::Done);
+    QTest::newRow("given-up answers never come back with Ctrl+Z, Ctrl+Y")
+        << "a ro b c give rw z y"
+        << "1,0,0,0"
+        << ""
+        << ""
+        << "" << false << std::optional<Code>(Code::Done);
+    QTest::newRow("put back after another program's change is refused and stays")
+        << "a b z ext y"
+        << "1,0,0,7"
+        << ""
+        << ""
+        << "" << false << std::optional<Code>(Code::ChangedElsewhere);
+    QTest::newRow("take back after another program's change is refused")
+        << "a ext z"
+        << "1,0,0,7"
+        << ""
+        << ""
+        << "" << false << std::optional<Code>(Code::ChangedElsewhere);
+    QTest::newRow("a held step taken back and put back counts the stack once")
+        << "s2 ro p:AB z rw y"
+        << "1,1,0,0"
+        << "2/2"
+        << ""
+        << "" << false << std::optional<Code>(Code::Done);
+    QTest::newRow("take back, a new stack, then nothing to put back")
+        << "s5 p:AB z s3 y"
+        << "0,0,0,0"
+        << "0/3"
+        << ""
+        << "" << false << std::optional<Code>(Code::Nothing);
+    QTest::newRow("a failed read is no change: held answers go in at the next retry")
+        << "ro a x rw r"
+        << "1,0,0,0"
+        << ""
+        << ""
+        << "" << false << none;
+    QTest::newRow("saves failing from the start keep their steps")
+        << "ro a b z rw r"
+        << "1,0,0,0"
+        << ""
+        << ""
+        << "" << false << std::optional<Code>(Code::Done);
+    QTest::newRow("held answers recorded by a retry are one step")
+        << "ro a b rw r z"
+        << "0,0,0,0"
+        << ""
+        << ""
+        << "" << false << std::optional<Code>(Code::Done);
+    QTest::newRow("another program's change: held answers wait") << "ro a ext rw r"
+                                                                 << "0,0,0,7"
+                                                                 << ""
+                                                                 << ""
+                                                                 << "A" << true << none;
+    QTest::newRow("记录到当前文件 records them once") << "ro a ext rw r cur cur"
+                                                      << "1,0,0,7"
+                                                      << ""
+                                                      << ""
+                                                      << "" << false << none;
+    QTest::newRow("a key set is a step of its own")
+        << "a kABCD z"
+        << "1,0,0,0"
+        << ""
+        << ""
+        << "" << false << std::optional<Code>(Code::Done);
+    QTest::newRow("a key set, taken back, put back")
+        << "kB z y"
+        << "0,0,0,0"
+        << ""
+        << "B"
+        << "" << false << std::optional<Code>(Code::Done);
+    QTest::newRow("a stack ended is taken back whole")
+        << "s3 a se z"
+        << "1,0,0,0"
+        << "1/3"
+        << ""
+        << "" << false << std::optional<Code>(Code::Done);
+    QTest::newRow("a take back that cannot be saved stays")
+        << "a ro z"
+        << "1,0,0,0"
+        << ""
+        << ""
+        << "" << false << std::optional<Code>(Code::NotSaved);
+    QTest::newRow("nothing to take back") << "z"
+                                          << "0,0,0,0"
+                                          << ""
+                                          << ""
+                                          << "" << false << std::optional<Code>(Code::Nothing);
+}
+
+void EventHistoryTest::sequences() {
+    QFETCH(QString, tokens);
+    QFETCH(QString, counts);
+    QFETCH(QString, stack);
+    QFETCH(QString, key);
+    QFETCH(QString, held);
+    QFETCH(bool, waits);
+    QFETCH(std::optional<StepOutcome::Code>, last);
+    TemporaryTally tally;
+    tally.setContent(fresh);
+    Driver driver(tally);
+    for (const QString &token : tokens.split(u' '))
+        driver.run(token);
+    QFile::setPermissions(tally.path(), QFile::ReadOwner | QFile::WriteOwner);
+    const QByteArray file = tally.content();
+    QCOMPARE(countsIn(file), counts);
+    QCOMPARE(stackIn(file), stack);
+    QCOMPARE(QString::fromLatin1(profile::findValue(file, "Key", "Answer").value_or(QByteArray())),
+             key);
+    QCOMPARE(driver.history().held().letters, held);
+    QCOMPARE(driver.history().heldWaitsForOperator(), waits);
+    QCOMPARE(driver.last(), last);
+}
+
+// The note saved after a step stays when the step is taken back, and so does where each
+// section stands.
+void EventHistoryTest::takeBackKeepsTheNoteAndTheLayout() {
+    TemporaryTally tally;
+    tally.setContent(fresh);
+    Driver driver(tally);
+    driver.run(QStringLiteral("s3"));
+    driver.run(QStringLiteral("a"));
+    mRWINI::WriteIni(QStringLiteral("Note"), QStringLiteral("Note"), QStringLiteral("later"));
+    driver.run(QStringLiteral("z"));
+    QCOMPARE(driver.last(), std::optional<StepOutcome::Code>(StepOutcome::Code::Done));
+    QCOMPARE(tally.content(), QByteArray("[Statistics]\nA=0\nB=0\nC=0\nD=0\n[Memory]\n"
+                                         "LastChoices=\n[Note]\nNote=later\n[Stack]\nSize=3\n"
+                                         "Done=0\n"));
+}
+
+QTEST_GUILESS_MAIN(EventHistoryTest)
+#include "event_history_test.moc"
