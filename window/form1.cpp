@@ -551,18 +551,11 @@ void Form1::recordRecoveredEntry(const RecoveryEntry &entry) {
 }
 
 bool Form1::confirmDeletingRecovered(const RecoveryEntry &entry) {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Zelvora"),
-                    QStringLiteral("删除后这 %1 个答案%2将无法恢复。确定删除吗？")
-                        .arg(entry.letters.size())
-                        .arg(entry.note ? QStringLiteral("和备注") : QString()),
-                    QMessageBox::NoButton, this);
-    box.setTextFormat(Qt::PlainText);
-    QPushButton *yes = box.addButton(QStringLiteral("删除"), QMessageBox::DestructiveRole);
-    QPushButton *no = box.addButton(QStringLiteral("否"), QMessageBox::RejectRole);
-    box.setDefaultButton(no);
-    box.setEscapeButton(no);
-    box.exec();
-    return box.clickedButton() == yes;
+    return AskToConfirm(this, QMessageBox::Warning,
+                        QStringLiteral("删除后这 %1 个答案%2将无法恢复。确定删除吗？")
+                            .arg(entry.letters.size())
+                            .arg(entry.note ? QStringLiteral("和备注") : QString()),
+                        QStringLiteral("删除"), QStringLiteral("否"));
 }
 
 bool Form1::askBeforeLosingHeld() {

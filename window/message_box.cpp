@@ -35,3 +35,15 @@ void ShowMessage(QWidget *parent, QMessageBox::Icon icon, const QString &title,
     widenForTitle(box);
     box.exec();
 }
+
+bool AskToConfirm(QWidget *parent, QMessageBox::Icon icon, const QString &question,
+                  const QString &yes, const QString &no) {
+    QMessageBox box(icon, QStringLiteral("Zelvora"), question, QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton *confirmed = box.addButton(yes, QMessageBox::AcceptRole);
+    QPushButton *declined = box.addButton(no, QMessageBox::RejectRole);
+    box.setDefaultButton(declined);
+    box.setEscapeButton(declined);
+    box.exec();
+    return box.clickedButton() == confirmed;
+}

@@ -11,3 +11,8 @@ class QWidget;
 // waits for anyone.
 void ShowMessage(QWidget *parent, QMessageBox::Icon icon, const QString &title,
                  const QString &text);
+
+// Asks question in a modal box titled "Zelvora", with the buttons yes and no, no the default
+// and the answer to Esc; whether yes was clicked.
+bool AskToConfirm(QWidget *parent, QMessageBox::Icon icon, const QString &question,
+                  const QString &yes, const QString &no);

@@ -111,24 +111,12 @@ OperatorTools::OperatorTools(QWidget *window, InputWindow &io, InputController &
     };
     folderOpener = QStringLiteral("xdg-open");
     askYesNo = [this](const QString &question) {
-        QMessageBox box(QMessageBox::Question, QStringLiteral("Zelvora"), question,
-                        QMessageBox::NoButton, window_);
-        box.setTextFormat(Qt::PlainText);
-        QPushButton *yes = box.addButton(QStringLiteral("是"), QMessageBox::AcceptRole);
-        QPushButton *no = box.addButton(QStringLiteral("否"), QMessageBox::RejectRole);
-        box.setDefaultButton(no);
-        box.setEscapeButton(no);
-        box.exec();
-        return box.clickedButton() == yes;
+        return AskToConfirm(window_, QMessageBox::Question, question, QStringLiteral("是"),
+                            QStringLiteral("否"));
     };
     confirm = [this](const QString &question) {
-        QMessageBox box(QMessageBox::Question, QStringLiteral("Zelvora"), question,
-                        QMessageBox::NoButton, window_);
-        box.setTextFormat(Qt::PlainText);
-        QPushButton *yes = box.addButton(QStringLiteral("开始新的统计"), QMessageBox::AcceptRole);
-        box.setDefaultButton(box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole));
-        box.exec();
-        return box.clickedButton() == yes;
+        return AskToConfirm(window_, QMessageBox::Question, question,
+                            QStringLiteral("开始新的统计"), QStringLiteral("取消"));
     };
 }
 
