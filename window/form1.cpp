@@ -558,17 +558,27 @@ bool Form1::confirmDeletingRecovered(const RecoveryEntry &entry) {
                         QStringLiteral("删除"), QStringLiteral("否"));
 }
 
+// The box says why the last save failed; when another program has changed the file, it offers
+// to record the held answers into the file as it is now rather than to retry.
 bool Form1::askBeforeLosingHeld() {
     while (!controller_.held().isEmpty()) {
         const HeldAnswers &held = controller_.held();
+        const bool changed = controller_.heldWaitsForOperator();
+        const QString file = QDir::toNativeSeparators(mRWINI::IniPath(QStringLiteral("Sum")));
+        const QString why =
+            changed ? QStringLiteral("统计文件已被另一个程序改动。")
+            : saveFailure_ ? QStringLiteral("上次保存失败：%1。").arg(DescribeStatus(*saveFailure_))
+                           : QString();
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Zelvora"),
-                        QStringLiteral("有 %1 个答案%2尚未保存到：\n%3\n\n退出前要怎样处理？")
+                        QStringLiteral("有 %1 个答案%2尚未保存到：\n%3\n%4\n\n退出前要怎样处理？")
                             .arg(held.letters.size())
                             .arg(held.noteUnsaved ? QStringLiteral("和备注") : QString())
-                            .arg(QDir::toNativeSeparators(mRWINI::IniPath(QStringLiteral("Sum")))),
+                            .arg(file, why),
                         QMessageBox::NoButton, this);
         box.setTextFormat(Qt::PlainText);
-        QPushButton *retry = box.addButton(QStringLiteral("重试保存"), QMessageBox::AcceptRole);
+        QPushButton *retry =
+            box.addButton(changed ? QStringLiteral("记录到当前文件") : QStringLiteral("重试保存"),
+                          QMessageBox::AcceptRole);
         QPushButton *saveAs = box.addButton(QStringLiteral("另存为…"), QMessageBox::ActionRole);
         QPushButton *discard =
             box.addButton(QStringLiteral("放弃这些答案并退出"), QMessageBox::DestructiveRole);
@@ -577,19 +587,29 @@ bool Form1::askBeforeLosingHeld() {
         box.setEscapeButton(back);
         box.exec();
         if (box.clickedButton() == retry) {
-            controller_.retrySave();
+            if (changed)
+                controller_.recordHeldIntoCurrentFile();
+            else
+                controller_.retrySave();
         } else if (box.clickedButton() == saveAs) {
             if (saveHeldAs())
                 return true;
         } else if (box.clickedButton() == discard) {
-            controller_.discardHeld();
-            keepRecoveryFile();
+            giveUpHeld();
             return true;
         } else {
             return false;
         }
     }
     return true;
+}
+
+// 放弃: the held answers go for good, and the caption and the notice say nothing is held.
+void Form1::giveUpHeld() {
+    controller_.discardHeld();
+    saveFailure_.reset();
+    keepRecoveryFile();
+    showSaveState();
 }
 
 bool Form1::saveHeldAs() {
@@ -610,8 +630,7 @@ bool Form1::saveHeldAs() {
                                            : QStringLiteral("统计文件无法读取")));
         return false;
     }
-    controller_.discardHeld();
-    keepRecoveryFile();
+    giveUpHeld();
     return true;
 }
 
@@ -666,11 +685,7 @@ void Form1::showNotice() {
         actions << NoticeBar::Action{QStringLiteral("记录到当前文件"),
                                      [this] { controller_.recordHeldIntoCurrentFile(); }}
                 << NoticeBar::Action{QStringLiteral("另存为…"), [this] { saveHeldAs(); }}
-                << NoticeBar::Action{QStringLiteral("放弃"), [this] {
-                                         controller_.discardHeld();
-                                         keepRecoveryFile();
-                                         showSaveState();
-                                     }};
+                << NoticeBar::Action{QStringLiteral("放弃"), [this] { giveUpHeld(); }};
     } else if (saveFailure_ || !held.isEmpty()) {
         const QString failure = saveFailure_ ? DescribeSaveFailure(file, *saveFailure_)
                                              : QStringLiteral("无法保存 %1：尚未重试").arg(file);

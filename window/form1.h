@@ -98,6 +98,8 @@ private:
     bool confirmDeletingRecovered(const RecoveryEntry &entry);
     // Closing with held answers: the operator chooses; false to go back to the window.
     bool askBeforeLosingHeld();
+    // Forgets what is held (放弃): the caption and the notice clear at once.
+    void giveUpHeld();
     // Saves the tally with what is held to a file the operator chooses.
     bool saveHeldAs();
     void focusAnswersAfterMouseClick(QObject *button);

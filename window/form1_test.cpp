@@ -61,6 +61,7 @@ private slots:
     void enterAndEscapeLeaveTheFocus();
     void failedSavesShowWhileTheyLast();
     void closingWithHeldAnswersSavesThemElsewhere();
+    void heldAnswersOfAChangedFile();
     void noteIsSavedWhenTypingPauses();
     void noteIsSavedWhenItsBoxLosesTheFocus();
     void pastedLongWordMakesTheNoteWrapAnywhere();
@@ -648,6 +649,46 @@ void Form1Test::unwritableRecoveryFileIsNamed() {
                  shown.contains(QStringLiteral("这些答案只在内存中。")),
              qPrintable(shown));
     QVERIFY(QFile::setPermissions(tally->path(), QFile::ReadOwner | QFile::WriteOwner));
+}
+
+// Held answers of a file another program has changed: the close box says so and offers to record
+// them into the file as it is; 放弃 in the notice clears the caption and the notice at once.
+void Form1Test::heldAnswersOfAChangedFile() {
+    tally->setContent(freshFile);
+    auto form = openWindow();
+    auto *text1 = control<QLineEdit>(*form, "Text1");
+    QVERIFY(QFile::setPermissions(tally->path(), QFile::ReadOwner));
+    QTest::keyClicks(text1, QStringLiteral("a"));
+    QTest::keyClick(text1, Qt::Key_Return);
+    QVERIFY(QFile::setPermissions(tally->path(), QFile::ReadOwner | QFile::WriteOwner));
+    tally->setContent("[Statistics]\nA=0\nB=0\nC=0\nD=7\n[Memory]\nLastChoices=\n[Note]\nNote=\n");
+    QTest::keyClicks(text1, QStringLiteral("b"));
+    QTest::keyClick(text1, Qt::Key_Return);
+    QVERIFY(form->findChild<NoticeBar *>()->text().contains(QStringLiteral("已被另一个程序改动")));
+    {
+        MessageBoxCatcher catcher;
+        catcher.clicks = QStringList{QStringLiteral("返回")};
+        form->close();
+        QTRY_COMPARE(catcher.seen.size(), 1);
+        QVERIFY2(catcher.seen.first().contains(QStringLiteral("统计文件已被另一个程序改动。")),
+                 qPrintable(catcher.seen.first()));
+        QStringList buttons = catcher.buttons.first().split(u'|');
+        buttons.sort();
+        QStringList expected{QStringLiteral("记录到当前文件"), QStringLiteral("另存为…"),
+                             QStringLiteral("放弃这些答案并退出"), QStringLiteral("返回")};
+        expected.sort();
+        QCOMPARE(buttons, expected);
+    }
+    QPushButton *giveUp = nullptr;
+    for (QPushButton *button : form->findChild<NoticeBar *>()->findChildren<QPushButton *>()) {
+        if (button->text() == QStringLiteral("放弃") && button->isVisible())
+            giveUp = button;
+    }
+    QVERIFY(giveUp);
+    giveUp->click();
+    QCOMPARE(form->windowTitle(), QStringLiteral("Zelvora"));
+    QCOMPARE(form->findChild<NoticeBar *>()->text(), QString());
+    QVERIFY(tally->content().contains("\nA=0\nB=1\n"));
 }
 
 void Form1Test::publicMethodsDelegate() {
