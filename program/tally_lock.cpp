@@ -127,11 +127,26 @@ QString LockPathFor(const QString &tallyPath) {
 }
 
 TallyLock::TallyLock(const QString &tallyPath)
-    : path_(LockPathFor(tallyPath)) {
+    : path_(LockPathFor(tallyPath))
+    , tallyPath_(tallyPath) {
+    take();
+}
+
+bool TallyLock::tryAgain() {
+    if (outcome_ != Outcome::Unavailable)
+        return false;
+    take();
+    return outcome_ != Outcome::Unavailable;
+}
+
+void TallyLock::take() {
+    const QString &tallyPath = tallyPath_;
+    outcome_ = Outcome::Unavailable;
     bool created = false;
     bool folderRefused = false;
     fd_ = openLockFile(QFile::encodeName(path_), &created, &folderRefused);
     if (fd_ < 0) {
+        error_ = errno;
         if (folderRefused)
             lockTheTallyFile(tallyPath);
         else if (errno == ELOOP || errno == EISDIR || errno == ENXIO)
@@ -157,6 +172,8 @@ TallyLock::TallyLock(const QString &tallyPath)
         holder_ = readHolder(fd_);
     } else if (hasNoLocks(errno)) {
         outcome_ = Outcome::NoLocks;
+    } else {
+        error_ = errno;
     }
     Sys().close(fd_);
     fd_ = -1;

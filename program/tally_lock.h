@@ -45,6 +45,11 @@ public:
     TallyLock &operator=(const TallyLock &) = delete;
 
     Outcome outcome() const { return outcome_; }
+    // For Unavailable: the errno of the call that failed.
+    int error() const { return error_; }
+    // Tries again to take the lock when no lock could be made (Unavailable), after a passing
+    // failure; whether the outcome is another now.
+    bool tryAgain();
 
     // The lock file's path: ".<file name>.zelvora-lock" in the tally file's folder.
     QString path() const { return path_; }
@@ -57,16 +62,19 @@ public:
     void afterRename(bool renamed) override;
 
 private:
+    void take();
     void lockTheTallyFile(const QString &tallyPath);
     // Takes the tally file's own lock beside the lock file's; false when another copy holds it.
     bool alsoLockTheTallyFile(const QString &tallyPath);
 
     int fd_ = -1;
+    int error_ = 0;
     // The tally file's own lock, and the one taken on a new file before its rename.
     int tallyFd_ = -1;
     int newTallyFd_ = -1;
     Outcome outcome_ = Outcome::Unavailable;
     QString path_;
+    QString tallyPath_;
     QString holder_;
 };
 

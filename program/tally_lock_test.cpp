@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QTest>
 
+#include <optional>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -53,6 +55,7 @@ private slots:
     void theTallyFilesLockFollowsASave_data();
     void theTallyFilesLockFollowsASave();
     void keyIsRefusedWhileAWindowLocksTheTallyFile();
+    void aLockThatFailedOnceIsTakenWhenTriedAgain();
 };
 
 void TallyLockTest::secondCopyFindsTheFileInUse() {
@@ -211,6 +214,25 @@ void TallyLockTest::keyIsRefusedWhileAWindowLocksTheTallyFile() {
     QVERIFY2(QString::fromUtf8(output.err).contains(QStringLiteral("正被另一个正在运行的 Zelvora")),
              output.err.constData());
     QCOMPARE(tally.content(), QByteArray("[Statistics]\nA=5\n"));
+}
+
+// A passing failure (an open that failed with EIO) leaves no lock; trying again takes it, and a
+// lock another copy holds is never tried again.
+void TallyLockTest::aLockThatFailedOnceIsTakenWhenTriedAgain() {
+    TemporaryTally tally;
+    tally.setContent("[Statistics]\nA=5\n");
+    std::optional<TallyLock> lock;
+    {
+        const FailNthCall<&SystemCalls::open> failing(1, EIO);
+        lock.emplace(tally.path());
+    }
+    QCOMPARE(lock->outcome(), TallyLock::Outcome::Unavailable);
+    QCOMPARE(lock->error(), EIO);
+    QVERIFY(lock->tryAgain());
+    QCOMPARE(lock->outcome(), TallyLock::Outcome::Locked);
+    QVERIFY(!lock->tryAgain());
+    const TallyLock second(tally.path());
+    QCOMPARE(second.outcome(), TallyLock::Outcome::InUse);
 }
 
 QTEST_GUILESS_MAIN(TallyLockTest)

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -41,6 +42,9 @@
 #include <limits>
 
 namespace {
+
+// How often held answers are saved again while no key is pressed.
+constexpr int retryIntervalMs = 5000;
 
 // Labels show a CR LF of their caption as a line break.
 QString displayed(const QString &caption) {
@@ -68,7 +72,21 @@ Form1::Form1(QWidget *parent, const QString &shownFile)
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
     , title_(shownFile.isEmpty() ? QStringLiteral("Zelvora")
                                  : QStringLiteral("Zelvora - ") + shownFile)
-    , controller_(*this) {
+    , controller_(*this)
+    , retryTimer_(new QTimer(this))
+    , watcher_(new QFileSystemWatcher(this)) {
+    // Held answers are saved without a key pressed: when the tally file or its folder changes,
+    // and every few seconds.
+    retryTimer_->setInterval(retryIntervalMs);
+    connect(retryTimer_, &QTimer::timeout, this, &Form1::retryOnItsOwn);
+    // A failing save can change the folder itself (a temporary file made and removed): the
+    // watcher retries at most once a second.
+    const auto changed = [this] {
+        if (!sinceRetry_.isValid() || sinceRetry_.elapsed() >= 1000)
+            retryOnItsOwn();
+    };
+    connect(watcher_, &QFileSystemWatcher::fileChanged, this, changed);
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, changed);
     buildControls();
     Form_Load();
 }
@@ -274,6 +292,43 @@ void Form1::Form_Load() {
     connect(Text2->document(), &QTextDocument::contentsChange, this,
             [this](int position, int, int added) { keepNoteLayoutFast(position, added); });
     connect(noteSaveTimer_, &QTimer::timeout, this, [this] { controller_.saveNote(); });
+}
+
+void Form1::setLockRetry(std::function<std::optional<StoreStatus>()> retry) {
+    lockRetry_ = std::move(retry);
+    lockProblem_ = lockRetry_();
+    showSaveState();
+}
+
+// A retry of its own is an event like any other, which records what is held; it moves no focus.
+void Form1::retryOnItsOwn() {
+    if (controller_.held().isEmpty() || controller_.heldWaitsForOperator())
+        return;
+    sinceRetry_.start();
+    if (lockRetry_)
+        lockProblem_ = lockRetry_();
+    controller_.retrySave();
+}
+
+// Retries run while anything is held, and stop once nothing is.
+void Form1::keepRetrying() {
+    const bool held = !controller_.held().isEmpty();
+    const QString tally = mRWINI::IniPath(QStringLiteral("Sum"));
+    const QStringList watched = {tally, QFileInfo(tally).absolutePath()};
+    if (held) {
+        if (!retryTimer_->isActive())
+            retryTimer_->start();
+        // A rename replaces the watched file: it is watched again.
+        for (const QString &path : watched) {
+            if (!watcher_->files().contains(path) && !watcher_->directories().contains(path) &&
+                QFileInfo::exists(path))
+                watcher_->addPath(path);
+        }
+    } else if (retryTimer_->isActive()) {
+        retryTimer_->stop();
+        if (const QStringList paths = watcher_->files() + watcher_->directories(); !paths.isEmpty())
+            watcher_->removePaths(paths);
+    }
 }
 
 void Form1::AddSum(quint8 Choice) {
@@ -659,6 +714,7 @@ void Form1::keepNoteLayoutFast(int position, int added) {
 }
 
 void Form1::showSaveState() {
+    keepRetrying();
     setWindowTitle(saveFailure_ ? title_ + QStringLiteral("（未保存）") : title_);
     QString tip = copyHint;
     if (!reasons_.isEmpty())
@@ -700,6 +756,8 @@ void Form1::showNotice() {
                      .arg(QDir::toNativeSeparators(problem->path.isEmpty() ? recovery_->folder()
                                                                            : problem->path),
                           DescribeStatus(*problem));
+    if (lockProblem_)
+        lines << QStringLiteral("尚未取得锁：%1").arg(DescribeStatus(*lockProblem_));
     if (laterRecoveries_ > 0 && held.isEmpty())
         lines << QStringLiteral("有 %1 份未记录的答案，Ctrl+R 记录").arg(laterRecoveries_);
     lines << notices_;

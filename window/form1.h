@@ -5,6 +5,7 @@
 #include "recovery_file.h"
 #include "recovery_keeper.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <optional>
@@ -17,6 +18,7 @@ class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class OperatorTools;
+class QFileSystemWatcher;
 class QPushButton;
 class QTimer;
 
@@ -57,6 +59,9 @@ public:
     // file kept because their save failed; the operator records them, keeps them for later, or
     // deletes them (asked again first).
     void offerRecoveredAnswers();
+    // How a run whose lock could not be taken tries again, at every retry: nothing once it is
+    // taken, else why not.
+    void setLockRetry(std::function<std::optional<StoreStatus>()> retry);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -98,6 +103,9 @@ private:
     bool confirmDeletingRecovered(const RecoveryEntry &entry);
     // Closing with held answers: the operator chooses; false to go back to the window.
     bool askBeforeLosingHeld();
+    // While answers are held: retried when the tally file or its folder changes and every 5 s.
+    void keepRetrying();
+    void retryOnItsOwn();
     // Forgets what is held (放弃): the caption and the notice clear at once.
     void giveUpHeld();
     // Saves the tally with what is held to a file the operator chooses.
@@ -120,6 +128,8 @@ private:
     // The caption while the tally file is saved.
     QString title_;
     InputController controller_;
+    QTimer *retryTimer_;
+    QFileSystemWatcher *watcher_;
     OperatorTools *tools_ = nullptr;
     HeadsDownEntry *headsDown_ = nullptr;
     // While Enter or OK commits the pending answers.
@@ -146,6 +156,10 @@ private:
 
     // Saves the note when typing in it pauses.
     QTimer *noteSaveTimer_;
+    QElapsedTimer sinceRetry_;
+    std::function<std::optional<StoreStatus>()> lockRetry_;
+    // Why the run's lock has not been taken yet, while it has not.
+    std::optional<StoreStatus> lockProblem_;
     // The button whose mouse release is being handled, if any.
     QObject *mouseReleaseOn_ = nullptr;
     bool unloaded_ = false;

@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -62,6 +63,7 @@ private slots:
     void failedSavesShowWhileTheyLast();
     void closingWithHeldAnswersSavesThemElsewhere();
     void heldAnswersOfAChangedFile();
+    void heldAnswersAreSavedWithNoKeyPressed();
     void noteIsSavedWhenTypingPauses();
     void noteIsSavedWhenItsBoxLosesTheFocus();
     void pastedLongWordMakesTheNoteWrapAnywhere();
@@ -689,6 +691,31 @@ void Form1Test::heldAnswersOfAChangedFile() {
     QCOMPARE(form->windowTitle(), QStringLiteral("Zelvora"));
     QCOMPARE(form->findChild<NoticeBar *>()->text(), QString());
     QVERIFY(tally->content().contains("\nA=0\nB=1\n"));
+}
+
+// The file read-only, then writable again with no key pressed: the held answers are saved within
+// 6 s; while the run's lock is not taken, the notice says why.
+void Form1Test::heldAnswersAreSavedWithNoKeyPressed() {
+    tally->setContent(freshFile);
+    auto form = openWindow();
+    std::optional<StoreStatus> lockProblem = StoreStatus::fromErrno(EIO, tally->path());
+    form->setLockRetry([&] { return lockProblem; });
+    const NoticeBar *notice = form->findChild<NoticeBar *>();
+    QVERIFY2(notice->text().startsWith(QStringLiteral("尚未取得锁：")), qPrintable(notice->text()));
+    lockProblem.reset();
+    auto *text1 = control<QLineEdit>(*form, "Text1");
+    QVERIFY(QFile::setPermissions(tally->path(), QFile::ReadOwner));
+    QTest::keyClicks(text1, QStringLiteral("ab"));
+    QTest::keyClick(text1, Qt::Key_Return);
+    QVERIFY(notice->text().contains(QStringLiteral("2 个答案尚未保存")));
+    QVERIFY(QFile::setPermissions(tally->path(), QFile::ReadOwner | QFile::WriteOwner));
+    QElapsedTimer waited;
+    waited.start();
+    QTRY_VERIFY_WITH_TIMEOUT(tally->content().contains("\nA=1\nB=1\n"), 6000);
+    qInfo("held answers saved with no key pressed after %lld ms", waited.elapsed());
+    QCOMPARE(form->windowTitle(), QStringLiteral("Zelvora"));
+    QCOMPARE(notice->text(), QString());
+    QCOMPARE(QApplication::focusWidget(), text1);
 }
 
 void Form1Test::publicMethodsDelegate() {

@@ -182,6 +182,19 @@ int main(int argc, char *argv[]) {
                            QStringLiteral("/未保存"));
     if (!folderNotice.isEmpty())
         form.addNotice(folderNotice);
+    // A lock that could not be taken at start is tried again at every retry of a save.
+    if (lock.outcome() == TallyLock::Outcome::Unavailable)
+        form.setLockRetry([&lock, &store]() -> std::optional<StoreStatus> {
+            if (lock.outcome() != TallyLock::Outcome::Unavailable)
+                return std::nullopt;
+            if (!lock.tryAgain())
+                return StoreStatus::fromErrno(lock.error(), lock.path());
+            const std::optional<SaveMode> mode = SaveModeFor(lock.outcome());
+            if (!mode)
+                return StoreStatus::of(StoreStatus::Code::NoLock, lock.path());
+            store.setSaveMode(*mode);
+            return std::nullopt;
+        });
     if (lock.outcome() == TallyLock::Outcome::NoLocks)
         form.addNotice(QStringLiteral("此处的文件系统不支持文件锁，无法阻止两个 Zelvora 同时使用"
                                       "这个统计文件，请确保只打开一个窗口。"));
