@@ -3,7 +3,8 @@
 # screenshot-scale1.png, -scale1.25, -scale1.5 and -scale2.png in the folder given (default: .),
 # and at scale 1 and 2 the tools menu (screenshot-menu-scaleN.png), the chart
 # (screenshot-chart-scaleN.png) and the notice of held answers while the tally file is
-# read-only (screenshot-notice-scaleN.png), and a stack of sheets complete and one over
+# read-only (screenshot-notice-scaleN.png) and once another program changed it too
+# (screenshot-notice-changed-scaleN.png), and a stack of sheets complete and one over
 # (screenshot-stack-scaleN.png, screenshot-stack-over-scaleN.png).
 set -euo pipefail
 
@@ -52,6 +53,12 @@ for scale in 1 1.25 1.5 2; do
         xdotool key Return
         sleep 0.8
         import -window root "$out/screenshot-notice-scale$scale.png"
+        # Another program changes the file meanwhile: the notice asks, with three buttons.
+        sed -i 's/^D=.*/D=7/' "$work/Sum.ini"
+        xdotool type --delay 40 'a'
+        xdotool key Return
+        sleep 0.8
+        import -window root "$out/screenshot-notice-changed-scale$scale.png"
         chmod 644 "$work/Sum.ini"
         # A stack of sheets: complete, then one answer too many (the held answers of the
         # notice go, so that the start does not offer them).

@@ -511,7 +511,10 @@ void Form1::eventHandled(const mRWINI::Batch::Result &result) {
         if (!std::exchange(unconfirmedSaveShown_, true))
             addNotice(QStringLiteral("已保存，但未能确认已写入磁盘：%1")
                           .arg(DescribeStatus(result.status)));
-    } else if (result.outcome != Outcome::Failed && !result.status.ok()) {
+    } else if (result.outcome != Outcome::Failed && !result.status.ok() &&
+               !(result.status.code == StoreStatus::Code::ChangedElsewhere &&
+                 controller_.heldWaitsForOperator())) {
+        // Held answers that no longer went in wait for the operator: the notice asks already.
         addNotice(DescribeSaveFailure(QDir::toNativeSeparators(result.status.path), result.status));
     }
     // Warnings of earlier events go once a later one saves without a warning of its own.

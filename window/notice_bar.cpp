@@ -3,13 +3,16 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
+// The text has the whole width; the buttons stand on a row of their own under it, right-aligned,
+// each as wide as its caption needs.
 NoticeBar::NoticeBar(QWidget *parent)
     : QWidget(parent)
     , text_(new QLabel(this))
-    , layout_(new QHBoxLayout(this)) {
+    , layout_(new QHBoxLayout) {
     setObjectName(QStringLiteral("Notice"));
     setFocusPolicy(Qt::NoFocus);
     text_->setObjectName(QStringLiteral("NoticeText"));
@@ -20,8 +23,12 @@ NoticeBar::NoticeBar(QWidget *parent)
     QPalette palette = text_->palette();
     palette.setColor(QPalette::WindowText, QColor(0xa0, 0x30, 0x00));
     text_->setPalette(palette);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(text_);
+    column->addLayout(layout_);
     layout_->setContentsMargins(0, 0, 0, 0);
-    layout_->addWidget(text_, 1);
+    layout_->addStretch(1);
     QWidget::hide();
 }
 
@@ -44,7 +51,7 @@ void NoticeBar::show(const QString &text, const QList<Action> &actions) {
         button->setFocusPolicy(Qt::NoFocus);
         button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this, action.run);
-        layout_->addWidget(button, 0, Qt::AlignTop);
+        layout_->addWidget(button);
         buttons_ << button;
     }
     setVisible(!text.isEmpty());
@@ -55,11 +62,9 @@ QString NoticeBar::text() const {
 }
 
 int NoticeBar::heightAt(int width) const {
-    int textWidth = width;
-    int height = 0;
-    for (const QPushButton *button : buttons_) {
-        textWidth -= button->sizeHint().width() + layout_->spacing();
-        height = std::max(height, button->sizeHint().height());
-    }
-    return std::max(height, text_->heightForWidth(std::max(1, textWidth)));
+    const int text = text_->heightForWidth(std::max(1, width));
+    int row = 0;
+    for (const QPushButton *button : buttons_)
+        row = std::max(row, button->sizeHint().height());
+    return row > 0 ? text + layout()->spacing() + row : text;
 }

@@ -33,6 +33,7 @@ public:
 
 private:
     QLabel *text_;
+    // The row of buttons, right-aligned under the text.
     QHBoxLayout *layout_;
     QList<QPushButton *> buttons_;
     QStringList labelsShown_;
