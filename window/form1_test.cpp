@@ -63,6 +63,8 @@ private slots:
     void failedSavesShowWhileTheyLast();
     void closingWithHeldAnswersSavesThemElsewhere();
     void heldAnswersOfAChangedFile();
+    void threeButtonNoticeIsWhole_data();
+    void threeButtonNoticeIsWhole();
     void heldAnswersAreSavedWithNoKeyPressed();
     void noteIsSavedWhenTypingPauses();
     void noteIsSavedWhenItsBoxLosesTheFocus();
@@ -716,6 +718,52 @@ void Form1Test::heldAnswersAreSavedWithNoKeyPressed() {
     QCOMPARE(form->windowTitle(), QStringLiteral("Zelvora"));
     QCOMPARE(notice->text(), QString());
     QCOMPARE(QApplication::focusWidget(), text1);
+}
+
+// The notice of held answers another program's change holds back: its text on the whole width,
+// its three buttons on a row under it, no caption cut, at the usual font and one twice as large.
+void Form1Test::threeButtonNoticeIsWhole_data() {
+    QTest::addColumn<double>("fontScale");
+    QTest::newRow("scale 1") << 1.0;
+    QTest::newRow("scale 2") << 2.0;
+}
+
+void Form1Test::threeButtonNoticeIsWhole() {
+    QFETCH(double, fontScale);
+    const QFont usual = QApplication::font();
+    QFont font = usual;
+    font.setPointSizeF(usual.pointSizeF() * fontScale);
+    QApplication::setFont(font);
+    tally->setContent(freshFile);
+    auto form = openWindow();
+    auto *text1 = control<QLineEdit>(*form, "Text1");
+    QVERIFY(QFile::setPermissions(tally->path(), QFile::ReadOwner));
+    QTest::keyClicks(text1, QStringLiteral("a"));
+    QTest::keyClick(text1, Qt::Key_Return);
+    tally->setContent("[Statistics]\nA=0\nB=0\nC=0\nD=7\n[Memory]\nLastChoices=\n[Note]\nNote=\n");
+    QTest::keyClicks(text1, QStringLiteral("b"));
+    QTest::keyClick(text1, Qt::Key_Return);
+    const NoticeBar *notice = form->findChild<NoticeBar *>();
+    // A layout shows the buttons it gains once the event loop runs.
+    QTRY_VERIFY(!notice->findChildren<QPushButton *>().isEmpty() &&
+                notice->findChildren<QPushButton *>().last()->isVisible());
+    QLabel *text = notice->findChild<QLabel *>(QStringLiteral("NoticeText"));
+    QCOMPARE(text->width(), notice->width());
+    QVERIFY(text->height() >= text->heightForWidth(text->width()));
+    QStringList captions;
+    for (QPushButton *button : notice->findChildren<QPushButton *>()) {
+        if (!button->isVisible())
+            continue;
+        captions << button->text();
+        QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->text()));
+        QVERIFY(button->y() >= text->geometry().bottom());
+        QVERIFY(notice->rect().contains(button->geometry()));
+    }
+    QCOMPARE(captions, (QStringList{"记录到当前文件", "另存为…", "放弃"}));
+    QVERIFY(form->rect().contains(notice->geometry()));
+    QVERIFY(QFile::setPermissions(tally->path(), QFile::ReadOwner | QFile::WriteOwner));
+    form.reset();
+    QApplication::setFont(usual);
 }
 
 void Form1Test::publicMethodsDelegate() {
