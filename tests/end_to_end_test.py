@@ -400,6 +400,40 @@ class EndToEndTest(DesktopTestCase):
         self.desktop.close_window("Zelvora")
         self.assertEqual(program.wait_exit(), 0)
 
+    def test_stray_ctrl_k_heads_down_loses_no_answer(self):
+        """Heads down, Ctrl+K by mistake: "abcd" Enter ticks all four letters, which asks first
+        (否 the default), so the next Enter sets nothing and typing goes on into the answer box.
+        A key that is set says so, and Ctrl+Z takes it back."""
+        program = self.start()
+        program.wait_file(FRESH)
+        self.desktop.type("a")
+        self.desktop.key("Return")
+        program.wait_file(tally(b"1,0,0,0", b"A"))
+        self.desktop.key("ctrl+k")
+        self.desktop.find_window("设置正确答案")
+        self.desktop.type("abcd")
+        self.desktop.key("Return")
+        program.accessible("push button", "否")
+        self.desktop.key("Return")
+        self.desktop.wait_until(lambda: not self.desktop.has_window("设置正确答案"),
+                                "the key's box to close")
+        self.desktop.activate(program.window)
+        self.desktop.type("bc")
+        self.desktop.key("Return")
+        program.wait_file(tally(b"1,1,1,0", b"ABC"))
+
+        self.desktop.key("ctrl+k")
+        self.desktop.find_window("设置正确答案")
+        self.desktop.type("b")
+        self.desktop.key("Return")
+        program.wait_file(tally(b"1,1,1,0", b"ABC") + b"[Key]\nAnswer=B\n")
+        program.accessible("label", "正确答案已设为 B（Ctrl+Z 撤销）")
+        self.desktop.activate(program.window)
+        self.desktop.key("ctrl+z")
+        program.wait_file(tally(b"1,1,1,0", b"ABC"))
+        self.desktop.close_window("Zelvora")
+        self.assertEqual(program.wait_exit(), 0)
+
     def test_typing_after_the_chart_is_recorded(self):
         program = self.start()
         program.wait_file(FRESH)

@@ -292,6 +292,16 @@ void OperatorToolsTest::undoOfAPaste() {
     keys(*form, Qt::Key_Y, Qt::ControlModifier);
     keys(*form, Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(tally->content(), afterPaste);
+    // Without the Enter, the first Ctrl+Z clears the four the paste left pending, the second
+    // takes back the 996 it recorded.
+    keys(*form, Qt::Key_Insert, Qt::ShiftModifier);
+    QCOMPARE(text1(*form)->text(), QStringLiteral("ABCD"));
+    QCOMPARE(tools(*form)->takeBack->text(), QStringLiteral("清除未记录的输入 ABCD"));
+    keys(*form, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(text1(*form)->text(), QString());
+    QCOMPARE(tools(*form)->takeBack->text(), QStringLiteral("撤销上一步的 996 个答案"));
+    keys(*form, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(tally->content(), afterPaste);
 }
 
 // Held answers are an event like any other: taken back, they are let go, and never saved.
