@@ -644,7 +644,7 @@ void OperatorToolsTest::helpListsTheKeys() {
     auto form = openWindow();
     keys(*form, Qt::Key_F1, Qt::NoModifier);
     QCOMPARE(catcher.seen.size(), 1);
-    QVERIFY(catcher.seen[0].contains(QStringLiteral("Ctrl+Z：撤销上一个答案")));
+    QVERIFY(catcher.seen[0].contains(QStringLiteral("Ctrl+Z：先清除待记录的答案，再撤销上一步")));
 }
 
 void OperatorToolsTest::openStartsAWindowOfItsOwn() {
