@@ -4,6 +4,8 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 namespace {
 
 const QByteArray noteSection = "Note";
@@ -69,11 +71,9 @@ void EventHistory::endEvent(const mRWINI::Batch::Result &result) {
     } else if (!navigating_) {
         // Another program's change found when the event began ends the steps too; a file that
         // could not be read says nothing.
-        const HistoryStep *newest = nullptr;
-        for (const HistoryStep &step : steps_) {
-            if (!step.held)
-                newest = &step;
-        }
+        const auto saved = std::find_if(steps_.crbegin(), steps_.crend(),
+                                        [](const HistoryStep &step) { return !step.held; });
+        const HistoryStep *newest = saved == steps_.crend() ? nullptr : &*saved;
         if (newest && eventStartedFrom_.status != TallyRead::Status::Failed &&
             WithoutNote(eventStartedFrom_.content) != WithoutNote(newest->after))
             forgetSteps();
