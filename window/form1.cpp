@@ -10,6 +10,7 @@
 #include "note_wrap.h"
 #include "notice_bar.h"
 #include "operator_tools.h"
+#include "paste_summary.h"
 #include "radix.h"
 #include "recovery_file.h"
 #include "resolved_path.h"
@@ -259,6 +260,9 @@ QMenu *Form1::answerBoxMenu() {
             action->setText(
                 action->text().section(u'\t', 0, 0) + u'\t' +
                 QKeySequence(Qt::SHIFT | Qt::Key_Insert).toString(QKeySequence::NativeText));
+            // The menu's paste says what it recorded, as Shift+Insert does.
+            action->disconnect();
+            connect(action, &QAction::triggered, this, &Form1::pasteIntoAnswers);
         }
     }
     return menu;
@@ -400,8 +404,24 @@ bool Form1::Text1_KeyEvent(QKeyEvent *event) {
         commitPending([this] { controller_.keyDown(13); });
         return true;
     }
-    // Keys that type no character (arrows, Delete, Tab, Shift+Insert) are the box's own.
-    const QString text = event->text();
+    if (event->matches(QKeySequence::Paste) && event->key() == Qt::Key_V) {
+        addNotice(QStringLiteral("粘贴请用 Shift+Insert"));
+        headsDown_->keyDropped();
+        return true;
+    }
+    if (event->key() == Qt::Key_Insert && event->modifiers() == Qt::ShiftModifier) {
+        pasteIntoAnswers();
+        return true;
+    }
+    // Keys that type no character (arrows, Delete, Tab) are the box's own.
+    const QString typed = event->text();
+    // A full-width answer (an input method in full-width mode) is typed as the ASCII one.
+    const QString text = InputController::narrowAnswers(typed);
+    if (text != typed && InputController::filterKeyPress(text.isEmpty() ? 0 : text[0].unicode())) {
+        headsDown_->keyTaken(InputController::mappedText(text)[0]);
+        Text1->insert(text);
+        return true;
+    }
     if (text.isEmpty() || event->key() == Qt::Key_Delete || event->key() == Qt::Key_Tab ||
         event->key() == Qt::Key_Backtab)
         return false;
@@ -413,6 +433,16 @@ bool Form1::Text1_KeyEvent(QKeyEvent *event) {
     else if (const QString letter = InputController::mappedText(text.left(1)); letter >= u'A')
         headsDown_->keyTaken(letter[0]);
     return dropped;
+}
+
+// A paste into the answer box records what it holds beyond four, and the notice says what: the
+// answers, and the other letters that go under keys of their own.
+void Form1::pasteIntoAnswers() {
+    const QString pasted = QGuiApplication::clipboard()->text();
+    if (pasted.isEmpty())
+        return;
+    Text1->insert(pasted);
+    addNotice(PasteSummary(pasted));
 }
 
 void Form1::commitPending(const std::function<void()> &commit) {

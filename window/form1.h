@@ -84,6 +84,9 @@ private:
     void buildControls();
     void createControls();
     void placeControls(double scale);
+    // Shift+Insert and the answer box's 粘贴: the clipboard into the box, and the notice says
+    // what the paste records.
+    void pasteIntoAnswers();
     // Commits the pending answers as Enter and OK do.
     void commitPending(const std::function<void()> &commit);
     void connectEvents();

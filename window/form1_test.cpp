@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -50,6 +51,7 @@ private slots:
     void typedKeysAreFiltered();
     void fifthTypedAnswerRecordsTheLeftmost();
     void ctrlVIsDiscardedShiftInsertPastes();
+    void pasteSaysWhatItRecords();
     void enterCommits();
     void escapeClearsFromTheNoteBox();
     void enterInTheNoteBoxStartsANewLine();
@@ -270,13 +272,45 @@ void Form1Test::fifthTypedAnswerRecordsTheLeftmost() {
 void Form1Test::ctrlVIsDiscardedShiftInsertPastes() {
     auto form = openWindow();
     QLineEdit *text1 = control<QLineEdit>(*form, "Text1");
+    const NoticeBar *notice = form->findChild<NoticeBar *>();
     QGuiApplication::clipboard()->setText(QStringLiteral("ABCDAB"));
     QTest::keyClick(text1, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(text1->text(), QString());
+    QCOMPARE(notice->text(), QStringLiteral("粘贴请用 Shift+Insert"));
     QTest::keyClick(text1, Qt::Key_Insert, Qt::ShiftModifier);
     QCOMPARE(text1->text(), QStringLiteral("CDAB"));
     QCOMPARE(text1->cursorPosition(), 4);
     QVERIFY(tally->content().contains("LastChoices=AB\n"));
+    QVERIFY2(notice->text().contains(QStringLiteral("粘贴：记录 6 个答案。")),
+             qPrintable(notice->text()));
+}
+
+// A paste says what it records, other letters under keys of their own included; full-width
+// answers, typed or pasted, are taken as the ASCII ones.
+void Form1Test::pasteSaysWhatItRecords() {
+    auto form = openWindow();
+    QLineEdit *text1 = control<QLineEdit>(*form, "Text1");
+    const NoticeBar *notice = form->findChild<NoticeBar *>();
+    QGuiApplication::clipboard()->setText(QStringLiteral("ab12 xyz\nCD"));
+    QTest::keyClick(text1, Qt::Key_Insert, Qt::ShiftModifier);
+    QCOMPARE(text1->text(), QStringLiteral("YZCD"));
+    QTest::keyClick(text1, Qt::Key_Return);
+    QCOMPARE(tally->content(),
+             QByteArray("[Statistics]\nA=2\nB=2\nC=1\nD=1\nX=1\nY=1\nZ=1\n[Memory]\n"
+                        "LastChoices=XYZCD\n[Note]\nNote=\n"));
+    QVERIFY2(notice->text().contains(
+                 QStringLiteral("粘贴：记录 6 个答案；另记 3 个其他字符（X、Y、Z），不计入统计。")),
+             qPrintable(notice->text()));
+    // As an input method in full-width mode types them: keys with no key code of their own.
+    for (const QChar key : QStringLiteral("Ａｂ１")) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(key));
+        QApplication::sendEvent(text1, &press);
+    }
+    QCOMPARE(text1->text(), QStringLiteral("Ab1"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("ｃ４"));
+    QTest::keyClick(text1, Qt::Key_Insert, Qt::ShiftModifier);
+    QCOMPARE(text1->text(), QStringLiteral("BACD"));
+    QVERIFY(tally->content().contains("\nA=3\n"));
 }
 
 void Form1Test::enterCommits() {

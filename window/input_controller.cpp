@@ -76,6 +76,17 @@ QString InputController::mappedText(const QString &pending) {
     return mapped;
 }
 
+QString InputController::narrowAnswers(const QString &text) {
+    QString narrow = text;
+    for (QChar &c : narrow) {
+        const char16_t code = c.unicode();
+        if ((code >= u'Ａ' && code <= u'Ｄ') || (code >= u'ａ' && code <= u'ｄ') ||
+            (code >= u'１' && code <= u'４'))
+            c = QChar(char16_t(code - 0xFEE0));
+    }
+    return narrow;
+}
+
 void InputController::keyDown(int keyCode) {
     if (keyCode == enterKey)
         CommitInput();
@@ -152,8 +163,9 @@ void InputController::text1Changed() {
 void InputController::changeText1() {
     const QString pending = window_.text1();
     QString recordable;
-    std::copy_if(pending.begin(), pending.end(), std::back_inserter(recordable), isRecordable);
-    if (recordable.size() != pending.size()) {
+    const QString narrow = narrowAnswers(pending);
+    std::copy_if(narrow.begin(), narrow.end(), std::back_inserter(recordable), isRecordable);
+    if (recordable != pending) {
         window_.setText1(recordable);
         window_.setText1Caret(window_.text1().size());
         return;

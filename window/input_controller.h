@@ -23,10 +23,15 @@ public:
     // The pending text upper-cased, then 1-4 replaced by A-D.
     static QString mappedText(const QString &pending);
 
+    // text with the full-width answers an input method in full-width mode gives (Ａ–Ｄ, ａ–ｄ,
+    // １–４) as the ASCII ones they stand for; every other character stays.
+    static QString narrowAnswers(const QString &text);
+
     // KeyDown of the input box: key code 13 (Enter), whatever the shift state, commits.
     void keyDown(int keyCode);
 
-    // Change of the input box. Characters that cannot be recorded (a code below 64 or
+    // Change of the input box. Full-width answers become their ASCII ones; characters that
+    // cannot be recorded (a code below 64 or
     // beyond one byte once mapped) are dropped from the box. Beyond four characters, the
     // leftmost are recorded left to right until four remain, which stay in mapped form
     // with the caret at the end. The labels are refreshed once the box holds its final text.

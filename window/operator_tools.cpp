@@ -425,6 +425,7 @@ void OperatorTools::showHelp() {
                                "Enter 或“确定”：记录全部待记录的答案\n"
                                "Esc 或“清空”：清除待记录的答案\n"
                                "Backspace：删除一个待记录的答案\n"
+                               "Shift+Insert：粘贴答案（Ctrl+V 不粘贴）\n"
                                "单击统计结果：复制统计结果\n"
                                "Ctrl+Z：先清除待记录的答案，再撤销上一步（答案、正确答案或本叠）\n"
                                "Ctrl+R：重试保存未能保存的答案\n"
