@@ -2,6 +2,7 @@
 
 #include "answer_key.h"
 #include "file_report.h"
+#include "natural_order.h"
 #include "resolved_path.h"
 #include "result_table.h"
 #include "set_keys.h"
@@ -9,6 +10,9 @@
 #include "version.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
+
+#include <algorithm>
 
 namespace {
 
@@ -44,14 +48,19 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
                                  QStringLiteral("答案"));
     const QCommandLineOption keys(
         QStringLiteral("keys"),
-        QStringLiteral("按顺序设置多个统计文件的正确答案，每个文件一个字母（如 BADC），"
-                       "或用逗号分隔（如 B,AC,-,D）。"),
+        QStringLiteral("设置多个统计文件的正确答案，每个文件一个字母（如 BADC），"
+                       "或用逗号分隔（如 B,AC,-,D）；按文件名的自然顺序（第2题在第10题之前）"
+                       "对应各文件。"),
         QStringLiteral("答案"));
+    const QCommandLineOption givenOrder(
+        QStringLiteral("in-given-order"),
+        QStringLiteral("与 --keys 一起：正确答案按给出文件的顺序对应，不按文件名排序。"));
     parser.addOption(report);
     parser.addOption(csv);
     parser.addOption(total);
     parser.addOption(key);
     parser.addOption(keys);
+    parser.addOption(givenOrder);
     parser.addPositionalArgument(
         QStringLiteral("统计文件"),
         QStringLiteral("要统计的统计文件，相对于当前文件夹；缺省为程序旁的 Sum.ini。"
@@ -101,6 +110,24 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
             return misuse(QStringLiteral("给出了 %1 个正确答案，却有 %2 个统计文件。")
                               .arg(line.keys.size())
                               .arg(line.files.size()));
+        // Each key goes to one file: a file named twice would take two.
+        QStringList seen;
+        for (const QString &file : line.files) {
+            const QString resolved = ResolvedPath(QFileInfo(file).absoluteFilePath());
+            if (seen.contains(resolved))
+                return misuse(
+                    QStringLiteral("%1 重复给出：每个统计文件只能有一个正确答案。").arg(file));
+            seen << resolved;
+        }
+        // Items are numbered in the natural order of their names, whatever order the shell
+        // gives them in (第1题 第10题 第2题).
+        if (!parser.isSet(givenOrder))
+            std::stable_sort(
+                line.files.begin(), line.files.end(), [](const QString &a, const QString &b) {
+                    return NaturalLess(QFileInfo(a).fileName(), QFileInfo(b).fileName());
+                });
+    } else if (parser.isSet(givenOrder)) {
+        return misuse(QStringLiteral("--in-given-order 只能与 --keys 一起使用。"));
     }
     if (line.files.contains(QString()))
         return misuse(QStringLiteral("统计文件的名称不能为空。"));

@@ -2,7 +2,6 @@
 
 #include "answer_key.h"
 #include "mRWINI.h"
-#include "natural_order.h"
 #include "resolved_path.h"
 #include "save_mode.h"
 #include "status_text.h"
@@ -10,8 +9,6 @@
 #include "tally_lock.h"
 
 #include <QFileInfo>
-
-#include <algorithm>
 
 namespace {
 
@@ -42,21 +39,10 @@ QString setKey(const QString &file, const QString &key) {
     return QString();
 }
 
-bool inNaturalOrder(const QStringList &files) {
-    QStringList names;
-    for (const QString &file : files)
-        names << QFileInfo(file).fileName();
-    return std::is_sorted(names.begin(), names.end(), NaturalLess);
-}
-
 } // namespace
 
 CommandOutput SetKeys(const QStringList &files, const QStringList &keys) {
     CommandOutput output;
-    if (!inNaturalOrder(files))
-        output.err += QStringLiteral("注意：统计文件不是按名称的自然顺序给出的，"
-                                     "正确答案按给出的顺序对应各文件。\n")
-                          .toUtf8();
     for (qsizetype i = 0; i < files.size(); ++i) {
         if (const QString why = setKey(files[i], keys[i]); !why.isEmpty()) {
             output.err += (why + u'\n').toUtf8();
