@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <sys/stat.h>
 
 QByteArray FirstRunContent() {
@@ -17,10 +18,14 @@ QString FileTimeStamp(const QDateTime &now) {
     return now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
 }
 
+QString ArchiveFolder(const QString &tallyPath) {
+    return QFileInfo(tallyPath).absolutePath() + QStringLiteral("/归档");
+}
+
 QString ArchivePath(const QString &tallyPath, const QDateTime &now) {
     const QFileInfo tally(tallyPath);
     const QString stem =
-        tally.absolutePath() + u'/' + tally.completeBaseName() + u'-' + FileTimeStamp(now);
+        ArchiveFolder(tallyPath) + u'/' + tally.completeBaseName() + u'-' + FileTimeStamp(now);
     QString path = stem + QStringLiteral(".ini");
     for (int n = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++n)
         path = stem + QStringLiteral("-%1.ini").arg(n);
@@ -48,6 +53,12 @@ std::shared_ptr<const NewTallyResult> StartNewTally(const QString &tallyPath,
             return StoreStatus();
         ReplaceOptions options;
         options.newFileMode = modeOf(tallyPath);
+        // Made on first use, with the tally's folder's own permission bits left to the umask.
+        const QString folder = ArchiveFolder(tallyPath);
+        if (::mkdir(QFile::encodeName(folder).constData(), 0777) != 0 && errno != EEXIST) {
+            result->status = StoreStatus::fromErrno(errno, folder);
+            return StoreStatus();
+        }
         const QString archive = ArchivePath(tallyPath, now);
         const ReplaceResult archived = ReplaceFileContent(archive, *content, options);
         if (!archived.replaced()) {

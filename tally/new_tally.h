@@ -17,9 +17,13 @@ QByteArray FirstRunContent();
 // exported files.
 QString FileTimeStamp(const QDateTime &now);
 
+// The folder "归档" beside the tally file at tallyPath, where its archives go, out of the way of
+// the item files (a later "第*.ini" does not name them).
+QString ArchiveFolder(const QString &tallyPath);
+
 // Where the tally file at tallyPath is archived at local time now:
-// "<base name>-YYYYMMDD-HHMMSS.ini" beside it ("Sum-20261222-093000.ini"), with "-2", "-3",
-// ... after it when that name is taken.
+// "归档/<base name>-YYYYMMDD-HHMMSS.ini" beside it ("归档/Sum-20261222-093000.ini"), with "-2",
+// "-3", ... after it when that name is taken.
 QString ArchivePath(const QString &tallyPath, const QDateTime &now);
 
 struct NewTallyResult {
@@ -31,10 +35,10 @@ struct NewTallyResult {
 };
 
 // Starts a new tally: the tally as the file now holds it is written, durably and with the
-// tally file's permission bits, to ArchivePath(tallyPath, now), and only then the tally file
-// is reset to FirstRunContent(), in one change of the profile store. When the batch that
-// holds it finds that another program changed the file meanwhile, the change is made again:
-// that content is archived too, under the next free name, before the reset, so no change of
+// tally file's permission bits, to ArchivePath(tallyPath, now) (its folder made if missing), and
+// only then the tally file is reset to FirstRunContent(), in one change of the profile store. When
+// the batch that holds it finds that another program changed the file meanwhile, the change is made
+// again: that content is archived too, under the next free name, before the reset, so no change of
 // another program is overwritten unarchived. When an archive cannot be written (or the tally
 // file read), nothing is reset and the reason is given.
 //

@@ -46,9 +46,10 @@ void NewTallyTest::archiveNames() {
     QFETCH(QStringList, taken);
     QFETCH(QString, name);
     TemporaryTally tally;
+    QDir(tally.folder()).mkdir(QStringLiteral("归档"));
     for (const QString &file : taken)
-        QFile(tally.folder() + u'/' + file).open(QIODevice::WriteOnly);
-    QCOMPARE(ArchivePath(tally.path(), morning), tally.folder() + u'/' + name);
+        QFile(tally.folder() + QStringLiteral("/归档/") + file).open(QIODevice::WriteOnly);
+    QCOMPARE(ArchivePath(tally.path(), morning), tally.folder() + QStringLiteral("/归档/") + name);
 }
 
 void NewTallyTest::archivesThenResets() {
@@ -59,7 +60,7 @@ void NewTallyTest::archivesThenResets() {
     const NewTallyResult result = *StartNewTally(tally.path(), morning);
     QVERIFY(result.status.ok());
     QCOMPARE(result.archives,
-             QStringList{tally.folder() + QStringLiteral("/Sum-20261222-093000.ini")});
+             QStringList{tally.folder() + QStringLiteral("/归档/Sum-20261222-093000.ini")});
     QCOMPARE(FileContent(result.archives[0]), old);
     QCOMPARE(tally.content(), FirstRunContent());
 }
@@ -94,8 +95,8 @@ void NewTallyTest::changeBeforeTheResetIsArchivedToo() {
     }
     QCOMPARE(outcome, mRWINI::Batch::Outcome::Remade);
     QCOMPARE(result->archives,
-             (QStringList{tally.folder() + QStringLiteral("/Sum-20261222-093000.ini"),
-                          tally.folder() + QStringLiteral("/Sum-20261222-093000-2.ini")}));
+             (QStringList{tally.folder() + QStringLiteral("/归档/Sum-20261222-093000.ini"),
+                          tally.folder() + QStringLiteral("/归档/Sum-20261222-093000-2.ini")}));
     QCOMPARE(FileContent(result->archives[0]), first);
     QCOMPARE(FileContent(result->archives[1]), other);
     QCOMPARE(tally.content(), FirstRunContent());

@@ -183,7 +183,7 @@ class EndToEndTest(DesktopTestCase):
         self.desktop.key("ctrl+n")
         self.desktop.click(*program.centre_of(program.accessible("push button", "开始新的统计")))
         program.wait_file(FRESH)
-        archives = glob.glob(os.path.join(self.folder, "Sum-*.ini"))
+        archives = glob.glob(os.path.join(self.folder, "归档", "Sum-*.ini"))
         self.assertEqual(len(archives), 1)
         self.assertRegex(os.path.basename(archives[0]), r"^Sum-\d{8}-\d{6}\.ini$")
         with open(archives[0], "rb") as archive:

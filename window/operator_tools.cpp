@@ -277,11 +277,13 @@ void OperatorTools::moveStep(bool back) {
 void OperatorTools::startNewTally() {
     controller_.CommitInput();
     const QDateTime now = QDateTime::currentDateTime();
+    const QString key = last_.analysis ? last_.analysis->key : QString();
     const QString question =
-        QStringLiteral("开始新的统计吗？\n\n当前统计共 %1 个答案，将存档为：\n%2\n\n"
-                       "然后计数清零，最后输入和备注清空。")
+        QStringLiteral("开始新的统计吗？\n\n当前统计共 %1 个答案，将存档到“归档”文件夹：\n%2\n\n"
+                       "然后计数清零，最后输入和备注清空%3。")
             .arg(TotalOf(last_.counts))
-            .arg(QDir::toNativeSeparators(ArchivePath(tallyPath_, now)));
+            .arg(QDir::toNativeSeparators(ArchivePath(tallyPath_, now)))
+            .arg(key.isEmpty() ? QString() : QStringLiteral("，正确答案（%1）也将清除").arg(key));
     if (!confirm(question))
         return;
     std::shared_ptr<const NewTallyResult> started;

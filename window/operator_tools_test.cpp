@@ -421,8 +421,8 @@ void OperatorToolsTest::newTallyWhoseResetFails() {
     QCOMPARE(::chmod(QFile::encodeName(tally->path()).constData(), 0444), 0);
     tools(*form)->newTally->trigger();
     QCOMPARE(tally->content(), tallyFile("2,0,0,0", "AA", "item 3"));
-    const QStringList archives =
-        QDir(tally->folder()).entryList({QStringLiteral("Sum-*.ini")}, QDir::Files);
+    const QStringList archives = QDir(tally->folder() + QStringLiteral("/归档"))
+                                     .entryList({QStringLiteral("Sum-*.ini")}, QDir::Files);
     QCOMPARE(archives.size(), 1);
     QTRY_COMPARE(catcher.seen.size(), 1);
     QVERIFY2(catcher.seen[0].contains(QStringLiteral("已存档到 ")) &&
@@ -446,13 +446,14 @@ void OperatorToolsTest::newTallyCommitsArchivesAndResets() {
     };
     QTest::keyClicks(text1(*form), QStringLiteral("cd"));
     keys(*form, Qt::Key_N, Qt::ControlModifier);
-    QVERIFY(question.contains(QStringLiteral("共 6 个答案")));
+    QVERIFY(question.contains(QStringLiteral("共 6 个答案，将存档到“归档”文件夹")));
+    QVERIFY(!question.contains(QStringLiteral("正确答案")));
+    const QString archiveFolder = tally->folder() + QStringLiteral("/归档/");
     const QStringList archives =
-        QDir(tally->folder()).entryList({QStringLiteral("Sum-*.ini")}, QDir::Files);
+        QDir(archiveFolder).entryList({QStringLiteral("Sum-*.ini")}, QDir::Files);
     QCOMPARE(archives.size(), 1);
-    QVERIFY(question.contains(QDir::toNativeSeparators(tally->folder() + u'/' + archives[0])));
-    QCOMPARE(FileContent(tally->folder() + u'/' + archives[0]),
-             tallyFile("3,1,1,1", "ABACD", "item 3"));
+    QVERIFY(question.contains(QDir::toNativeSeparators(archiveFolder + archives[0])));
+    QCOMPARE(FileContent(archiveFolder + archives[0]), tallyFile("3,1,1,1", "ABACD", "item 3"));
     QCOMPARE(tally->content(), freshFile);
     QCOMPARE(form->findChild<QPlainTextEdit *>(QStringLiteral("Text2"))->toPlainText(), QString());
     QVERIFY(!tools(*form)->takeBack->isEnabled());
@@ -465,18 +466,20 @@ void OperatorToolsTest::newTallyWithATakenArchiveName() {
     answer(*form, QStringLiteral("b"));
     tools(*form)->confirm = [](const QString &) { return true; };
     const QDateTime now = QDateTime::currentDateTime();
+    const QString archiveFolder = tally->folder() + QStringLiteral("/归档");
+    QVERIFY(QDir(tally->folder()).mkdir(QStringLiteral("归档")));
     for (int second = 0; second < 5; ++second) {
         QFile taken(
-            tally->folder() +
+            archiveFolder +
             QStringLiteral("/Sum-%1.ini").arg(now.addSecs(second).toString("yyyyMMdd-HHmmss")));
         QVERIFY(taken.open(QIODevice::WriteOnly));
         taken.write("taken");
     }
     tools(*form)->newTally->trigger();
     const QStringList archives =
-        QDir(tally->folder()).entryList({QStringLiteral("Sum-*-2.ini")}, QDir::Files);
+        QDir(archiveFolder).entryList({QStringLiteral("Sum-*-2.ini")}, QDir::Files);
     QCOMPARE(archives.size(), 1);
-    QCOMPARE(FileContent(tally->folder() + u'/' + archives[0]), tallyFile("0,1,0,0", "B"));
+    QCOMPARE(FileContent(archiveFolder + u'/' + archives[0]), tallyFile("0,1,0,0", "B"));
     QCOMPARE(tally->content(), freshFile);
 }
 
