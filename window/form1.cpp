@@ -521,13 +521,13 @@ void Form1::reportRefreshed(const ReportTexts &texts) {
 }
 
 void Form1::showRecordingFailures(const QList<RecordingFailure> &failures) {
-    QStringList lines{QStringLiteral("以下答案未能记录：")};
+    QStringList reasons;
     for (const RecordingFailure &failure : failures)
-        lines << QStringLiteral("%1（%2 个）：%3")
-                     .arg(failure.letter)
-                     .arg(failure.answers)
-                     .arg(DescribeStatus(failure.status));
-    addNotice(lines.join(QStringLiteral(" ")));
+        reasons << QStringLiteral("%1（%2 个）：%3")
+                       .arg(failure.letter)
+                       .arg(failure.answers)
+                       .arg(DescribeStatus(failure.status));
+    addNotice(QStringLiteral("以下答案未能记录：") + reasons.join(QStringLiteral("；")));
 }
 
 void Form1::eventHandled(const mRWINI::Batch::Result &result) {

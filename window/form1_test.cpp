@@ -574,12 +574,16 @@ void Form1Test::pastedLongWordMakesTheNoteWrapAnywhere() {
 }
 
 void Form1Test::recordingFailureIsShownWithItsLetter() {
-    tally->setContent("[Statistics]\nA=0\nB=ZIK0ZJ\nC=0\nD=0\n");
+    tally->setContent("[Statistics]\nA=0\nB=ZIK0ZJ\nC=1 2\nD=0\n");
     auto form = openWindow();
     MessageBoxCatcher catcher;
-    QTest::keyClicks(control<QLineEdit>(*form, "Text1"), QStringLiteral("bb"));
+    QTest::keyClicks(control<QLineEdit>(*form, "Text1"), QStringLiteral("bbc"));
     QTest::keyClick(control<QLineEdit>(*form, "Text1"), Qt::Key_Return);
-    QVERIFY(form->findChild<NoticeBar *>()->text().contains(QStringLiteral("B（2 个）")));
+    // Several reasons are set apart, each whole.
+    const QString shown = form->findChild<NoticeBar *>()->text();
+    QVERIFY2(shown.startsWith(QStringLiteral("以下答案未能记录：B（2 个）：")) &&
+                 shown.contains(QStringLiteral("（ZIK0ZJ），无法再加一；C（1 个）：")),
+             qPrintable(shown));
     QTest::qWait(50);
     QCOMPARE(catcher.seen, QStringList());
     QVERIFY(tally->content().contains("B=ZIK0ZJ\n"));

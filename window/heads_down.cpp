@@ -52,6 +52,15 @@ HeadsDownEntry::HeadsDownEntry(QWidget *window, InputController &controller,
         if (next == SoundMode::Speech && !soundSpeech->isEnabled())
             next = NextSoundMode(next);
         setMode(next);
+        // Heads down, the operator hears which mode it is now; the notice says it too.
+        const QString name = next == SoundMode::Tones    ? QStringLiteral("音调")
+                             : next == SoundMode::Speech ? QStringLiteral("语音")
+                                                         : QStringLiteral("关闭");
+        notify_(QStringLiteral("声音：%1").arg(name));
+        if (next == SoundMode::Tones)
+            play(SoundCue::Recorded);
+        else if (next == SoundMode::Speech && output_ && soundReady())
+            output_->speak(name);
     });
     startStack = windowAction(QStringLiteral("本叠张数…"), QKeySequence(Qt::CTRL | Qt::Key_B));
     connect(startStack, &QAction::triggered, this, &HeadsDownEntry::startNewStack);

@@ -209,10 +209,15 @@ void HeadsDownTest::ctrlTCyclesAndStoresTheSetting() {
     auto *entry = form->findChild<HeadsDownEntry *>();
     QVERIFY(entry->soundOff->isChecked());
     const QStringList expected{"tones", "speech", "off"};
-    for (const QString &mode : expected) {
+    const QStringList said{"声音：音调", "声音：语音", "声音：关闭"};
+    for (qsizetype i = 0; i < expected.size(); ++i) {
         QTest::keyClick(text1(*form), Qt::Key_T, Qt::ControlModifier);
-        QCOMPARE(QSettings().value("Sound/mode").toString(), mode);
+        QCOMPARE(QSettings().value("Sound/mode").toString(), expected[i]);
+        QVERIFY2(form->findChild<NoticeBar *>()->text().contains(said[i]),
+                 qPrintable(form->findChild<NoticeBar *>()->text()));
     }
+    // The mode switched to, when on, is heard: the chord, then the word spoken.
+    QCOMPARE(sound_.heard, (QStringList{"chord", "say 语音"}));
     QVERIFY(entry->soundOff->isChecked());
     QVERIFY(text1(*form)->text().isEmpty());
     QCOMPARE(loads_, 1);

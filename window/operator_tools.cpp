@@ -351,10 +351,14 @@ void OperatorTools::exportAsCsv() {
     if (!written.replaced())
         warn(
             QStringLiteral("无法导出到：\n%1\n原因：%2").arg(path, DescribeStatus(written.status)));
+    else if (notify)
+        notify(QStringLiteral("已导出到 %1").arg(QDir::toNativeSeparators(path)));
 }
 
 void OperatorTools::copyAsTable() {
     QGuiApplication::clipboard()->setText(ToTabSeparated(resultTable()));
+    if (notify)
+        notify(QStringLiteral("已复制为表格"));
 }
 
 void OperatorTools::showChart() {
@@ -414,10 +418,14 @@ void OperatorTools::summarizeTallies() {
         return;
     const ReplaceResult written =
         ReplaceFileContent(path, ToCsv(SummaryTable(reports, true, DescribeReasons), true));
-    if (!written.replaced())
+    if (!written.replaced()) {
         warn(QStringLiteral("无法保存汇总：\n%1\n原因：%2")
                  .arg(path, DescribeStatus(written.status)));
-    else if (!unreadable.isEmpty())
+        return;
+    }
+    if (notify)
+        notify(QStringLiteral("已导出到 %1").arg(QDir::toNativeSeparators(path)));
+    if (!unreadable.isEmpty())
         warn(QStringLiteral("以下统计文件无法读取，未列入汇总：\n") + unreadable.join(u'\n'));
 }
 

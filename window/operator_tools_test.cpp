@@ -531,6 +531,7 @@ void OperatorToolsTest::exportIsByteForByte() {
         return path;
     };
     keys(*form, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(form->findChild<NoticeBar *>()->text(), QStringLiteral("已导出到 ") + path);
     QVERIFY2(QRegularExpression(QStringLiteral("^Sum-\\d{8}-\\d{6}\\.csv$"))
                  .match(QFileInfo(suggested).fileName())
                  .hasMatch(),
