@@ -177,12 +177,23 @@ CommandOutput RunWithoutWindow(const CommandLine &line) {
                               .arg(file, DescribeStatus(reports.last().status))
                               .toUtf8();
             output.status = 1;
-        } else if (!reports.last().badCounts.isEmpty()) {
+            continue;
+        }
+        const FileReport &report = reports.last();
+        if (report.notATally)
+            output.err += QStringLiteral("%1 不是统计文件（没有统计文件的分节，或含有二进制内容），"
+                                         "按空的统计计\n")
+                              .arg(file)
+                              .toUtf8();
+        if (!report.badCounts.isEmpty())
             output.err += QStringLiteral("统计文件 %1 中的计数不是有效的三十六进制数，按 0 计："
                                          "%2\n")
-                              .arg(file, reports.last().badCounts.join(QStringLiteral("，")))
+                              .arg(file, report.badCounts.join(QStringLiteral("，")))
                               .toUtf8();
-        }
+        if (report.badKey)
+            output.err += QStringLiteral("统计文件 %1 中的正确答案“%2”不是 A–D，未用于分析\n")
+                              .arg(file, *report.badKey)
+                              .toUtf8();
     }
     if (line.csv) {
         output.out = ToCsv(SummaryTable(reports, line.total, DescribeReasons), false);

@@ -1,5 +1,6 @@
 #include "file_report.h"
 
+#include "answer_key.h"
 #include "count_text.h"
 #include "mRWINI.h"
 #include "profile_format.h"
@@ -10,13 +11,20 @@
 FileReport ReportOfFile(const QString &path) {
     TallyStore store(path);
     const StoreScope use(store);
-    FileReport report{path, std::nullopt, StoreStatus(), {}};
+    FileReport report{path, std::nullopt, StoreStatus(), {}, false, std::nullopt};
     {
         mRWINI::Batch look(mRWINI::Batch::Closing::Discard);
         const TallyRead &file = mRWINI::FileAsRead();
         if (file.status == TallyRead::Status::Missing) {
             report.status = StoreStatus::of(StoreStatus::Code::Missing, path);
         } else if (file.status == TallyRead::Status::Read) {
+            report.notATally =
+                !file.content.trimmed().isEmpty() &&
+                (profile::sectionNames(file.content).isEmpty() || file.content.contains('\0'));
+            if (const std::optional<QByteArray> key =
+                    profile::findValue(file.content, "Key", "Answer");
+                key && !key->isEmpty() && !NormalizeKey(QString::fromLatin1(*key)))
+                report.badKey = QString::fromLatin1(*key);
             for (const char *letter : {"A", "B", "C", "D"}) {
                 const std::optional<QByteArray> stored =
                     profile::findValue(file.content, "Statistics", letter);

@@ -22,6 +22,11 @@ struct FileReport {
     StoreStatus status;
     // Stored counts that are not base-36 numerals ("B=+5"), which the report reads as 0.
     QStringList badCounts;
+    // The file has content but no section of a profile file, or holds a NUL byte: not a tally
+    // file (the report reads it as an empty one).
+    bool notATally = false;
+    // A stored answer key that is not A to D ("Answer=Q"), which the report leaves out.
+    std::optional<QString> badKey;
 };
 
 // The report of the tally file at path, as RefreshReport builds it, with a missing key read

@@ -205,6 +205,25 @@ class CommandLine(unittest.TestCase):
             self.assertEqual(file.read(), before)
         self.assertEqual(sorted(os.listdir(self.folder)), ["item 1.ini", "item 2.ini"])
 
+    def test_report_names_what_it_cannot_use(self):
+        """A file that is no tally file and a key that is not A–D are named on standard error,
+        not left out without a word; an empty file is a tally and says nothing."""
+        cases = [
+            ("binary.ini", b"\x7fELF\x02\x01\x01\x00\x00\x00", "binary.ini 不是统计文件"),
+            ("text.ini", b"just some words\n", "text.ini 不是统计文件"),
+            ("keyed.ini", b"[Statistics]\nA=1\n[Key]\nAnswer=Q\n", "正确答案“Q”不是 A–D"),
+            ("empty.ini", b"", ""),
+        ]
+        for name, content, said in cases:
+            with self.subTest(name):
+                self.write(name, content)
+                result = run("--report", name, cwd=self.folder)
+                self.assertEqual(result.returncode, 0, result.stderr.decode())
+                if said:
+                    self.assertIn(said, result.stderr.decode())
+                else:
+                    self.assertEqual(result.stderr.decode(), "")
+
     def test_csv_summary(self):
         self.write('第1题, "难".ini', b"[Statistics]\nA=1\nB=3\n")
         self.write("empty.ini", b"")

@@ -94,8 +94,13 @@ OperatorTools::OperatorTools(QWidget *window, InputWindow &io, InputController &
         const QString filter = QStringLiteral("统计文件 (*.ini);;所有文件 (*)");
         if (several)
             return QFileDialog::getOpenFileNames(window_, caption, folder, filter);
-        const QString file = QFileDialog::getOpenFileName(window_, caption, folder, filter);
-        return file.isEmpty() ? QStringList() : QStringList{file};
+        // A name that does not exist yet is taken too: it starts a new item file.
+        QFileDialog dialog(window_, caption, folder, filter);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setLabelText(QFileDialog::Accept, QStringLiteral("打开"));
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().mid(0, 1)
+                                                  : QStringList();
     };
     startWindow = [this](const QString &tallyFile) {
         // The new window opens offset from this one, not on top of it.
@@ -391,10 +396,18 @@ void OperatorTools::openTallyFolder() {
     opener->start(folderOpener, {folder});
 }
 
+// A name that does not exist offers to start that item file, which its window makes with the
+// content a new tally has.
 void OperatorTools::openOtherTally() {
     const QStringList files = chooseOpenFiles(QStringLiteral("打开统计文件"), false);
-    if (!files.isEmpty() && !startWindow(files.first()))
-        warn(QStringLiteral("无法为统计文件打开新窗口：\n%1").arg(files.first()));
+    if (files.isEmpty())
+        return;
+    const QString file = files.first();
+    if (!QFileInfo::exists(file) &&
+        !askYesNo(QStringLiteral("新建 %1？").arg(QDir::toNativeSeparators(file))))
+        return;
+    if (!startWindow(file))
+        warn(QStringLiteral("无法为统计文件打开新窗口：\n%1").arg(file));
 }
 
 void OperatorTools::summarizeTallies() {

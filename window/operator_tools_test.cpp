@@ -81,6 +81,7 @@ private slots:
     void helpListsTheKeys();
     void keysOpenTheMenu_data();
     void keysOpenTheMenu();
+    void openStartsAWindowOfItsOwn_data();
     void openStartsAWindowOfItsOwn();
     void summaryOfManyFiles();
 
@@ -651,19 +652,47 @@ void OperatorToolsTest::helpListsTheKeys() {
     QVERIFY(catcher.seen[0].contains(QStringLiteral("Ctrl+Z：先清除待记录的答案，再撤销上一步")));
 }
 
+// Ctrl+O opens a window of its own; a name that does not exist asks first to start that file.
+void OperatorToolsTest::openStartsAWindowOfItsOwn_data() {
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<bool>("startNew");
+    QTest::addColumn<QStringList>("asked");
+    QTest::addColumn<bool>("started");
+    const QString question = QStringLiteral("新建 %1/第3题.ini？");
+    QTest::newRow("an existing file") << true << false << QStringList() << true;
+    QTest::newRow("a new name, started") << false << true << QStringList{question} << true;
+    QTest::newRow("a new name, declined") << false << false << QStringList{question} << false;
+}
+
 void OperatorToolsTest::openStartsAWindowOfItsOwn() {
+    QFETCH(bool, exists);
+    QFETCH(bool, startNew);
+    QFETCH(QStringList, asked);
+    QFETCH(bool, started);
     auto form = openWindow();
     const QString other = tally->folder() + QStringLiteral("/第3题.ini");
-    QStringList started;
+    if (exists) {
+        QFile file(other);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QStringList windows;
+    QStringList questions;
     tools(*form)->chooseOpenFiles = [&](const QString &, bool several) {
         return several ? QStringList() : QStringList{other};
     };
+    tools(*form)->askYesNo = [&](const QString &question) {
+        questions << question;
+        return startNew;
+    };
     tools(*form)->startWindow = [&](const QString &file) {
-        started << file;
+        windows << file;
         return true;
     };
     keys(*form, Qt::Key_O, Qt::ControlModifier);
-    QCOMPARE(started, QStringList{other});
+    for (QString &question : asked)
+        question = question.arg(tally->folder());
+    QCOMPARE(questions, asked);
+    QCOMPARE(windows, started ? QStringList{other} : QStringList());
 }
 
 void OperatorToolsTest::summaryOfManyFiles() {
