@@ -2,6 +2,7 @@
 
 #include "answer_key.h"
 #include "file_report.h"
+#include "help_text.h"
 #include "natural_order.h"
 #include "resolved_path.h"
 #include "result_table.h"
@@ -21,6 +22,44 @@ QByteArray printedReport(const ReportTexts &texts) {
     return (QString(texts.report).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) + u'\n' +
             texts.lastInput + u'\n')
         .toUtf8();
+}
+
+const QString filesHelp = QStringLiteral("要统计的统计文件，相对于当前文件夹；缺省为程序旁的 "
+                                         "Sum.ini。与 --report 一起可以给出多个。");
+
+// How the help names option: "-h, --help", "--key <答案>".
+QString namesOf(const QCommandLineOption &option) {
+    QStringList names;
+    for (const QString &name : option.names())
+        names << (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+    QString text = names.join(QStringLiteral(", "));
+    if (!option.valueName().isEmpty())
+        text += QStringLiteral(" <%1>").arg(option.valueName());
+    return text;
+}
+
+// Qt's help with its option and argument lines laid out again by display width: Qt counts a
+// Chinese character as one column, so its columns would not line up.
+QString alignedHelp(const QString &qtHelp, const QList<QCommandLineOption> &options,
+                    const QList<HelpEntry> &arguments) {
+    QList<HelpEntry> optionEntries;
+    for (const QCommandLineOption &option : options)
+        optionEntries << HelpEntry{namesOf(option), option.description()};
+    QString help;
+    int block = 0;
+    bool inBlock = false;
+    for (const QString &line : qtHelp.split(u'\n')) {
+        if (line.startsWith(QStringLiteral("  "))) {
+            if (!inBlock)
+                help += HelpColumns(block++ == 0 ? optionEntries : arguments);
+            inBlock = true;
+            continue;
+        }
+        inBlock = false;
+        help += line + u'\n';
+    }
+    help.chop(1);
+    return help;
 }
 
 } // namespace
@@ -61,14 +100,13 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
     parser.addOption(key);
     parser.addOption(keys);
     parser.addOption(givenOrder);
-    parser.addPositionalArgument(
-        QStringLiteral("统计文件"),
-        QStringLiteral("要统计的统计文件，相对于当前文件夹；缺省为程序旁的 Sum.ini。"
-                       "与 --report 一起可以给出多个。"),
-        QStringLiteral("[统计文件]"));
+    parser.addPositionalArgument(QStringLiteral("统计文件"), filesHelp,
+                                 QStringLiteral("[统计文件]"));
 
     CommandLine line;
-    line.help = parser.helpText();
+    line.help = alignedHelp(parser.helpText(),
+                            {helpOption, versionOption, report, csv, total, key, keys, givenOrder},
+                            {{QStringLiteral("[统计文件]"), filesHelp}});
     const auto misuse = [&line](const QString &error) {
         line.action = CommandLine::Action::Misuse;
         line.error = error;

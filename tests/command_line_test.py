@@ -2,11 +2,13 @@
 cases, reports that write nothing, and the CSV summary's quoting and speed."""
 
 import os
+import re
 import shutil
 import subprocess
 import sys
 import tempfile
 import time
+import unicodedata
 import unittest
 
 PROGRAM = None
@@ -185,6 +187,23 @@ class CommandLine(unittest.TestCase):
         self.assertEqual(result.stdout.count(b",B,0.5,"), 1000)
         print(f"--report --csv of 1,000 keyed files: {elapsed * 1000:.0f} ms")
         self.assertLess(elapsed, 1.0 * TIME_SCALE)
+
+    def test_help_lines_up_by_display_width(self):
+        """A Chinese character takes two columns: every description of an option starts in
+        one column, whatever Chinese its option's value name holds."""
+        def width(text):
+            return sum(2 if unicodedata.east_asian_width(c) in "WF" else 1 for c in text)
+        result = run("--help")
+        self.assertEqual(result.returncode, 0)
+        lines = result.stdout.decode().split("\n")
+        start = lines.index("选项：") + 1
+        options = lines[start:lines.index("", start)]
+        columns = set()
+        for line in options:
+            head = re.match(r"^(  \S.*?  +|\s+)", line).group(1)
+            columns.add(width(head))
+            self.assertLessEqual(width(line), 80, line)
+        self.assertEqual(len(columns), 1, options)
 
     def test_version_is_the_only_output(self):
         self.assertEqual(run("--version").stdout, b"Zelvora 1.1.21\n")

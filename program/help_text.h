@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// The columns a text takes in a terminal: an East Asian wide character (a Chinese character,
+// a full-width form) takes two, every other character one.
+int DisplayWidth(const QString &text);
+
+// One line of the help's options or arguments: "--key <答案>" and what it does.
+struct HelpEntry {
+    QString names;
+    QString description;
+};
+
+// The entries as the help lists them: each one's names indented by two, its description in a
+// column that starts two columns after the widest names, both by display width, and wrapped to
+// width columns (between words, or between two wide characters) with the continuation lines in
+// the same column. Each line ends with a line break.
+QString HelpColumns(const QList<HelpEntry> &entries, int width = 80);
