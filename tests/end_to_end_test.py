@@ -394,8 +394,10 @@ class EndToEndTest(DesktopTestCase):
         self.desktop.type("b")
         self.desktop.key("Return")
         program.wait_file(tally(b"1,3,0,0", b"BBBA") + b"[Key]\nAnswer=B\n")
+        # The key's line may break where the report is narrow, only after its punctuation.
         self.desktop.wait_until(
-            lambda: program.caption("统计结果：").endswith("\n正确率：75.00%（正确答案：B）"),
+            lambda: program.caption("统计结果：").split("平均：1.00\n")[-1].replace("\n", "")
+            == "正确率：75.00%（正确答案：B）",
             f"the report's key line, last {program.caption('统计结果：')!r}")
         self.desktop.close_window("Zelvora")
         self.assertEqual(program.wait_exit(), 0)

@@ -2,6 +2,7 @@
 
 #include "add_sum.h"
 #include "app_icon.h"
+#include "caption_breaks.h"
 #include "heads_down.h"
 #include "layout_scale.h"
 #include "mRWINI.h"
@@ -502,9 +503,12 @@ void Form1::reportRefreshed(const ReportTexts &texts) {
     // With an answer key the report has an eighth line: the report grows by it, and the
     // window with it; ⚠ ends that line when the counts give reasons, which the tooltip lists.
     reasons_ = texts.analysis ? DescribeReasons(texts.analysis->reasons) : QStringList();
-    if (!reasons_.isEmpty())
-        Label1->setText(displayed(label1Caption_) + QStringLiteral(" ⚠"));
-    // The key's line wraps where the report is narrow: the report grows by what it needs.
+    // The key's line breaks where the report is narrow, only between its parts: the report
+    // grows by what it needs.
+    if (texts.analysis)
+        Label1->setText(BreakBetweenParts(
+            displayed(label1Caption_) + (reasons_.isEmpty() ? QString() : QStringLiteral(" ⚠")),
+            Label1->fontMetrics(), Label1->contentsRect().width()));
     Label1->setWordWrap(texts.analysis.has_value());
     const int needed =
         texts.analysis ? Label1->heightForWidth(Label1->width()) - (Label1->height() - keyLinePx_)

@@ -212,8 +212,12 @@ void OperatorToolsTest::answerKeyAddsTheReportsLine() {
     };
     keys(*form, Qt::Key_K, Qt::ControlModifier);
     QCOMPARE(tally->content(), plain + "[Key]\nAnswer=B\n");
-    QVERIFY2(label1->text().endsWith(QStringLiteral("\n正确率：90.00%（正确答案：B） ⚠")),
-             qPrintable(label1->text()));
+    // The key's line, broken where the report is narrow only after the punctuation between its
+    // parts.
+    const QString keyLine = label1->text().section(QStringLiteral("平均：2.50\n"), 1);
+    QCOMPARE(QString(keyLine).remove(u'\n'), QStringLiteral("正确率：90.00%（正确答案：B） ⚠"));
+    for (qsizetype at = keyLine.indexOf(u'\n'); at > 0; at = keyLine.indexOf(u'\n', at + 1))
+        QVERIFY2(keyLine[at - 1] == u'：' || keyLine[at - 1] == u'）', qPrintable(keyLine));
     QVERIFY(label1->toolTip().contains(QStringLiteral("干扰项 C 几乎无人选择")));
     QCOMPARE(form->width(), size.width());
     QVERIFY(form->height() > size.height());
