@@ -4,6 +4,7 @@
 #include "file_report.h"
 #include "help_text.h"
 #include "natural_order.h"
+#include "new_tally.h"
 #include "resolved_path.h"
 #include "result_table.h"
 #include "set_keys.h"
@@ -201,6 +202,8 @@ CommandOutput RunWithoutWindow(const CommandLine &line) {
     }
     QList<FileReport> reports;
     QStringList seen;
+    for (const auto &[archive, item] : ArchivesNamedBesideTheirItem(line.files))
+        output.err += ArchiveBesideItemWarning(archive, item).toUtf8() + '\n';
     for (const QString &file : line.files) {
         // One file named twice, by any path, is one row of the table.
         const QString resolved = ResolvedPath(file);

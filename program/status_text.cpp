@@ -89,3 +89,7 @@ QStringList DescribeReasons(const QList<ItemReason> &reasons) {
         texts << DescribeReason(reason);
     return texts;
 }
+
+QString ArchiveBesideItemWarning(const QString &archive, const QString &item) {
+    return QStringLiteral("注意：%1 是 %2 的存档，同一题目会被统计两次").arg(archive, item);
+}

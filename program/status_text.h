@@ -18,3 +18,6 @@ QString DescribeSaveFailure(const QString &file, const StoreStatus &status);
 // them, in order.
 QString DescribeReason(const ItemReason &reason);
 QStringList DescribeReasons(const QList<ItemReason> &reasons);
+
+// "注意：<archive> 是 <item> 的存档，同一题目会被统计两次": an archive named beside its item.
+QString ArchiveBesideItemWarning(const QString &archive, const QString &item);

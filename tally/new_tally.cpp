@@ -4,8 +4,10 @@
 #include "mRWINI.h"
 #include "system_calls.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -30,6 +32,28 @@ QString ArchivePath(const QString &tallyPath, const QDateTime &now) {
     for (int n = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++n)
         path = stem + QStringLiteral("-%1.ini").arg(n);
     return path;
+}
+
+QList<std::pair<QString, QString>> ArchivesNamedBesideTheirItem(const QStringList &files) {
+    static const QRegularExpression stamp(QStringLiteral("-\\d{8}-\\d{6}(-\\d+)?$"));
+    QList<std::pair<QString, QString>> found;
+    for (const QString &archive : files) {
+        const QFileInfo info(archive);
+        if (info.absoluteDir().dirName() != QStringLiteral("归档"))
+            continue;
+        QString item = info.completeBaseName();
+        if (item.remove(stamp) == info.completeBaseName())
+            continue;
+        const QString itemFolder = QFileInfo(info.absolutePath()).absolutePath();
+        for (const QString &other : files) {
+            const QFileInfo candidate(other);
+            if (candidate.completeBaseName() == item && candidate.absolutePath() == itemFolder) {
+                found.append({archive, other});
+                break;
+            }
+        }
+    }
+    return found;
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <utility>
 
 // The tally file as the first start leaves it: counts of A to D at 0, an empty last-five
 // memory and an empty note.
@@ -25,6 +26,11 @@ QString ArchiveFolder(const QString &tallyPath);
 // "归档/<base name>-YYYYMMDD-HHMMSS.ini" beside it ("归档/Sum-20261222-093000.ini"), with "-2",
 // "-3", ... after it when that name is taken.
 QString ArchivePath(const QString &tallyPath, const QDateTime &now);
+
+// The files among files that are archives (in a "归档" folder, named as ArchivePath names them)
+// of an item another of files names ("归档/第1题-20261224-040618.ini" beside "第1题.ini"), each
+// with that item's file: a table of both counts the item twice.
+QList<std::pair<QString, QString>> ArchivesNamedBesideTheirItem(const QStringList &files);
 
 struct NewTallyResult {
     // Where the old tally went: the content the reset found first, then any content another

@@ -29,7 +29,37 @@ private slots:
     void changeBeforeTheResetIsArchivedToo();
     void resetOfAReadOnlyFileFails();
     void unwritableFolderResetsNothing();
+    void archivesNamedBesideTheirItem_data();
+    void archivesNamedBesideTheirItem();
 };
+
+using Pairs = QList<std::pair<QString, QString>>;
+Q_DECLARE_METATYPE(Pairs)
+
+// Files named together for a table: an archive of an item beside that item is counted twice.
+void NewTallyTest::archivesNamedBesideTheirItem_data() {
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<Pairs>("found");
+    const QString archive = QStringLiteral("/t/归档/第1题-20261224-040618.ini");
+    QTest::newRow("an archive beside its item")
+        << QStringList{"/t/第1题.ini", archive} << Pairs{{archive, "/t/第1题.ini"}};
+    QTest::newRow("a second archive of one second")
+        << QStringList{"/t/第1题.ini", "/t/归档/第1题-20261224-040618-2.ini"}
+        << Pairs{{"/t/归档/第1题-20261224-040618-2.ini", "/t/第1题.ini"}};
+    QTest::newRow("an archive alone") << QStringList{archive} << Pairs();
+    QTest::newRow("another item's archive") << QStringList{"/t/第2题.ini", archive} << Pairs();
+    QTest::newRow("not in an archive folder")
+        << QStringList{"/t/第1题.ini", "/t/其他/第1题-20261224-040618.ini"} << Pairs();
+    QTest::newRow("no time stamp: not an archive")
+        << QStringList{"/t/第1题.ini", "/t/归档/第1题.ini"} << Pairs();
+    QTest::newRow("the item of another folder") << QStringList{"/u/第1题.ini", archive} << Pairs();
+}
+
+void NewTallyTest::archivesNamedBesideTheirItem() {
+    QFETCH(QStringList, files);
+    QFETCH(Pairs, found);
+    QCOMPARE(ArchivesNamedBesideTheirItem(files), found);
+}
 
 void NewTallyTest::archiveNames_data() {
     QTest::addColumn<QStringList>("taken");

@@ -243,6 +243,16 @@ class CommandLine(unittest.TestCase):
                 else:
                     self.assertEqual(result.stderr.decode(), "")
 
+    def test_archive_named_beside_its_item_warns(self):
+        self.write("第1题.ini", b"[Statistics]\nA=1\n")
+        os.mkdir(os.path.join(self.folder, "归档"))
+        self.write(os.path.join("归档", "第1题-20261224-040618.ini"), b"[Statistics]\nA=1\n")
+        result = run("--report", "--csv", "--total", "第1题.ini",
+                     os.path.join("归档", "第1题-20261224-040618.ini"), cwd=self.folder)
+        self.assertEqual(result.returncode, 0, result.stderr.decode())
+        self.assertIn("注意：归档/第1题-20261224-040618.ini 是 第1题.ini 的存档，同一题目会被统计两次",
+                      result.stderr.decode())
+
     def test_csv_summary(self):
         self.write('第1题, "难".ini', b"[Statistics]\nA=1\nB=3\n")
         self.write("empty.ini", b"")

@@ -415,6 +415,11 @@ void OperatorTools::summarizeTallies() {
     if (files.isEmpty())
         return;
     std::sort(files.begin(), files.end(), NaturalLess);
+    if (notify) {
+        for (const auto &[archive, item] : ArchivesNamedBesideTheirItem(files))
+            notify(ArchiveBesideItemWarning(QDir::toNativeSeparators(archive),
+                                            QDir::toNativeSeparators(item)));
+    }
     QList<FileReport> reports;
     QStringList unreadable;
     for (const QString &file : files) {
