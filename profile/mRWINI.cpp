@@ -76,10 +76,6 @@ QString IniPath(QString Name) {
     return CurrentStore().pathFor(Name);
 }
 
-QString ValueIn(const QByteArray &content, QString Section, QString Key) {
-    return QString::fromLocal8Bit(valueIn(content, Section.toLocal8Bit(), Key.toLocal8Bit()));
-}
-
 QString ReadIni(QString Section, QString Key, QString Default) {
     const std::optional<QByteArray> value = storedValue(Section, Key, Default.toLocal8Bit());
     return value ? QString::fromLocal8Bit(*value) : Default;

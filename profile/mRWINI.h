@@ -25,10 +25,6 @@ inline QString IniName;
 // that holds the call fails with the reason.
 QString ReadIni(QString Section, QString Key, QString Default);
 
-// The value of Key in Section as ReadIni reads it from content (a tally file's bytes), empty when
-// missing; writes nothing, for a look at a file as it was read.
-QString ValueIn(const QByteArray &content, QString Section, QString Key);
-
 // ReadIni without the text conversion: the stored bytes as they are, for a value whose
 // encoding the caller decides (the note).
 QByteArray ReadIniBytes(QString Section, QString Key, QByteArray Default);

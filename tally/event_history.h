@@ -93,9 +93,6 @@ public:
     // After a new tally: the steps before it are no longer in the file.
     void forgetSteps();
 
-    const QList<HistoryStep> &steps() const { return steps_; }
-    const QList<HistoryStep> &takenBack() const { return takenBack_; }
-
 private:
     StepOutcome moveStep(const HistoryStep &step, bool back);
     void keepEventStep(const mRWINI::Batch::Result &result);

@@ -1,6 +1,7 @@
 #include "sheet_stack.h"
 
 #include "add_sum.h"
+#include "apply_answers.h"
 #include "held_answers.h"
 #include "mRWINI.h"
 #include "new_tally.h"
@@ -105,7 +106,13 @@ void SheetStackTest::operationsKeepTheStack_data() {
         << QByteArray("[Statistics]\nA=0\nB=0\n[Memory]\nLastChoices=\n[Stack]\nSize=3\nDone=0\n");
     QTest::newRow("an event taken back counts down to 0 at most")
         << QByteArray("[Statistics]\nA=3\n[Memory]\nLastChoices=AAA\n[Stack]\nSize=3\nDone=2\n")
-        << Operation([] { TakeBackAnswers("AAA", ""); })
+        << Operation([] {
+               mRWINI::Change(0, [] {
+                   return ApplyAnswers("AAA", AnswerDirection::TakeBack,
+                                       [](const QString &) { return QString(); })
+                       .status;
+               });
+           })
         << QByteArray("[Statistics]\nA=0\n[Memory]\nLastChoices=\n[Stack]\nSize=3\nDone=0\n");
     QTest::newRow("a new stack starts at 0")
         << counts + "[Stack]\nSize=3\nDone=2\n"

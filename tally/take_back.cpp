@@ -26,12 +26,6 @@ TakeBackResult takeBack() {
             letter};
 }
 
-StoreStatus takeBackAll(const QString &letters, const QString &memoryBefore) {
-    return ApplyAnswers(letters, AnswerDirection::TakeBack,
-                        [&memoryBefore](const QString &) { return memoryBefore; })
-        .status;
-}
-
 StoreStatus putBackLetter(const QString &letter) {
     const QString memory = mRWINI::ReadIni(memorySection, lastChoices, QString());
     mRWINI::WriteIni(memorySection, lastChoices, MemoryAfter(memory, letter));
@@ -47,11 +41,6 @@ std::shared_ptr<const TakeBackResult> TakeBackAnswer() {
         return result->status;
     });
     return result;
-}
-
-StoreStatus TakeBackAnswers(const QString &letters, const QString &memoryBefore) {
-    return mRWINI::Change(0,
-                          [letters, memoryBefore] { return takeBackAll(letters, memoryBefore); });
 }
 
 StoreStatus PutBackAnswer(const TakenBack &taken) {

@@ -37,14 +37,6 @@ struct TakeBackResult {
 // mRWINI::Batch), so the result is read once the batch that holds the call has closed.
 std::shared_ptr<const TakeBackResult> TakeBackAnswer();
 
-// Takes back a whole event of this run: each of letters (the answers it recorded, in order)
-// lowers its count by one, and "LastChoices" becomes memoryBefore, what it held before the
-// event (so the letters the event had pushed out come back); an open stack of sheets counts
-// the letters off, down to 0 at most. One change of the profile store.
-// Returns CountNotANumeral (detail is the count) and changes nothing when a stored count is not
-// a base-36 numeral.
-StoreStatus TakeBackAnswers(const QString &letters, const QString &memoryBefore);
-
 // Puts back what TakeBackAnswer took back: the answer recorded again as AddSum records it, or,
 // when its count had not gone down, the letter alone appended to "LastChoices" (keeping the
 // last five), and the stack of sheets counts it again only when its take back counted it off.

@@ -317,12 +317,11 @@ void Form1::retryOnItsOwn() {
 
 // Retries run while anything is held, and stop once nothing is.
 void Form1::keepRetrying() {
-    const bool held = !controller_.held().isEmpty();
-    const QString tally = mRWINI::IniPath(QStringLiteral("Sum"));
-    const QStringList watched = {tally, QFileInfo(tally).absolutePath()};
-    if (held) {
+    if (!controller_.held().isEmpty()) {
         if (!retryTimer_->isActive())
             retryTimer_->start();
+        const QString tally = mRWINI::IniPath(QStringLiteral("Sum"));
+        const QStringList watched = {tally, QFileInfo(tally).absolutePath()};
         // A rename replaces the watched file: it is watched again.
         for (const QString &path : watched) {
             if (!watcher_->files().contains(path) && !watcher_->directories().contains(path) &&
