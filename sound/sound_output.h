@@ -16,7 +16,8 @@ public:
 
     // Opens one stream on the default output and keeps it open until close. When there is no
     // output or it cannot be opened, now or later (the device went away), the failure
-    // handler says why.
+    // handler says why; the stream is then opened again at a cue, at most every two seconds,
+    // so a sound server that restarts is heard again.
     virtual void open() = 0;
     virtual void close() = 0;
     // Plays cue now, over whatever cue is still sounding. Nothing while closed.
@@ -24,10 +25,12 @@ public:
 
     // Starts the speech engine; the speech handler then says whether it speaks.
     virtual void startSpeech() = 0;
-    // Speaks letter, cutting short the letter still being spoken.
+    // Speaks letter, cutting short the letter still being spoken. An engine that failed is
+    // started again, at most every two seconds.
     virtual void speak(const QString &letter) = 0;
 
-    // Called on the window's thread with why the output cannot play.
+    // Called on the window's thread with why the output cannot play, and with an empty reason
+    // once it plays again.
     virtual void setFailureHandler(std::function<void(const QString &reason)> handler) = 0;
     // Called on the window's thread once the speech engine is known: an empty problem when it
     // speaks.
@@ -43,5 +46,5 @@ public:
     virtual bool end() = 0;
 };
 
-#define SoundOutput_iid "com.korvel.Zelvora.SoundOutput/1"
+#define SoundOutput_iid "com.korvel.Zelvora.SoundOutput/2"
 Q_DECLARE_INTERFACE(SoundOutput, SoundOutput_iid)

@@ -7,12 +7,16 @@
 #include <QTextToSpeech>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 // A short buffer keeps a cue close to its key.
 constexpr int bufferMilliseconds = 40;
 // The output is topped up this often, with silence between cues.
 constexpr int feedMilliseconds = 10;
+// A failed stream or speech engine is tried again no more often than this.
+constexpr qint64 retryMilliseconds = 2000;
 
 QString describe(QAudio::Error error) {
     switch (error) {
@@ -41,12 +45,18 @@ void SoundPlayer::fail(const QString &reason) {
     if (feeder_)
         feeder_->stop();
     device_ = nullptr;
+    failing_ = true;
     emit failed(reason);
 }
 
 void SoundPlayer::open() {
-    if (sink_)
-        return;
+    wanted_ = true;
+    if (!sink_)
+        openStream();
+}
+
+void SoundPlayer::openStream() {
+    lastOpen_.start();
     if (!feeder_) {
         // Made here, on the player's thread, so its timer runs there.
         feeder_ = new QTimer(this);
@@ -76,6 +86,8 @@ void SoundPlayer::open() {
     }
     feeder_->start();
     feed();
+    if (std::exchange(failing_, false))
+        emit failed(QString());
     connect(sink_.get(), &QAudioSink::stateChanged, this, [this] {
         const QString problem = describe(sink_->error());
         if (problem.isEmpty())
@@ -87,6 +99,7 @@ void SoundPlayer::open() {
 }
 
 void SoundPlayer::close() {
+    wanted_ = false;
     if (feeder_)
         feeder_->stop();
     device_ = nullptr;
@@ -96,6 +109,9 @@ void SoundPlayer::close() {
 }
 
 void SoundPlayer::play(SoundCue cue) {
+    // A sound server that restarted takes the stream with it; a cue opens a new one.
+    if (!sink_ && wanted_ && lastOpen_.hasExpired(retryMilliseconds))
+        openStream();
     if (!device_)
         return;
     mixer.play(cue);
@@ -110,24 +126,36 @@ void SoundPlayer::feed() {
 }
 
 void SoundPlayer::startSpeech() {
-    if (std::exchange(speechStarted_, true))
-        return;
+    if (!lastSpeechStart_.isValid())
+        startEngine();
+}
+
+void SoundPlayer::startEngine() {
+    const bool first = !lastSpeechStart_.isValid();
+    lastSpeechStart_.start();
+    speech_.reset();
+    QString problem;
     if (QTextToSpeech::availableEngines().isEmpty()) {
-        emit speechKnown(QStringLiteral("没有语音引擎"));
-        return;
+        problem = QStringLiteral("没有语音引擎");
+    } else {
+        speech_ = std::make_unique<QTextToSpeech>();
+        if (speech_->state() == QTextToSpeech::Error) {
+            const QString why = speech_->errorString();
+            speech_.reset();
+            problem = why.isEmpty() ? QStringLiteral("语音引擎无法启动") : why;
+        }
     }
-    speech_ = std::make_unique<QTextToSpeech>();
-    if (speech_->state() == QTextToSpeech::Error) {
-        const QString why = speech_->errorString();
-        speech_.reset();
-        emit speechKnown(why.isEmpty() ? QStringLiteral("语音引擎无法启动") : why);
-        return;
-    }
-    emit speechKnown(QString());
+    // Said the first time, and again whenever it changes.
+    if (std::exchange(speechProblem_, problem) != problem || first)
+        emit speechKnown(problem);
 }
 
 void SoundPlayer::speak(const QString &letter) {
     startSpeech();
+    // An engine that failed (the speech server ended) is started again.
+    if ((!speech_ || speech_->state() == QTextToSpeech::Error) &&
+        lastSpeechStart_.hasExpired(retryMilliseconds))
+        startEngine();
     if (!speech_)
         return;
     // A key typed while the last letter sounds cuts it short: speech never lags typing.

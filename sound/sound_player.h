@@ -3,6 +3,7 @@
 #include "cue_mixer.h"
 #include "sound_cue.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 
 #include <memory>
@@ -26,28 +27,38 @@ public:
     CueMixer mixer;
 
 public slots:
-    // Opens the stream, unless it is open; failed says why it could not.
+    // Opens the stream, unless it is open; failed says why it could not. Until close, a cue
+    // opens it again when it failed (see SoundOutput::open).
     void open();
     void close();
     void play(SoundCue cue);
-    // Starts the speech engine once; speechKnown says whether it speaks.
+    // Starts the speech engine, unless it was started; speechKnown says whether it speaks.
     void startSpeech();
-    // Speaks letter, cutting short the letter still being spoken.
+    // Speaks letter, cutting short the letter still being spoken; starts an engine that
+    // failed again, at most every two seconds.
     void speak(const QString &letter);
 
 signals:
+    // Why the stream failed; empty once it plays again after a failure.
     void failed(const QString &reason);
     // Empty when letters can be spoken; otherwise why not.
     void speechKnown(const QString &problem);
 
 private:
+    void openStream();
     // Writes what the output has room for.
     void feed();
     void fail(const QString &reason);
+    void startEngine();
 
     std::unique_ptr<QAudioSink> sink_;
     QIODevice *device_ = nullptr;
     QTimer *feeder_ = nullptr;
+    // Between open and close: a failed stream is opened again.
+    bool wanted_ = false;
+    bool failing_ = false;
+    QElapsedTimer lastOpen_;
     std::unique_ptr<QTextToSpeech> speech_;
-    bool speechStarted_ = false;
+    QElapsedTimer lastSpeechStart_;
+    QString speechProblem_;
 };

@@ -20,11 +20,16 @@ class SoundServer:
                         PULSE_RUNTIME_PATH=os.path.join(self.folder, "run"),
                         PULSE_SINK="zelvora_test")
         self.env.pop("PULSE_COOKIE", None)
+        self.socket = socket
+        self.recorder = None
+        self.start_daemon()
+
+    def start_daemon(self):
         self.daemon = subprocess.Popen(
             ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
              "--disable-shm=yes", "--log-target=stderr",
              "-L", "module-null-sink sink_name=zelvora_test rate=48000 channels=1",
-             "-L", f"module-native-protocol-unix socket={socket} auth-anonymous=1"],
+             "-L", f"module-native-protocol-unix socket={self.socket} auth-anonymous=1"],
             env=dict(self.env, HOME=self.folder), stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL)
         deadline = time.monotonic() + 15
@@ -33,14 +38,24 @@ class SoundServer:
             if time.monotonic() > deadline or self.daemon.poll() is not None:
                 raise RuntimeError("the PulseAudio daemon did not start")
             time.sleep(0.1)
-        self.recorder = None
+
+    def restart(self):
+        """Ends the daemon, as a crash or an update of the sound server would, and starts a new
+        one on the same socket."""
+        self.daemon.kill()
+        self.daemon.wait(timeout=10)
+        self.start_daemon()
+
+    def playing(self):
+        """Whether a stream plays into the null sink."""
+        return "RUNNING" in subprocess.run(["pactl", "list", "sinks", "short"], env=self.env,
+                                           capture_output=True, text=True).stdout
 
     def wait_until_playing(self):
         """Until the null sink runs: it wakes up to a new stream only at the end of its
         current block, up to two seconds."""
         deadline = time.monotonic() + 15
-        while "RUNNING" not in subprocess.run(["pactl", "list", "sinks", "short"], env=self.env,
-                                              capture_output=True, text=True).stdout:
+        while not self.playing():
             if time.monotonic() > deadline:
                 raise RuntimeError("the null sink never ran")
             time.sleep(0.1)

@@ -126,6 +126,34 @@ class SoundTest(DesktopTestCase):
         finally:
             self.sound.daemon.send_signal(signal.SIGCONT)
 
+    def test_sound_comes_back_after_the_sound_server_restarts(self):
+        self.start("tones")
+        self.sound.restart()
+        # The operator goes on typing; the stream is opened again at a key, once Qt has
+        # reached the new server (it tries every few seconds).
+        typed = 0
+        deadline = time.monotonic() + 15
+        while not self.sound.playing():
+            self.assertLess(time.monotonic(), deadline, "the stream never came back")
+            self.keys("a", gap_ms=500)
+            typed += 1
+        print(f"sound back after {typed} keys")
+        self.sound.wait_until_playing()
+        self.sound.start_recording()
+        self.keys("c", "d")
+        samples = self.sound.stop_recording()
+        self.keys("Return")
+        path = os.path.join(self.folder, "Sum.ini")
+        self.close()
+        stretches = sounding_stretches(samples)
+        self.assertEqual(len(stretches), 2, f"sounding stretches in {stretches}")
+        pitches = [pitch_of(samples[first:last]) for first, last in stretches]
+        for heard, letter in zip(pitches, "CD"):
+            self.assertAlmostEqual(heard, LETTERS[letter], delta=LETTERS[letter] * 0.03,
+                                   msg=f"{letter} in {pitches}")
+        with open(path, encoding="utf-8") as tally:
+            self.assertIn(f"A={typed}\nB=0\nC=1\nD=1\n", tally.read())
+
     def test_spoken_letters(self):
         if not shutil.which("speech-dispatcher"):
             self.fail("speech-dispatcher is not installed")

@@ -144,21 +144,19 @@ SoundOutput *HeadsDownEntry::loadedOutput(QString *reason) {
 bool HeadsDownEntry::soundReady() {
     if (opened_)
         return true;
-    if (!soundProblem_.isEmpty())
-        return false;
     QString reason;
     if (!loadedOutput(&reason)) {
         soundFailed(reason);
         return false;
     }
-    // A device that cannot be opened says so through the failure handler.
+    // A device that cannot be opened says so through the failure handler, and the output
+    // tries it again at later cues: it stays open.
     opened_ = true;
     output_->open();
-    return opened_;
+    return true;
 }
 
 void HeadsDownEntry::soundFailed(const QString &reason) {
-    opened_ = false;
     if (std::exchange(soundProblem_, reason) != reason)
         emit shownChanged();
 }

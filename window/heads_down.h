@@ -74,7 +74,7 @@ private:
     void showMode();
     // The sound plugin, loaded on the first call; nothing, with why, when it cannot be.
     SoundOutput *loadedOutput(QString *reason);
-    // Loads and opens the sound when it is on; says once why it cannot.
+    // Loads and opens the sound when it is on; false when the plugin cannot be loaded.
     bool soundReady();
     void checkSpeech();
     void speechKnown(const QString &problem);
@@ -99,7 +99,7 @@ private:
     SoundMode mode_ = SoundMode::Off;
     SoundOutput *output_ = nullptr;
     bool opened_ = false;
-    // Why sound cannot be played, once said; the setting stays as it is.
+    // Why sound cannot be played, until it plays again; the setting stays as it is.
     QString soundProblem_;
     // Why letters cannot be spoken, once the engine is known.
     QString speechProblem_;

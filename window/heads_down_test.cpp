@@ -179,11 +179,20 @@ void HeadsDownTest::withoutADeviceOneNoticeAndTypingGoesOn() {
     sound_.deviceProblem.clear();
     auto second = (form.reset(), openWindow());
     type(*second, QStringLiteral("a"));
+    sound_.opened = false;
     sound_.fail(QStringLiteral("声音输出设备已不可用"));
     type(*second, QStringLiteral("b"));
     QCOMPARE(sound_.heard, QStringList{"A"});
     QVERIFY(second->findChild<NoticeBar *>()->text().contains(
         QStringLiteral("声音提示无法播放：声音输出设备已不可用")));
+
+    // Cues still reach the output, which opens the device again; once it plays, the notice
+    // goes.
+    sound_.opened = true;
+    sound_.fail(QString());
+    type(*second, QStringLiteral("c"));
+    QCOMPARE(sound_.heard, (QStringList{"A", "C"}));
+    QVERIFY(!second->findChild<NoticeBar *>()->text().contains(QStringLiteral("声音提示")));
 }
 
 void HeadsDownTest::speechWithoutAnEngineIsDisabled() {
