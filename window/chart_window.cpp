@@ -70,10 +70,11 @@ void ChartView::paintEvent(QPaintEvent *) {
     painter.drawText(QRect(0, line / 2, width(), line), Qt::AlignCenter, title());
     const QStringList reasons = analysis_ ? DescribeReasons(analysis_->reasons) : QStringList();
     // Room for the title above, for two lines of labels over the highest bar, the letters and
-    // the reasons below.
+    // the reasons below. The labels stand clear of their bar and of the key's outline.
     const int top = line * 2;
+    const int labelGap = std::max(4, line / 3);
     const int baseline = height() - line * 2 - line * int(reasons.size());
-    const int chartHeight = std::max(1, baseline - top - line * 2);
+    const int chartHeight = std::max(1, baseline - top - line * 2 - labelGap);
     const int slot = width() / 4;
     const int barWidth = slot * 3 / 5;
     const QColor colours[] = {QColor(0x3B, 0x6E, 0xA5), QColor(0xD9, 0x8C, 0x1F),
@@ -91,9 +92,10 @@ void ChartView::paintEvent(QPaintEvent *) {
             painter.setPen(palette().text().color());
         }
         const QString share = total ? FormatShare(count, total) : QStringLiteral("—");
-        painter.drawText(QRect(n * slot, bar.top() - line * 2, slot, line), Qt::AlignCenter,
+        const int labels = bar.top() - labelGap - line * 2;
+        painter.drawText(QRect(n * slot, labels, slot, line), Qt::AlignCenter,
                          QString::number(count));
-        painter.drawText(QRect(n * slot, bar.top() - line, slot, line), Qt::AlignCenter, share);
+        painter.drawText(QRect(n * slot, labels + line, slot, line), Qt::AlignCenter, share);
         painter.drawText(QRect(n * slot, baseline + line / 4, slot, line), Qt::AlignCenter,
                          QString(QChar(u'A' + n)) + (isKey ? QStringLiteral(" ✓") : QString()));
     }
