@@ -1,5 +1,7 @@
 #include "qt_translations.h"
 
+#include "missing_qt_texts.h"
+
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -9,5 +11,8 @@ bool InstallQtTranslations() {
     static QTranslator translator;
     static const bool loaded = translator.load(QStringLiteral("qtbase_zh_CN"),
                                                QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    static MissingQtTexts missing;
+    // Installed first, it is asked last: for what Qt's file lacks.
+    QCoreApplication::installTranslator(&missing);
     return loaded && QCoreApplication::installTranslator(&translator);
 }

@@ -7,6 +7,7 @@
 #include <QTextToSpeech>
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -31,6 +32,25 @@ QString describe(QAudio::Error error) {
         break;
     }
     return QString();
+}
+
+// The engine starts with the program's locale, which may have no voice of its own (the C
+// locale, where espeak-ng takes its first voice, of whatever language): the letters are then
+// spoken in a voice of the same language, else in English, whose voice reads the letters A to
+// D as letters, else in the first there is.
+void chooseVoice(QTextToSpeech &speech) {
+    const QList<QLocale> locales = speech.availableLocales();
+    const QLocale::Language language = speech.locale().language();
+    if (locales.isEmpty() || (language != QLocale::C && locales.contains(speech.locale())))
+        return;
+    const auto speaking = [&](QLocale::Language wanted) {
+        return std::find_if(locales.begin(), locales.end(),
+                            [&](const QLocale &locale) { return locale.language() == wanted; });
+    };
+    auto chosen = language == QLocale::C ? locales.end() : speaking(language);
+    if (chosen == locales.end())
+        chosen = speaking(QLocale::English);
+    speech.setLocale(chosen == locales.end() ? locales.first() : *chosen);
 }
 
 } // namespace
@@ -143,6 +163,8 @@ void SoundPlayer::startEngine() {
             const QString why = speech_->errorString();
             speech_.reset();
             problem = why.isEmpty() ? QStringLiteral("语音引擎无法启动") : why;
+        } else {
+            chooseVoice(*speech_);
         }
     }
     // Said the first time, and again whenever it changes.

@@ -5,6 +5,7 @@
 #include "form1.h"
 #include "mRWINI.h"
 #include "message_box.h"
+#include "program_locale.h"
 #include "raise_channel.h"
 #include "resolved_path.h"
 #include "save_mode.h"
@@ -143,6 +144,7 @@ void placeAsAsked(QWidget &form) {
 } // namespace
 
 int main(int argc, char *argv[]) {
+    ChooseProgramLocale();
     CommandLine line;
     QString refusal;
     if (const std::optional<int> status = runWithoutWindow(argc, argv, &line, &refusal))
