@@ -5,7 +5,8 @@
 # (screenshot-chart-scaleN.png) and the notice of held answers while the tally file is
 # read-only (screenshot-notice-scaleN.png) and once another program changed it too
 # (screenshot-notice-changed-scaleN.png), and a stack of sheets complete and one over
-# (screenshot-stack-scaleN.png, screenshot-stack-over-scaleN.png).
+# (screenshot-stack-scaleN.png, screenshot-stack-over-scaleN.png), and the answer key's line
+# (screenshot-key-scaleN.png).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -75,6 +76,16 @@ for scale in 1 1.25 1.5 2; do
         xdotool type --delay 40 'c'
         sleep 0.5
         import -window root "$out/screenshot-stack-over-scale$scale.png"
+        # An answer key whose share of correct answers is flagged: the key line and its ⚠.
+        kill -9 "$program"
+        wait "$program" || true
+        printf '[Statistics]\nA=1\nB=9\nC=0\nD=0\n[Memory]\nLastChoices=BBB\n[Key]\nAnswer=B\n' \
+            > "$work/Sum.ini"
+        QT_SCALE_FACTOR=$scale "$work/zelvora" >/dev/null 2>&1 &
+        program=$!
+        xdotool search --sync --onlyvisible --name '^Zelvora$' >/dev/null
+        sleep 0.5
+        import -window root "$out/screenshot-key-scale$scale.png"
     fi
     kill -9 "$program"
     wait "$program" || true

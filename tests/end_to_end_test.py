@@ -67,6 +67,17 @@ class Program:
             return None
         return self.desktop.wait_until(found, f"a {role} starting {starting!r}")
 
+    def label_containing(self, part):
+        """The first label whose name contains part, once there is one."""
+        def found():
+            try:
+                return pyatspi.findDescendant(
+                    self.application, lambda a: a is not None and a.getRoleName() == "label"
+                    and part in (a.name or ""))
+            except TypeError:
+                return None
+        return self.desktop.wait_until(found, f"a label holding {part!r}")
+
     def caption(self, starting):
         return self.accessible("label", starting).name
 
@@ -155,6 +166,27 @@ class EndToEndTest(DesktopTestCase):
         self.desktop.close_window("Zelvora")
         self.assertEqual(program.wait_exit(), 0)
         self.assertEqual(program.file(), tally(b"2,2,1,1", b"BABCD", b"first\\nsecond"))
+
+    def test_paste_says_what_it_records_and_full_width_answers_count(self):
+        program = self.start()
+        program.wait_file(FRESH)
+        subprocess.run(["xclip", "-selection", "clipboard"], input=b"ab12 xyz\nCD",
+                       env=self.desktop.env, check=True, timeout=10)
+        self.desktop.key("ctrl+v")
+        program.label_containing("粘贴请用 Shift+Insert")
+        self.desktop.key("shift+Insert")
+        program.label_containing("粘贴：记录 6 个答案；另记 3 个其他字符（X、Y、Z），不计入统计。")
+        self.desktop.key("Return")
+        program.wait_file(b"[Statistics]\nA=2\nB=2\nC=1\nD=1\nX=1\nY=1\nZ=1\n[Memory]\n"
+                          b"LastChoices=XYZCD\n[Note]\nNote=\n")
+        # As an input method in full-width mode types them.
+        self.desktop.type("ＡＢｃｄ１２")
+        self.desktop.key("Return")
+        statistics = b"[Statistics]\nA=4\nB=4\nC=2\nD=2\nX=1\nY=1\nZ=1\n"
+        self.desktop.wait_until(lambda: program.file().startswith(statistics),
+                                f"the full-width answers counted, last {program.file()!r}")
+        self.desktop.close_window("Zelvora")
+        self.assertEqual(program.wait_exit(), 0)
 
     def test_controls_have_chinese_names(self):
         program = self.start()
