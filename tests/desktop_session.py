@@ -21,8 +21,14 @@ class DesktopSession:
             display = display_pipe.readline().strip()
         if not display:
             raise RuntimeError("Xvfb did not start")
-        self.env = dict(os.environ, DISPLAY=":" + display)
+        # A runtime folder of the session's own: the accessibility bus that the session bus
+        # starts puts its socket there, so desktop tests running at once never share one.
+        self.runtime = tempfile.mkdtemp(prefix="zelvora-runtime-")
+        self.env = dict(os.environ, DISPLAY=":" + display, XDG_RUNTIME_DIR=self.runtime)
         self.env.pop("WAYLAND_DISPLAY", None)
+        if "DBUS_SESSION_BUS_ADDRESS" in os.environ:
+            subprocess.run(["dbus-update-activation-environment", "DISPLAY=:" + display,
+                            "XDG_RUNTIME_DIR=" + self.runtime], check=True, timeout=10)
         self.window_manager = subprocess.Popen(
             ["openbox"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.wait_until(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(
@@ -32,6 +38,7 @@ class DesktopSession:
         for process in (self.window_manager, self.xvfb):
             process.terminate()
             process.wait(timeout=10)
+        shutil.rmtree(self.runtime, ignore_errors=True)
 
     def run(self, command, check=True):
         result = subprocess.run(command, env=self.env, capture_output=True, check=check)
