@@ -1,7 +1,8 @@
 # The Debian packages: zelvora, the installed program with its desktop files, its
 # documentation, and dependencies computed from the shared libraries it links, plus the CJK
 # font it needs; zelvora-sound, the sound plugin, which zelvora only recommends, so the media
-# libraries are installed only for those who want sound.
+# libraries are installed only for those who want sound; zelvora-sharing, the shared tally's
+# plugin with Qt Sql, recommended in the same way, which recommends the PostgreSQL driver.
 include(GNUInstallDirs)
 
 set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/zelvora)
@@ -15,6 +16,10 @@ install(FILES ${changelog} DESTINATION ${doc_dir})
 if(TARGET zelvora_sound)
     install(FILES desktop/copyright ${changelog} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/zelvora-sound
         COMPONENT sound)
+endif()
+if(TARGET zelvora_sharing)
+    install(FILES desktop/copyright ${changelog}
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/zelvora-sharing COMPONENT sharing)
 endif()
 set(manual ${CMAKE_BINARY_DIR}/zelvora.1.gz)
 add_custom_command(OUTPUT ${manual}
@@ -44,7 +49,7 @@ set(CPACK_DEBIAN_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_DEBIAN_UNSPECIFIED_PACKAGE_NAME zelvora)
 set(CPACK_COMPONENT_UNSPECIFIED_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
-set(CPACK_DEBIAN_UNSPECIFIED_PACKAGE_RECOMMENDS zelvora-sound)
+set(CPACK_DEBIAN_UNSPECIFIED_PACKAGE_RECOMMENDS "zelvora-sound, zelvora-sharing")
 set(CPACK_DEBIAN_SOUND_PACKAGE_NAME zelvora-sound)
 set(CPACK_DEBIAN_SOUND_PACKAGE_DEPENDS "zelvora (= ${PROJECT_VERSION})")
 set(CPACK_DEBIAN_SOUND_PACKAGE_RECOMMENDS "qt6-speech-speechd-plugin, speech-dispatcher-espeak-ng")
@@ -53,4 +58,12 @@ set(CPACK_COMPONENT_SOUND_DESCRIPTION
     "sound for heads-down entry in Zelvora\n"
     "Tones for every key taken or refused, spoken letters and the sounds of a\n"
     "stack of sheets, for entering answer sheets without looking at the screen.")
+set(CPACK_DEBIAN_SHARING_PACKAGE_NAME zelvora-sharing)
+set(CPACK_DEBIAN_SHARING_PACKAGE_DEPENDS "zelvora (= ${PROJECT_VERSION})")
+set(CPACK_DEBIAN_SHARING_PACKAGE_RECOMMENDS libqt6sql6-psql)
+set(CPACK_COMPONENT_SHARING_DESCRIPTION
+    "shared live tallies for Zelvora on PostgreSQL\n"
+    "Several operators on several machines tally one item at once; every window\n"
+    "shows the live totals, and nothing is lost or counted twice when the\n"
+    "network or the server fails.")
 include(CPack)

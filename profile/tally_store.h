@@ -2,8 +2,10 @@
 
 #include "file_replace.h"
 
+#include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // How saves write a tally file, as the run's lock allows. Replace: through a new file and a
@@ -50,6 +52,12 @@ public:
     RenameFollower *renameFollower() const { return follower_; }
     void setRenameFollower(RenameFollower *follower) { follower_ = follower; }
 
+    // What every save writes in place of the content the changes made, given the file as the
+    // save read it (a shared tally's outbox event goes into the same save); none at first.
+    using SaveFilter = std::function<QByteArray(const QByteArray &read, const QByteArray &content)>;
+    const SaveFilter &saveFilter() const { return saveFilter_; }
+    void setSaveFilter(SaveFilter filter) { saveFilter_ = std::move(filter); }
+
     // What the store keeps of the file while it is open (see write_batch.cpp).
     struct State;
     State &state() { return *state_; }
@@ -59,6 +67,7 @@ private:
     QString file_;
     SaveMode saveMode_ = SaveMode::Replace;
     RenameFollower *follower_ = nullptr;
+    SaveFilter saveFilter_;
     std::unique_ptr<State> state_;
 };
 

@@ -117,8 +117,11 @@ Batch::Result save(TallyStore &store, OpenBatch &batch) {
         if (IsSameFile(now, batch.read)) {
             if (store.saveMode() == SaveMode::Refused)
                 return failed(batch, StoreStatus::of(StoreStatus::Code::NoLock, batch.path));
+            const QByteArray written = store.saveFilter()
+                                           ? store.saveFilter()(batch.read.content, batch.content)
+                                           : batch.content;
             const ReplaceResult replaced =
-                ReplaceFileContent(batch.path, batch.content, replaceOptionsOf(store));
+                ReplaceFileContent(batch.path, written, replaceOptionsOf(store));
             if (replaced.outcome == ReplaceResult::Outcome::Torn) {
                 if (!mustRewrite(state, batch.path))
                     state.torn = TornSave{batch.path, replaced.torn, batch.read};
@@ -131,9 +134,9 @@ Batch::Result save(TallyStore &store, OpenBatch &batch) {
             if (!replaced.replaced())
                 return failed(batch, replaced.status);
             state.torn.reset();
-            NoteSavedTallyContent(batch.path, batch.content, state.settled);
+            NoteSavedTallyContent(batch.path, written, state.settled);
             Batch::Result result = unchangedOrSaved(Batch::Outcome::Saved);
-            result.file = TallyRead{TallyRead::Status::Read, batch.content, {}, {}};
+            result.file = TallyRead{TallyRead::Status::Read, written, {}, {}};
             // The content is in the file: its answers are saved, whether or not the disk has
             // confirmed it yet.
             if (replaced.outcome == ReplaceResult::Outcome::DoneNotDurable) {

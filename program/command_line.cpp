@@ -8,6 +8,7 @@
 #include "resolved_path.h"
 #include "result_table.h"
 #include "set_keys.h"
+#include "shared_commands.h"
 #include "status_text.h"
 #include "version.h"
 
@@ -92,6 +93,17 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
                        "或用逗号分隔（如 B,AC,-,D）；按文件名的自然顺序（第2题在第10题之前）"
                        "对应各文件。"),
         QStringLiteral("答案"));
+    const QCommandLineOption share(
+        QStringLiteral("share"),
+        QStringLiteral("把统计文件加入服务器上的共享统计（服务/名称，服务见 ~/.pg_service.conf），"
+                       "几台电脑一起统计同一道题。"),
+        QStringLiteral("服务/名称"));
+    const QCommandLineOption unshare(QStringLiteral("unshare"),
+                                     QStringLiteral("让统计文件退出共享统计。"));
+    const QCommandLineOption shared(
+        QStringLiteral("shared"),
+        QStringLiteral("与 --report --csv 一起：汇总服务器上的共享统计（可再给出名称的开头）。"),
+        QStringLiteral("服务"));
     const QCommandLineOption givenOrder(
         QStringLiteral("in-given-order"),
         QStringLiteral("与 --keys 一起：正确答案按给出文件的顺序对应，不按文件名排序。"));
@@ -101,12 +113,16 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
     parser.addOption(key);
     parser.addOption(keys);
     parser.addOption(givenOrder);
+    parser.addOption(share);
+    parser.addOption(unshare);
+    parser.addOption(shared);
     parser.addPositionalArgument(QStringLiteral("统计文件"), filesHelp,
                                  QStringLiteral("[统计文件]"));
 
     CommandLine line;
     line.help = alignedHelp(parser.helpText(),
-                            {helpOption, versionOption, report, csv, total, key, keys, givenOrder},
+                            {helpOption, versionOption, report, csv, total, key, keys, givenOrder,
+                             share, unshare, shared},
                             {{QStringLiteral("[统计文件]"), filesHelp}});
     const auto misuse = [&line](const QString &error) {
         line.action = CommandLine::Action::Misuse;
@@ -125,7 +141,25 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
         line.action = CommandLine::Action::Report;
     else if (parser.isSet(key) || parser.isSet(keys))
         line.action = CommandLine::Action::SetKeys;
+    else if (parser.isSet(share))
+        line.action = CommandLine::Action::Share;
+    else if (parser.isSet(unshare))
+        line.action = CommandLine::Action::Unshare;
     line.total = parser.isSet(total);
+    line.sharedName = parser.value(share);
+    line.sharedService = parser.value(shared);
+    if (parser.isSet(share) && parser.isSet(unshare))
+        return misuse(QStringLiteral("--share 和 --unshare 只能用其中一个。"));
+    if ((line.action == CommandLine::Action::Share ||
+         line.action == CommandLine::Action::Unshare) &&
+        line.files.size() != 1)
+        return misuse(QStringLiteral("--share 和 --unshare 需要一个统计文件。"));
+    if (parser.isSet(shared)) {
+        if (line.action != CommandLine::Action::Report || !line.csv)
+            return misuse(QStringLiteral("--shared 只能与 --report --csv 一起使用。"));
+        if (line.files.size() > 1)
+            return misuse(QStringLiteral("--shared 之后只能给出一个名称开头。"));
+    }
     if (line.action == CommandLine::Action::SetKeys) {
         if (parser.isSet(key) && parser.isSet(keys))
             return misuse(QStringLiteral("--key 和 --keys 只能用其中一个。"));
@@ -170,7 +204,7 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
     }
     if (line.files.contains(QString()))
         return misuse(QStringLiteral("统计文件的名称不能为空。"));
-    if (line.action == CommandLine::Action::Report && line.files.isEmpty())
+    if (line.action == CommandLine::Action::Report && line.files.isEmpty() && !parser.isSet(shared))
         return misuse(QStringLiteral("--report 需要至少一个统计文件。"));
     if (line.csv && line.action != CommandLine::Action::Report)
         return misuse(QStringLiteral("--csv 只能与 --report 一起使用。"));
@@ -196,10 +230,16 @@ CommandOutput RunWithoutWindow(const CommandLine &line) {
         return output;
     case CommandLine::Action::SetKeys:
         return SetKeys(line.files, line.keys);
+    case CommandLine::Action::Share:
+        return ShareFile(line.sharedName, line.files.first());
+    case CommandLine::Action::Unshare:
+        return UnshareFile(line.files.first());
     case CommandLine::Action::Window:
     case CommandLine::Action::Report:
         break;
     }
+    if (!line.sharedService.isEmpty())
+        return SharedSummary(line.sharedService, line.files.value(0), line.total);
     QList<FileReport> reports;
     QStringList seen;
     for (const auto &[archive, item] : ArchivesNamedBesideTheirItem(line.files))

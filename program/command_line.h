@@ -12,10 +12,16 @@ struct CommandLine {
         Version, // --version
         Report,  // --report, with --csv for one summary table (--total: and its 合计 row)
         SetKeys, // --key or --keys: keys[i] for files[i]
+        Share,   // --share SERVICE/NAME FILE: sharedName and files[0]
+        Unshare, // --unshare FILE
         Misuse,  // an unknown option, a second file, --csv without --report: error says what
     };
     Action action = Action::Window;
     bool csv = false;
+    // For Share, "SERVICE/NAME"; for Report with --shared, the service (the prefix is files[0],
+    // when given).
+    QString sharedName;
+    QString sharedService;
     bool total = false;
     // For SetKeys, normalized; an empty key removes the file's key.
     QStringList keys;

@@ -44,6 +44,11 @@ SOUND_TEST_PACKAGES=(pulseaudio pulseaudio-utils speech-dispatcher speech-dispat
 DESKTOP_TEST_PACKAGES=(xvfb xauth x11-utils openbox xdotool xclip wmctrl dbus-daemon dbus-x11
     python3 python3-pyatspi at-spi2-core)
 
+# Packages that the shared tally needs: Qt Sql's PostgreSQL driver for the plugin, and for its
+# tests a throw-away PostgreSQL 15 server and its client tools (psql, pg_dump).
+SHARING_PACKAGES=(libqt6sql6-psql)
+SHARING_TEST_PACKAGES=(postgresql-15 postgresql-client-15)
+
 # Packages that the fuzz targets need: clang with libFuzzer's runtime.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 

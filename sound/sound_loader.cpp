@@ -1,9 +1,6 @@
 #include "sound_loader.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QPluginLoader>
+#include "plugin_file.h"
 
 namespace {
 SoundOutput *loaded = nullptr;
@@ -19,23 +16,12 @@ SoundOutput *LoadSoundOutput(QString *reason) {
         *reason = problem;
         return loaded;
     }
-    const QString name = QStringLiteral("libzelvora_sound.so");
-    const QDir folder(QCoreApplication::applicationDirPath());
-    for (const QString &path :
-         {folder.filePath(QStringLiteral(ZELVORA_SOUND_PLUGIN_SUBDIR "/") + name),
-          folder.filePath(name)}) {
-        if (!QFileInfo(path).isFile())
-            continue;
-        QPluginLoader loader(path);
-        if (QObject *plugin = loader.instance()) {
-            loaded = qobject_cast<SoundOutput *>(plugin);
-            if (loaded)
-                return loaded;
-        }
-        problem = QStringLiteral("声音组件无法加载：%1").arg(loader.errorString());
-    }
-    if (problem.isEmpty())
-        problem = QStringLiteral("未安装声音组件");
+    QString why;
+    loaded =
+        qobject_cast<SoundOutput *>(LoadPluginFile(QStringLiteral("libzelvora_sound.so"), &why));
+    if (!loaded)
+        problem = why.isEmpty() ? QStringLiteral("未安装声音组件")
+                                : QStringLiteral("声音组件无法加载：%1").arg(why);
     *reason = problem;
-    return nullptr;
+    return loaded;
 }

@@ -2,8 +2,9 @@
 
 #include "sound_output.h"
 
+#include "worker_thread.h"
+
 #include <QObject>
-#include <QThread>
 
 class SoundPlayer;
 
@@ -34,11 +35,8 @@ public:
     bool end() override;
 
 private:
-    // Left to the process's end, never destroyed, when it is stuck in a sound server that does
-    // not answer.
-    QThread *thread_;
     SoundPlayer *player_;
-    bool stuck_ = false;
+    WorkerThread thread_;
     std::function<void(const QString &)> failed_;
     std::function<void(const QString &)> speechKnown_;
 };

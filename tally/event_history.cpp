@@ -1,6 +1,8 @@
 #include "event_history.h"
 
 #include "profile_format.h"
+#include "shared_outbox.h"
+#include "shared_setting.h"
 
 #include <QDateTime>
 
@@ -10,17 +12,23 @@ namespace {
 
 const QByteArray noteSection = "Note";
 
-// content, with the note that now holds, where content holds its own: a step never takes the
-// note back, and leaves the file's layout as the step found it.
-QByteArray withNoteOf(const QByteArray &content, const QByteArray &now) {
+// content, with the note that now holds, where content holds its own, and a shared tally's
+// sections as they are now: a step never takes the note back, nor the events sent since, and
+// leaves the file's layout as the step found it.
+QByteArray withKeptSectionsOf(const QByteArray &content, const QByteArray &now) {
     const std::optional<QByteArray> note = profile::findValue(now, noteSection, noteSection);
-    return note ? profile::withValue(content, noteSection, noteSection, *note) : content;
+    const QByteArray withNote =
+        note ? profile::withValue(content, noteSection, noteSection, *note) : content;
+    const std::optional<SharedSetting> shared = ReadSharedSetting(now);
+    if (!shared)
+        return withNote;
+    return WithOutbox(WithSharedSetting(withNote, *shared), ReadOutbox(now));
 }
 
 } // namespace
 
-QByteArray WithoutNote(const QByteArray &content) {
-    return profile::withoutSection(content, noteSection);
+QByteArray ComparedContent(const QByteArray &content) {
+    return WithoutSharing(profile::withoutSection(content, noteSection));
 }
 
 EventHistory::EventHistory(EventRunner runEvent, std::function<void()> writeNote)
@@ -75,7 +83,7 @@ void EventHistory::endEvent(const mRWINI::Batch::Result &result) {
                                         [](const HistoryStep &step) { return !step.held; });
         const HistoryStep *newest = saved == steps_.crend() ? nullptr : &*saved;
         if (newest && eventStartedFrom_.status != TallyRead::Status::Failed &&
-            WithoutNote(eventStartedFrom_.content) != WithoutNote(newest->after))
+            ComparedContent(eventStartedFrom_.content) != ComparedContent(newest->after))
             forgetSteps();
     }
     mergeRecordedHeld(result);
@@ -113,7 +121,7 @@ void EventHistory::keepEventStep(const mRWINI::Batch::Result &result) {
         step.kind = StepKind::Answers;
         step.held = true;
     } else {
-        if (!eventBefore_ || WithoutNote(*eventBefore_) == WithoutNote(result.file.content))
+        if (!eventBefore_ || ComparedContent(*eventBefore_) == ComparedContent(result.file.content))
             return;
         step.before = *eventBefore_;
         step.after = result.file.content;
@@ -233,9 +241,9 @@ StepOutcome EventHistory::moveStep(const HistoryStep &step, bool back) {
             const std::optional<QByteArray> now = mRWINI::ReadIniFile();
             if (!now)
                 return StoreStatus();
-            if (WithoutNote(*now) != WithoutNote(expected))
+            if (ComparedContent(*now) != ComparedContent(expected))
                 return StoreStatus::of(StoreStatus::Code::ChangedElsewhere);
-            mRWINI::WriteIniFile(withNoteOf(wanted, *now));
+            mRWINI::WriteIniFile(withKeptSectionsOf(wanted, *now));
             return StoreStatus();
         });
     });
@@ -244,7 +252,7 @@ StepOutcome EventHistory::moveStep(const HistoryStep &step, bool back) {
         return {StepOutcome::Code::Refused, refused, step};
     if (result.outcome == mRWINI::Batch::Outcome::Failed)
         return {StepOutcome::Code::NotSaved, result.status, step};
-    if (WithoutNote(result.file.content) != WithoutNote(wanted))
+    if (ComparedContent(result.file.content) != ComparedContent(wanted))
         return {StepOutcome::Code::ChangedElsewhere,
                 StoreStatus::of(StoreStatus::Code::ChangedElsewhere, result.file.failure.path),
                 step};

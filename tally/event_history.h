@@ -124,5 +124,6 @@ private:
     std::shared_ptr<bool> heldRecorded_;
 };
 
-// content without its note: what a step is compared by.
-QByteArray WithoutNote(const QByteArray &content);
+// content without its note and a shared tally's sections ("Shared", "Outbox"), which saves
+// change on their own: what a step is compared by.
+QByteArray ComparedContent(const QByteArray &content);

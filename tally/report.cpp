@@ -45,10 +45,12 @@ QString FormatMean(qint64 total) {
     return formatHundredths(total * 25, 1);
 }
 
-ReportTexts RefreshReport(const QString &pending) {
+ReportTexts RefreshReport(const QString &pending, const CountsShown &shown) {
     std::array<qint64, 4> counts{};
     for (size_t n = 0; n < counts.size(); ++n)
         counts[n] = storedCount(AnswerLetter(quint8(n + 1)));
+    if (shown)
+        counts = shown(counts);
     const qint64 total = TotalOf(counts);
 
     QStringList report{QStringLiteral("统计结果：")};

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 // The two texts through which the window shows the tally.
@@ -33,8 +34,10 @@ qint64 TotalOf(const std::array<qint64, 4> &counts);
 // then "LastChoices", each with ReadIni (so missing keys get their defaults written), and
 // the answer key and the stack of sheets, without writing either; with a key, the report ends with
 // its share of correct answers. A count that is not a base-36 numeral, or exceeds 2,147,483,647,
-// counts as 0. Raises nothing.
-ReportTexts RefreshReport(const QString &pending);
+// counts as 0. Raises nothing. shown, when given, makes the counts shown (and analysed) from the
+// file's (a shared tally's: every machine's).
+using CountsShown = std::function<std::array<qint64, 4>(const std::array<qint64, 4> &file)>;
+ReportTexts RefreshReport(const QString &pending, const CountsShown &shown = {});
 
 // count / total in ten-thousandths (hundredths of a percent), halves rounded up, in
 // integers. total > 0.

@@ -28,14 +28,14 @@ def tally(counts, memory, note=b""):
 class Program:
     """One run of the program in its own folder, reached through the accessibility bus."""
 
-    def __init__(self, desktop, folder, tally_file=None, stderr=subprocess.DEVNULL):
+    def __init__(self, desktop, folder, tally_file=None, stderr=subprocess.DEVNULL, env=None):
         self.desktop = desktop
         self.folder = folder
         self.tally_path = tally_file or os.path.join(folder, "Sum.ini")
         # The user's data folder (recovery files) is the test's own.
         self.data = os.path.join(folder, "data")
         env = dict(desktop.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1",
-                   XDG_DATA_HOME=self.data)
+                   XDG_DATA_HOME=self.data, **(env or {}))
         arguments = [os.path.basename(tally_file)] if tally_file else []
         self.process = subprocess.Popen([os.path.join(folder, "zelvora"), *arguments],
                                         cwd=os.path.dirname(self.tally_path), env=env,

@@ -36,6 +36,28 @@ if [[ "$sound_depends" != *libqt6multimedia6* ]]; then
     exit 1
 fi
 dpkg-deb --contents "$sound" | grep -q 'zelvora/libzelvora_sound.so$'
+# Sharing too: its package brings Qt Sql and recommends the PostgreSQL driver.
+if [[ "$recommends" != *zelvora-sharing* ]]; then
+    echo "the package does not recommend zelvora-sharing"
+    exit 1
+fi
+sharing="$(ls "$work"/zelvora-sharing_*.deb)"
+sharing_depends="$(dpkg-deb --field "$sharing" Depends)"
+echo "zelvora-sharing Depends: $sharing_depends"
+if [[ "$sharing_depends" != *libqt6sql6* ]]; then
+    echo "the sharing package does not depend on libqt6sql6"
+    exit 1
+fi
+if [[ "$(dpkg-deb --field "$sharing" Recommends)" != *libqt6sql6-psql* ]]; then
+    echo "the sharing package does not recommend libqt6sql6-psql"
+    exit 1
+fi
+dpkg-deb --contents "$sharing" | grep -q 'zelvora/libzelvora_sharing.so$'
+dpkg-deb --contents "$sharing" | grep -q 'share/zelvora/shared-tally.sql$'
+if [[ "$depends" == *libqt6sql6* ]]; then
+    echo "the program's package depends on Qt Sql"
+    exit 1
+fi
 dpkg-deb --contents "$package" | grep -q 'libzelvora_sound.so' && {
     echo "the program's package holds the sound plugin"
     exit 1

@@ -60,8 +60,10 @@ class StartupTest(DesktopTestCase):
         self.assertEqual(examples, [])
         # Sound is off: neither the plugin nor the media libraries are loaded.
         loaded = [os.path.basename(path) for path in whole_run if ".so" in path]
+        # An unshared tally loads neither the sharing plugin nor Qt Sql.
         for library in ("libzelvora_sound.so", "libQt6Multimedia.so.6",
-                        "libQt6TextToSpeech.so.6", "libQt6Network.so.6"):
+                        "libQt6TextToSpeech.so.6", "libQt6Network.so.6",
+                        "libzelvora_sharing.so", "libQt6Sql.so.6", "libpq.so.5"):
             self.assertNotIn(library, loaded)
         # The group boxes' frame picture comes from the built-in PNG reader: no image-format
         # plugin is loaded (the JPEG one would bring libjpeg).

@@ -15,6 +15,7 @@
 #include "radix.h"
 #include "recovery_file.h"
 #include "resolved_path.h"
+#include "shared_view.h"
 #include "status_text.h"
 #include "termination_signals.h"
 #include "version.h"
@@ -213,6 +214,12 @@ void Form1::connectTools() {
     connect(headsDown_, &HeadsDownEntry::shownChanged, this, &Form1::showNotice);
     // The sound setting is read once the window is up: starting never waits for sound.
     QTimer::singleShot(0, headsDown_, &HeadsDownEntry::readSoundSetting);
+    shared_ = new SharedView(this, controller_,
+                             QFileInfo(mRWINI::IniPath(QStringLiteral("Sum"))).absoluteFilePath(),
+                             [this](const QString &text) { addNotice(text); });
+    connect(shared_, &SharedView::shownChanged, this, &Form1::showNotice);
+    // A shared file's link starts once the window is up, as sound does.
+    QTimer::singleShot(0, shared_, &SharedView::start);
     for (QWidget *box : {static_cast<QWidget *>(Text1), static_cast<QWidget *>(Text2)}) {
         box->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(box, &QWidget::customContextMenuRequested, this, [this, box](const QPoint &at) {
@@ -561,6 +568,8 @@ void Form1::eventHandled(const mRWINI::Batch::Result &result) {
         headsDown_->eventHandled(result, recorded > recordedAtLastEvent_, committing_);
         recordedAtLastEvent_ = recorded;
     }
+    if (shared_)
+        shared_->eventHandled(result);
     keepRecoveryFile();
     showSaveState();
 }
@@ -802,9 +811,15 @@ void Form1::showNotice() {
     notice_->show(lines.join(u'\n'), actions);
     QSize base = ScaledRect(0, 0, 3450, 3255, scale_).size() + QSize(0, keyLinePx_);
     const QRect row = InsideContainer(ScaledRect(120, 0, 3255, 0, scale_), base);
-    // The stack's line comes first below the version line; no control above it moves.
-    if (QLabel *line = headsDown_ ? headsDown_->line() : nullptr; line && !line->isHidden()) {
-        const int lineHeight = ScaledRect(0, 0, 0, 255, scale_).height();
+    // The stack's line comes first below the version line, then the shared tally's; no control
+    // above them moves.
+    for (QLabel *line :
+         {headsDown_ ? headsDown_->line() : nullptr, shared_ ? shared_->line() : nullptr}) {
+        if (!line || line->isHidden())
+            continue;
+        // A line that wraps grows downward by what it needs.
+        const int lineHeight = std::max(ScaledRect(0, 0, 0, 255, scale_).height(),
+                                        line->wordWrap() ? line->heightForWidth(row.width()) : 0);
         line->setGeometry(row.x(), base.height(), row.width(), lineHeight);
         base.rheight() += lineHeight;
     }

@@ -18,6 +18,7 @@ class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class OperatorTools;
+class SharedView;
 class QFileSystemWatcher;
 class QPushButton;
 class QTimer;
@@ -135,6 +136,7 @@ private:
     QFileSystemWatcher *watcher_;
     OperatorTools *tools_ = nullptr;
     HeadsDownEntry *headsDown_ = nullptr;
+    SharedView *shared_ = nullptr;
     // While Enter or OK commits the pending answers.
     bool committing_ = false;
     // How many answers the controller had recorded when the last event ended.

@@ -232,7 +232,7 @@ void InputController::record(QChar letter, FailureLog &failures) {
 }
 
 void InputController::refresh() {
-    const ReportTexts texts = RefreshReport(window_.text1());
+    const ReportTexts texts = RefreshReport(window_.text1(), countsShown);
     window_.setLabel1Caption(texts.report);
     window_.setLabel2Caption(texts.lastInput);
     window_.reportRefreshed(texts);

@@ -60,6 +60,14 @@ public:
     // tally.
     mRWINI::Batch::Result handleAndRefresh(const std::function<void()> &work);
 
+    // Refreshes the labels from the file, as an event of its own that changes nothing (another
+    // machine's answers came in).
+    void refreshLabels() {
+        handleAndRefresh([] {});
+    }
+    // What the report shows of the file's counts (see RefreshReport): the file's own unless set.
+    CountsShown countsShown;
+
     // How many answers this controller has recorded so far.
     int recordedAnswers() const { return recordedAnswers_; }
     // The letters of the answers recorded in events whose save failed and not saved since,

@@ -1,0 +1,77 @@
+#include "shared_commands.h"
+
+#include "file_report.h"
+#include "locked_change.h"
+#include "result_table.h"
+#include "shared_tally.h"
+#include "sharing_loader.h"
+#include "status_text.h"
+
+#include <QFileInfo>
+#include <QUuid>
+
+namespace {
+
+CommandOutput refused(const QString &why, int status = 1) {
+    CommandOutput output;
+    output.err = (why + u'\n').toUtf8();
+    output.status = status;
+    return output;
+}
+
+} // namespace
+
+CommandOutput ShareFile(const QString &sharedName, const QString &file) {
+    QString service;
+    QString tally;
+    if (!ParseSharedName(sharedName, &service, &tally))
+        return refused(
+            QStringLiteral("“%1”不是 服务名/共享统计名（服务名只用字母、数字、_、- 和 .）。")
+                .arg(sharedName),
+            2);
+    const QString why = ChangeTallyFile(file, [&] {
+        return ShareTally(service, tally, QFileInfo(file).absoluteFilePath(),
+                          [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); });
+    });
+    if (!why.isEmpty())
+        return refused(why);
+    CommandOutput output;
+    output.out = QStringLiteral("%1 已加入共享统计 %2（服务 %3）；打开窗口时发送计数。\n")
+                     .arg(file, tally, service)
+                     .toUtf8();
+    return output;
+}
+
+CommandOutput UnshareFile(const QString &file) {
+    const QString why = ChangeTallyFile(file, &UnshareTally);
+    if (!why.isEmpty())
+        return refused(why);
+    CommandOutput output;
+    output.out = QStringLiteral("%1 已退出共享统计；服务器上已有的计数保留。\n").arg(file).toUtf8();
+    return output;
+}
+
+CommandOutput SharedSummary(const QString &service, const QString &prefix, bool total) {
+    if (!IsServiceName(service))
+        return refused(QStringLiteral("“%1”不是服务名（只用字母、数字、_、- 和 .）。").arg(service),
+                       2);
+    QString reason;
+    SharedLink *link = LoadSharedLink(&reason);
+    if (!link)
+        return refused(reason);
+    QString error;
+    const auto rows = link->readTallies(service, prefix, &error);
+    link->end();
+    if (!error.isEmpty())
+        return refused(QStringLiteral("无法读取服务 %1 上的共享统计：%2").arg(service, error));
+    QList<FileReport> reports;
+    for (const auto &[name, counts] : rows) {
+        FileReport report;
+        report.path = name;
+        report.texts = ReportTexts{counts, {}, {}, {}, std::nullopt, std::nullopt};
+        reports << report;
+    }
+    CommandOutput output;
+    output.out = ToCsv(SummaryTable(reports, total, DescribeReasons), false);
+    return output;
+}

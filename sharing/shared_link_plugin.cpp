@@ -1,0 +1,92 @@
+#include "shared_link_plugin.h"
+
+#include "shared_worker.h"
+
+#include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+SharedLinkPlugin::SharedLinkPlugin()
+    : worker_(new SharedWorker)
+    , thread_(worker_, QStringLiteral("sharing")) {
+    qRegisterMetaType<SharedTotals>();
+    qRegisterMetaType<SharedState>();
+    connect(worker_, &SharedWorker::acknowledged, this, [this](qint64 sequence) {
+        if (acknowledged)
+            acknowledged(sequence);
+    });
+    connect(worker_, &SharedWorker::totalsChanged, this, [this](const SharedTotals &totals) {
+        if (totalsChanged)
+            totalsChanged(totals);
+    });
+    connect(worker_, &SharedWorker::stateChanged, this, [this](const SharedState &state) {
+        if (stateChanged)
+            stateChanged(state);
+    });
+    connect(worker_, &SharedWorker::differs, this,
+            [this](const std::array<qint64, 4> &difference, bool behind) {
+                if (differs)
+                    differs(difference, behind);
+            });
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { end(); });
+    thread_.start();
+}
+
+SharedLinkPlugin::~SharedLinkPlugin() {
+    end();
+}
+
+bool SharedLinkPlugin::end() {
+    return thread_.end([worker = worker_] { worker->stop(); });
+}
+
+void SharedLinkPlugin::start(const QString &service, const QString &tally, const QString &client) {
+    if (!thread_.running())
+        return;
+    QMetaObject::invokeMethod(
+        worker_,
+        [worker = worker_, service, tally, client] { worker->start(service, tally, client); },
+        Qt::QueuedConnection);
+}
+
+void SharedLinkPlugin::fileSaved(const std::array<qint64, 4> &counts, qint64 sequence,
+                                 const QList<OutboxEvent> &outbox) {
+    if (!thread_.running())
+        return;
+    QMetaObject::invokeMethod(
+        worker_,
+        [worker = worker_, counts, sequence, outbox] {
+            worker->fileSaved(counts, sequence, outbox);
+        },
+        Qt::QueuedConnection);
+}
+
+QList<std::pair<QString, std::array<qint64, 4>>>
+SharedLinkPlugin::readTallies(const QString &service, const QString &prefix, QString *error) {
+    QList<std::pair<QString, std::array<qint64, 4>>> rows;
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("zelvora-summary"));
+        db.setConnectOptions(
+            QStringLiteral("service=%1;connect_timeout=5;application_name=zelvora").arg(service));
+        QSqlQuery query(db);
+        if (!db.open()) {
+            *error = db.lastError().databaseText().trimmed().section(u'\n', 0, 0);
+        } else {
+            query.prepare(QStringLiteral(
+                "SELECT tally, sum(a)::bigint, sum(b)::bigint, sum(c)::bigint, sum(d)::bigint "
+                "FROM zelvora.tally_counts WHERE starts_with(tally, ?) GROUP BY tally"));
+            query.addBindValue(prefix);
+            if (!query.exec())
+                *error = query.lastError().databaseText().trimmed().section(u'\n', 0, 0);
+            while (query.next()) {
+                rows.append({query.value(0).toString(),
+                             {query.value(1).toLongLong(), query.value(2).toLongLong(),
+                              query.value(3).toLongLong(), query.value(4).toLongLong()}});
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("zelvora-summary"));
+    return rows;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "shared_link.h"
+
+#include "worker_thread.h"
+
+#include <QObject>
+
+class SharedWorker;
+
+// The plugin's SharedLink: every call is passed to a SharedWorker on a thread of its own and
+// returns at once, so a slow server or network never holds up typing; what the worker reports
+// comes back on the window's thread. Once ended, every call does nothing.
+class SharedLinkPlugin : public QObject, public SharedLink {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID SharedLink_iid)
+    Q_INTERFACES(SharedLink)
+
+public:
+    SharedLinkPlugin();
+    ~SharedLinkPlugin() override;
+
+    void start(const QString &service, const QString &tally, const QString &client) override;
+    void fileSaved(const std::array<qint64, 4> &counts, qint64 sequence,
+                   const QList<OutboxEvent> &outbox) override;
+    QList<std::pair<QString, std::array<qint64, 4>>>
+    readTallies(const QString &service, const QString &prefix, QString *error) override;
+    bool end() override;
+
+private:
+    SharedWorker *worker_;
+    WorkerThread thread_;
+};

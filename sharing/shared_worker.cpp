@@ -1,0 +1,240 @@
+#include "shared_worker.h"
+
+#include "shared_schema.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTimer>
+#include <QUuid>
+#include <QVariant>
+
+namespace {
+
+const QString connectionName = QStringLiteral("zelvora-shared");
+const QString channel = QStringLiteral("zelvora_tallies");
+// A server that cannot be reached is tried again this often.
+constexpr int retryMilliseconds = 2000;
+// The totals are read again at most this often, however many notifications come.
+constexpr int rereadMilliseconds = 100;
+// While nothing is sent, the connection is checked this often, so that the window soon says
+// when the server went away.
+constexpr int healthMilliseconds = 5000;
+
+// What the server or libpq said, on one line.
+QString detailOf(const QSqlError &error) {
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        text = error.driverText().trimmed();
+    return text.simplified();
+}
+
+} // namespace
+
+SharedWorker::SharedWorker() = default;
+
+SharedWorker::~SharedWorker() {
+    stop();
+}
+
+void SharedWorker::start(const QString &service, const QString &tally, const QString &client) {
+    service_ = service;
+    tally_ = tally;
+    client_ = client;
+    // Made here, on the worker's thread, so their timers run there.
+    retry_ = new QTimer(this);
+    retry_->setSingleShot(true);
+    retry_->setInterval(retryMilliseconds);
+    connect(retry_, &QTimer::timeout, this, &SharedWorker::connectNow);
+    reread_ = new QTimer(this);
+    reread_->setSingleShot(true);
+    reread_->setInterval(rereadMilliseconds);
+    connect(reread_, &QTimer::timeout, this, &SharedWorker::readTotals);
+    health_ = new QTimer(this);
+    health_->setInterval(healthMilliseconds);
+    connect(health_, &QTimer::timeout, this, [this] {
+        if (!connected_)
+            return;
+        QSqlQuery ping(db_);
+        if (!ping.exec(QStringLiteral("SELECT 1")))
+            fail(QStringLiteral("与服务器的连接中断"), detailOf(ping.lastError()));
+    });
+    connectNow();
+}
+
+void SharedWorker::stop() {
+    if (retry_)
+        retry_->stop();
+    if (health_)
+        health_->stop();
+    connected_ = false;
+    if (db_.isValid()) {
+        db_.close();
+        db_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName);
+    }
+}
+
+void SharedWorker::connectNow() {
+    if (!db_.isValid()) {
+        db_ = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
+        // The service name holds only letters, digits, "_", "-" and ".": it cannot add an
+        // option of its own to the connection string.
+        db_.setConnectOptions(
+            QStringLiteral("service=%1;connect_timeout=5;application_name=zelvora").arg(service_));
+    }
+    if (!db_.open()) {
+        fail(QStringLiteral("无法连接服务器"), detailOf(db_.lastError()));
+        return;
+    }
+    if (!ensureSchema())
+        return;
+    // Listening first, then reading everything: no change between the two is missed.
+    QSqlDriver *driver = db_.driver();
+    disconnect(driver, &QSqlDriver::notification, this, nullptr);
+    connect(driver, &QSqlDriver::notification, this,
+            [this](const QString &name, QSqlDriver::NotificationSource, const QVariant &payload) {
+                notified(name, payload);
+            });
+    if (!driver->subscribedToNotifications().contains(channel) &&
+        !driver->subscribeToNotification(channel)) {
+        fail(QStringLiteral("无法接收服务器的通知"), detailOf(driver->lastError()));
+        return;
+    }
+    connected_ = true;
+    checked_ = false;
+    health_->start();
+    reportState();
+    readTotals();
+    sendPending();
+}
+
+void SharedWorker::fail(const QString &reason, const QString &detail) {
+    const bool changed = connected_ || reason != reason_ || detail != detail_;
+    connected_ = false;
+    reason_ = reason;
+    detail_ = detail;
+    health_->stop();
+    reread_->stop();
+    if (db_.isOpen())
+        db_.close();
+    retry_->start();
+    if (changed)
+        reportState();
+}
+
+bool SharedWorker::ensureSchema() {
+    QSqlQuery query(db_);
+    if (query.exec(QStringLiteral("SELECT max(version) FROM zelvora.schema_version")) &&
+        query.next()) {
+        if (query.value(0).toInt() > SharedSchemaVersion) {
+            fail(QStringLiteral("服务器上的共享统计为较新版本（%1），请更新本程序")
+                     .arg(query.value(0).toInt()));
+            return false;
+        }
+        return true;
+    }
+    // Missing: made now, under an advisory lock, so two windows never make it at once.
+    QSqlQuery make(db_);
+    if (!make.exec(SharedSchemaSql())) {
+        const QString why = detailOf(make.lastError());
+        QSqlQuery(db_).exec(QStringLiteral("ROLLBACK"));
+        fail(QStringLiteral("无法建立共享统计的数据表"), why);
+        return false;
+    }
+    return true;
+}
+
+void SharedWorker::fileSaved(const std::array<qint64, 4> &counts, qint64 sequence,
+                             const QList<OutboxEvent> &outbox) {
+    localCounts_ = counts;
+    localSequence_ = sequence;
+    known_ = true;
+    pending_.clear();
+    for (const OutboxEvent &event : outbox) {
+        if (event.sequence > sentThrough_)
+            pending_ << event;
+    }
+    if (connected_)
+        sendPending();
+    reportState();
+}
+
+void SharedWorker::sendPending() {
+    bool sent = false;
+    while (connected_ && !pending_.isEmpty()) {
+        const OutboxEvent event = pending_.first();
+        QSqlQuery query(db_);
+        query.prepare(
+            QStringLiteral("SELECT zelvora.record_event(?::uuid, ?::uuid, ?, ?, ?, ?, ?, ?)"));
+        query.addBindValue(event.id);
+        query.addBindValue(client_);
+        query.addBindValue(tally_);
+        query.addBindValue(event.sequence);
+        for (const qint64 change : event.change)
+            query.addBindValue(change);
+        // A commit whose outcome is unknown (the connection dropped after it was sent) is
+        // simply sent again: the server recognises the event by its id.
+        if (!query.exec()) {
+            fail(QStringLiteral("发送未完成"), detailOf(query.lastError()));
+            return;
+        }
+        pending_.removeFirst();
+        sentThrough_ = std::max(sentThrough_, event.sequence);
+        sent = true;
+        emit acknowledged(event.sequence);
+    }
+    if (sent)
+        reportState();
+    if (connected_ && known_ && !checked_)
+        readTotals();
+}
+
+void SharedWorker::notified(const QString &name, const QVariant &payload) {
+    if (name == channel && payload.toString() == tally_ && !reread_->isActive())
+        reread_->start();
+}
+
+void SharedWorker::readTotals() {
+    if (!connected_)
+        return;
+    QSqlQuery query(db_);
+    query.prepare(QStringLiteral("SELECT client::text, last_sequence, a, b, c, d FROM "
+                                 "zelvora.tally_counts WHERE tally = ?"));
+    query.addBindValue(tally_);
+    if (!query.exec()) {
+        fail(QStringLiteral("无法读取共享统计"), detailOf(query.lastError()));
+        return;
+    }
+    SharedTotals totals;
+    while (query.next()) {
+        ++totals.clients;
+        const bool own = QUuid::fromString(query.value(0).toString()) == QUuid::fromString(client_);
+        if (own)
+            totals.ownSequence = query.value(1).toLongLong();
+        for (int n = 0; n < 4; ++n) {
+            const qint64 count = query.value(2 + n).toLongLong();
+            totals.all[size_t(n)] += count;
+            if (own)
+                totals.own[size_t(n)] = count;
+        }
+    }
+    emit totalsChanged(totals);
+    if (pending_.isEmpty() && known_ && !checked_)
+        check(totals);
+}
+
+void SharedWorker::check(const SharedTotals &totals) {
+    checked_ = true;
+    if (totals.own == localCounts_)
+        return;
+    std::array<qint64, 4> difference{};
+    for (size_t n = 0; n < 4; ++n)
+        difference[n] = localCounts_[n] - totals.own[n];
+    emit differs(difference, totals.ownSequence < localSequence_);
+}
+
+void SharedWorker::reportState() {
+    emit stateChanged(connected_ ? SharedState{true, {}, {}}
+                                 : SharedState{false, reason_, detail_});
+}

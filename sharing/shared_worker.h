@@ -1,0 +1,60 @@
+#pragma once
+
+#include "shared_link.h"
+
+#include <QObject>
+#include <QSqlDatabase>
+
+class QTimer;
+
+// The sharing's work, on its own thread (see SharedLinkPlugin), which owns the one database
+// connection: connects and reconnects, makes the schema, sends the outbox in order, listens
+// for the tally's notifications and reads its totals.
+class SharedWorker : public QObject {
+    Q_OBJECT
+
+public:
+    SharedWorker();
+    ~SharedWorker() override;
+
+public slots:
+    void start(const QString &service, const QString &tally, const QString &client);
+    void fileSaved(const std::array<qint64, 4> &counts, qint64 sequence,
+                   const QList<OutboxEvent> &outbox);
+    void stop();
+
+signals:
+    void acknowledged(qint64 sequence);
+    void totalsChanged(const SharedTotals &totals);
+    void stateChanged(const SharedState &state);
+    void differs(const std::array<qint64, 4> &difference, bool serverBehind);
+
+private:
+    void connectNow();
+    // reason in the window's words; detail as the server or libpq gave it.
+    void fail(const QString &reason, const QString &detail = {});
+    bool ensureSchema();
+    void sendPending();
+    void readTotals();
+    // After every event was sent: the server's counts of this client against the file's.
+    void check(const SharedTotals &totals);
+    void notified(const QString &name, const QVariant &payload);
+    void reportState();
+
+    QString service_;
+    QString tally_;
+    QString client_;
+    QSqlDatabase db_;
+    bool connected_ = false;
+    QString reason_;
+    QString detail_;
+    QList<OutboxEvent> pending_;
+    std::array<qint64, 4> localCounts_{};
+    qint64 localSequence_ = 0;
+    qint64 sentThrough_ = 0;
+    bool known_ = false;
+    bool checked_ = false;
+    QTimer *retry_ = nullptr;
+    QTimer *reread_ = nullptr;
+    QTimer *health_ = nullptr;
+};

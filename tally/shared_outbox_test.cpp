@@ -1,0 +1,122 @@
+#include "shared_outbox.h"
+#include "shared_setting.h"
+
+#include <QTest>
+
+// A save of a shared tally file: the event it makes goes into the outbox in the same content,
+// acknowledged events leave it, and nothing else of the file changes.
+class SharedOutboxTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void saveWritesTheEvent_data();
+    void saveWritesTheEvent();
+    void outboxLinesThatAreNotEventsAreSkipped();
+    void sharedNames_data();
+    void sharedNames();
+};
+
+namespace {
+
+const QByteArray shared = "[Shared]\nService=office\nTally=第3题\n"
+                          "Client=5b1c2b8e-6a3f-4c8e-9a51-0d2f1e3c4b5a\nPlace=ab\n";
+
+QByteArray file(const QByteArray &counts, qint64 sequence = 0, const QByteArray &outbox = {},
+                const QByteArray &note = {}) {
+    QByteArray content = "[Statistics]\n";
+    const QList<QByteArray> values = counts.split(',');
+    for (int n = 0; n < 4; ++n)
+        content += QByteArray(1, char('A' + n)) + '=' + values[n] + '\n';
+    content +=
+        "[Note]\nNote=" + note + "\n" + shared + "Sequence=" + QByteArray::number(sequence) + "\n";
+    if (!outbox.isEmpty())
+        content += "[Outbox]\n" + outbox;
+    return content;
+}
+
+constexpr const char *id1 = "11111111-1111-4111-8111-111111111111";
+constexpr const char *id2 = "22222222-2222-4222-8222-222222222222";
+
+} // namespace
+
+void SharedOutboxTest::saveWritesTheEvent_data() {
+    QTest::addColumn<QByteArray>("read");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<qint64>("acknowledged");
+    QTest::addColumn<QByteArray>("saved");
+    const QByteArray one = QByteArray("1=") + id1 + ",1,0,0,0\n";
+    const QByteArray two = QByteArray("2=") + id2 + ",0,2,0,1\n";
+    QTest::newRow("an answer: one event with its change")
+        << file("0,0,0,0") << file("1,0,0,0") << qint64(0) << file("1,0,0,0", 1, one);
+    QTest::newRow("a paste of three: one event")
+        << file("1,0,0,0", 1, one) << file("1,2,0,1", 1, one) << qint64(0)
+        << file("1,2,0,1", 2, one + QByteArray("2=") + id2 + ",0,2,0,1\n");
+    QTest::newRow("a take back: a negative change")
+        << file("1,2,0,1") << file("1,1,0,1") << qint64(0)
+        << file("1,1,0,1", 1, QByteArray("1=") + id1 + ",0,-1,0,0\n");
+    QTest::newRow("the note alone: the bytes as they are")
+        << file("1,0,0,0", 1, one) << file("1,0,0,0", 1, one, "x") << qint64(0)
+        << file("1,0,0,0", 1, one, "x");
+    QTest::newRow("an acknowledged event leaves at the next save")
+        << file("1,2,0,1", 2, one + two) << file("1,2,0,1", 2, one + two, "x") << qint64(1)
+        << file("1,2,0,1", 2, two, "x");
+    QTest::newRow("a base-36 count") << file("Z,0,0,0") << file("10,0,0,0") << qint64(0)
+                                     << file("10,0,0,0", 1, QByteArray("1=") + id1 + ",1,0,0,0\n");
+    const QByteArray unshared = "[Statistics]\nA=0\nB=0\nC=0\nD=0\n";
+    QTest::newRow("not shared") << unshared << QByteArray("[Statistics]\nA=1\nB=0\nC=0\nD=0\n")
+                                << qint64(0) << QByteArray("[Statistics]\nA=1\nB=0\nC=0\nD=0\n");
+    QTest::newRow("shared in this save: as the share wrote it")
+        << unshared << file("0,0,0,0") << qint64(0) << file("0,0,0,0");
+}
+
+void SharedOutboxTest::saveWritesTheEvent() {
+    QFETCH(QByteArray, read);
+    QFETCH(QByteArray, content);
+    QFETCH(qint64, acknowledged);
+    QFETCH(QByteArray, saved);
+    QStringList ids{QString::fromLatin1(id1), QString::fromLatin1(id2)};
+    const qint64 first = ReadSharedSetting(read) ? ReadSharedSetting(read)->sequence : 0;
+    const auto newId = [&] { return ids.at(first); };
+    QCOMPARE(WithEventInOutbox(read, content, acknowledged, newId), saved);
+}
+
+void SharedOutboxTest::outboxLinesThatAreNotEventsAreSkipped() {
+    const QByteArray content = "[Outbox]\n2=" + QByteArray(id2) +
+                               ",0,1,0,0\nx=1\n1=not-an-id,1,0,0,0\n3=" + id1 + ",1,0\n1=" + id1 +
+                               ",1,0,0,-2\n[Other]\n4=" + id1 + ",1,1,1,1\n";
+    const QList<OutboxEvent> events = ReadOutbox(content);
+    QCOMPARE(events.size(), 2);
+    QCOMPARE(events[0], (OutboxEvent{1, QString::fromLatin1(id1), {1, 0, 0, -2}}));
+    QCOMPARE(events[1], (OutboxEvent{2, QString::fromLatin1(id2), {0, 1, 0, 0}}));
+}
+
+void SharedOutboxTest::sharedNames_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("service");
+    QTest::addColumn<QString>("tally");
+    QTest::newRow("service and name") << "office/期末 第3题"
+                                      << "office"
+                                      << "期末 第3题";
+    QTest::newRow("a slash in the name") << "office/a/b"
+                                         << "office"
+                                         << "a/b";
+    QTest::newRow("no name") << "office/" << QString() << QString();
+    QTest::newRow("no service") << "/第3题" << QString() << QString();
+    QTest::newRow("no slash") << "office" << QString() << QString();
+    QTest::newRow("a blank in the service") << "my office/x" << QString() << QString();
+    QTest::newRow("a control character") << QStringLiteral("office/a\tb") << QString() << QString();
+}
+
+void SharedOutboxTest::sharedNames() {
+    QFETCH(QString, text);
+    QFETCH(QString, service);
+    QFETCH(QString, tally);
+    QString parsedService;
+    QString parsedTally;
+    QCOMPARE(ParseSharedName(text, &parsedService, &parsedTally), !service.isEmpty());
+    QCOMPARE(parsedService, service);
+    QCOMPARE(parsedTally, tally);
+}
+
+QTEST_APPLESS_MAIN(SharedOutboxTest)
+#include "shared_outbox_test.moc"

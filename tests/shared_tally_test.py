@@ -1,0 +1,214 @@
+"""The shared tally end to end: windows on tally files of their own folders (as on machines of
+their own) joined to one shared tally on a throw-away PostgreSQL server, typed with xdotool,
+with the server's faults made on purpose; at the end every answer is counted exactly once."""
+
+import os
+import shutil
+import subprocess
+import sys
+import time
+import unittest
+
+from desktop_session import DesktopTestCase
+from end_to_end_test import Program
+from postgres_server import PostgresServer
+
+TALLY = "第1题"
+
+
+def counts_of(path):
+    """The counts of A to D in the tally file at path."""
+    counts = [0, 0, 0, 0]
+    section = None
+    with open(path, encoding="utf-8") as tally:
+        for line in tally:
+            line = line.strip()
+            if line.startswith("["):
+                section = line
+            elif section == "[Statistics]" and line[:2] in ("A=", "B=", "C=", "D="):
+                counts["ABCD".index(line[0])] = int(line[2:], 36)
+    return counts
+
+
+class SharedTallyTest(DesktopTestCase):
+    companions = ("libzelvora_sharing.so",)
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.server = PostgresServer()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.close()
+        super().tearDownClass()
+
+    def setUp(self):
+        super().setUp()
+        self.server.sql("DROP SCHEMA IF EXISTS zelvora CASCADE")
+        self.programs = []
+
+    def tearDown(self):
+        for program in self.programs:
+            if program.process.poll() is None:
+                program.process.kill()
+        super().tearDown()
+
+    def machine(self, name, counts=None):
+        """A folder of its own with the program and a tally file, as another machine has;
+        shared with --share."""
+        folder = os.path.join(self.folder, name)
+        os.mkdir(folder)
+        for companion in ("zelvora",) + self.companions:
+            shutil.copy(os.path.join(self.folder, companion), folder)
+        path = os.path.join(folder, name + ".ini")
+        with open(path, "w", encoding="utf-8") as tally:
+            tally.write("[Statistics]\n" + "".join(
+                f"{letter}={count}\n" for letter, count in zip("ABCD", counts or [0, 0, 0, 0])))
+        self.zelvora(folder, "--share", f"office/{TALLY}", name + ".ini")
+        return path
+
+    def zelvora(self, folder, *arguments, check=True):
+        return subprocess.run([os.path.join(folder, "zelvora"), *arguments], cwd=folder,
+                              env=dict(os.environ, **self.server.env), capture_output=True,
+                              text=True, timeout=60, check=check)
+
+    def open(self, path):
+        """The window on the tally file at path, titled with its name."""
+        program = Program(self.desktop, os.path.dirname(path), tally_file=path,
+                          env=self.server.env)
+        self.programs.append(program)
+        return program
+
+    def close(self, program):
+        self.desktop.close_window("Zelvora - " + os.path.basename(program.tally_path))
+        self.assertEqual(program.wait_exit(), 0)
+
+    def type_into(self, program, answers):
+        self.desktop.activate(program.window)
+        self.desktop.type(answers)
+        self.desktop.key("Return")
+
+    def wait_totals(self, expected):
+        self.server.wait_until(lambda: self.server.totals(TALLY) == expected,
+                               f"the shared totals {expected}, last "
+                               f"{self.server.totals(TALLY) if self.server_up() else '-'}")
+
+    def server_up(self):
+        try:
+            self.server.sql("SELECT 1")
+            return True
+        except subprocess.CalledProcessError:
+            return False
+
+    def report_counts(self, program):
+        lines = program.caption("统计结果：").split("\n")
+        counts = [0, 0, 0, 0]
+        for line in lines:
+            if line[:2] in ("A=", "B=", "C=", "D="):
+                counts["ABCD".index(line[0])] = int(line[2:].split(",")[0])
+        return counts
+
+    def test_two_machines_tally_one_item_live(self):
+        first = self.open(self.machine("one", [2, 0, 0, 0]))
+        second = self.open(self.machine("two"))
+        self.wait_totals([2, 0, 0, 0])
+        self.type_into(first, "abca")
+        self.type_into(second, "dd")
+        self.wait_totals([4, 1, 1, 2])
+        # Each window shows every machine's answers, and says it is in step.
+        for program in (first, second):
+            self.desktop.wait_until(lambda: self.report_counts(program) == [4, 1, 1, 2],
+                                    "the report of every machine's answers")
+            program.label_containing(f"共享统计 {TALLY}：2 台电脑，已同步")
+        self.close(first)
+        self.close(second)
+        self.assertEqual(self.server.events(), 3)
+        self.assertEqual(counts_of(first.tally_path), [4, 1, 1, 0])
+
+    def test_server_down_for_a_whole_run_then_started(self):
+        path = self.machine("one")
+        self.server.stop()
+        try:
+            program = self.open(path)
+            for _ in range(5):
+                self.type_into(program, "abcd")
+            program.label_containing(f"共享统计 {TALLY}：未连接（无法连接服务器），20 个答案待发送")
+            self.close(program)
+        finally:
+            self.server.start()
+        # The outbox kept the events across the restart; they are sent in order, once.
+        program = self.open(path)
+        self.wait_totals([5, 5, 5, 5])
+        program.label_containing(f"共享统计 {TALLY}：1 台电脑，已同步")
+        self.type_into(program, "a")
+        self.wait_totals([6, 5, 5, 5])
+        self.close(program)
+        # The last event leaves the outbox at the next save; sent again meanwhile, it is
+        # recognised by its id.
+        program = self.open(path)
+        program.label_containing("已同步")
+        self.close(program)
+        self.assertEqual(self.server.totals(TALLY), [6, 5, 5, 5])
+        self.assertEqual(self.server.events(), 6)
+
+    def test_the_server_process_killed_while_typing(self):
+        program = self.open(self.machine("one"))
+        for round_ in range(6):
+            self.type_into(program, "abcdab"[:round_ + 1])
+            self.server.kill_sessions()
+        self.type_into(program, "d")
+        self.wait_totals(counts_of(program.tally_path))
+        self.assertEqual(counts_of(program.tally_path), [8, 6, 4, 4])
+        self.close(program)
+
+    def test_a_copied_file_is_a_machine_of_its_own(self):
+        path = self.machine("one", [3, 0, 0, 0])
+        program = self.open(path)
+        self.wait_totals([3, 0, 0, 0])
+        self.close(program)
+        folder = os.path.join(self.folder, "three")
+        shutil.copytree(os.path.dirname(path), folder)
+        os.rename(os.path.join(folder, "one.ini"), os.path.join(folder, "three.ini"))
+        copy = self.open(os.path.join(folder, "three.ini"))
+        copy.label_containing("复制来的")
+        self.type_into(copy, "b")
+        self.wait_totals([3, 1, 0, 0])
+        self.assertEqual(self.server.clients(TALLY), 2)
+        self.close(copy)
+
+    def test_a_server_restored_from_an_older_backup_gets_the_rest_again(self):
+        program = self.open(self.machine("one"))
+        self.type_into(program, "abcdabcdab")
+        self.wait_totals([3, 3, 2, 2])
+        backup = os.path.join(self.server.folder, "backup.dump")
+        self.server.dump(backup)
+        for _ in range(5):
+            self.type_into(program, "aaaaaaaaaa")
+        self.wait_totals([53, 3, 2, 2])
+        self.server.restore(backup)
+        # The window reconnects, finds the server behind its events and sends the rest once.
+        program.label_containing("可能从旧备份恢复")
+        self.wait_totals([53, 3, 2, 2])
+        self.type_into(program, "d")
+        self.wait_totals([53, 3, 2, 3])
+        self.close(program)
+
+    def test_a_paste_of_ten_thousand_is_one_event(self):
+        program = self.open(self.machine("one"))
+        program.label_containing("已同步")
+        subprocess.run(["xclip", "-selection", "clipboard"], input=b"a" * 10000,
+                       env=self.desktop.env, check=True, timeout=10)
+        self.desktop.key("shift+Insert")
+        # All but the four left in the box, in one event; Enter records those four.
+        self.wait_totals([9996, 0, 0, 0])
+        self.assertEqual(self.server.events(), 1)
+        self.desktop.key("Return")
+        self.wait_totals([10000, 0, 0, 0])
+        self.assertEqual(self.server.events(), 2)
+        self.close(program)
+
+
+if __name__ == "__main__":
+    DesktopTestCase.program = os.path.abspath(sys.argv.pop(1))
+    unittest.main(verbosity=2)

@@ -1,0 +1,173 @@
+#include "shared_view.h"
+
+#include "input_controller.h"
+#include "shared_tally.h"
+#include "sharing_loader.h"
+#include "status_text.h"
+#include "tally_store.h"
+
+#include <QLabel>
+#include <QUuid>
+#include <QWidget>
+
+namespace {
+
+QString newId() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+QString countsText(const std::array<qint64, 4> &counts) {
+    return QStringLiteral("A=%1，B=%2，C=%3，D=%4")
+        .arg(counts[0])
+        .arg(counts[1])
+        .arg(counts[2])
+        .arg(counts[3]);
+}
+
+} // namespace
+
+SharedView::SharedView(QWidget *window, InputController &controller, const QString &absolutePath,
+                       std::function<void(const QString &)> notify)
+    : QObject(window)
+    , window_(window)
+    , controller_(controller)
+    , path_(absolutePath)
+    , notify_(std::move(notify))
+    , line_(new QLabel(window)) {
+    line_->setObjectName(QStringLiteral("SharedLine"));
+    line_->setTextFormat(Qt::PlainText);
+    line_->setFocusPolicy(Qt::NoFocus);
+    line_->setWordWrap(true);
+    line_->hide();
+    loadLink = &LoadSharedLink;
+}
+
+void SharedView::start() {
+    std::optional<SharedSetting> setting = lastRead_ ? ReadSharedSetting(*lastRead_) : std::nullopt;
+    if (!setting)
+        return;
+    tally_ = setting->tally;
+    StoreStatus status;
+    controller_.handleAndRefresh([&] {
+        if (RenewClientIfMoved(path_, &newId, &status))
+            notify_(QStringLiteral("此统计文件是从别处复制来的，已作为新的一台电脑加入共享统计 %1；"
+                                   "文件里原有的计数不会再次计入。")
+                        .arg(tally_));
+    });
+    if (!status.ok()) {
+        notify_(QStringLiteral("无法加入共享统计 %1：%2").arg(tally_, DescribeStatus(status)));
+        return;
+    }
+    setting = lastRead_ ? ReadSharedSetting(*lastRead_) : std::nullopt;
+    if (!setting)
+        return;
+    const QByteArray content = *lastRead_;
+    // Each save puts its event into the outbox, and leaves out what the server acknowledged.
+    CurrentStore().setSaveFilter([this](const QByteArray &read, const QByteArray &content) {
+        return WithEventInOutbox(read, content, acknowledged_, &newId);
+    });
+    controller_.countsShown = [this](const std::array<qint64, 4> &file) {
+        return shownCounts(file);
+    };
+    QString reason;
+    link_ = loadLink(&reason);
+    if (!link_) {
+        state_ = SharedState{false, reason, {}};
+        fileSaved(content);
+        return;
+    }
+    link_->acknowledged = [this](qint64 sequence) {
+        acknowledged_ = std::max(acknowledged_, sequence);
+        showLine();
+    };
+    link_->totalsChanged = [this](const SharedTotals &totals) {
+        totals_ = totals;
+        controller_.refreshLabels();
+        showLine();
+    };
+    link_->stateChanged = [this](const SharedState &state) {
+        state_ = state;
+        showLine();
+    };
+    link_->differs = [this](const std::array<qint64, 4> &difference, bool behind) {
+        differs(difference, behind);
+    };
+    state_ = SharedState{false, QStringLiteral("正在连接"), {}};
+    link_->start(setting->service, setting->tally, setting->client);
+    fileSaved(content);
+}
+
+void SharedView::eventHandled(const mRWINI::Batch::Result &result) {
+    if (result.file.status != TallyRead::Status::Read)
+        return;
+    lastRead_ = result.file.content;
+    if (!tally_.isEmpty() && result.saved())
+        fileSaved(result.file.content);
+}
+
+void SharedView::fileSaved(const QByteArray &content) {
+    const std::optional<SharedSetting> setting = ReadSharedSetting(content);
+    if (!setting)
+        return;
+    outbox_ = ReadOutbox(content);
+    fileCounts_ = CountsIn(content);
+    if (link_)
+        link_->fileSaved(fileCounts_, setting->sequence, outbox_);
+    showLine();
+}
+
+std::array<qint64, 4> SharedView::shownCounts(const std::array<qint64, 4> &file) const {
+    if (!totals_)
+        return file;
+    std::array<qint64, 4> shown{};
+    for (size_t n = 0; n < 4; ++n)
+        shown[n] = totals_->all[n] - totals_->own[n] + file[n];
+    return shown;
+}
+
+void SharedView::differs(const std::array<qint64, 4> &difference, bool serverBehind) {
+    if (!serverBehind) {
+        notify_(QStringLiteral("共享统计 %1 中本机的计数与文件不同（文件多出 %2）；两边都未改动。")
+                    .arg(tally_, countsText(difference)));
+        return;
+    }
+    // The server was restored from an older backup: what it lacks goes again, as an event.
+    StoreStatus status;
+    controller_.handleAndRefresh([&] { status = AddCorrection(difference, newId()); });
+    notify_(status.ok()
+                ? QStringLiteral("服务器缺少本机的部分答案（可能从旧备份恢复），已重新发送：%1")
+                      .arg(countsText(difference))
+                : QStringLiteral("服务器缺少本机的部分答案，但无法记下待发送的答案：%1")
+                      .arg(DescribeStatus(status)));
+}
+
+void SharedView::showLine() {
+    const QString before = line_->isHidden() ? QString() : line_->text();
+    // The answers of the events the server has not acknowledged (a take back counts too).
+    qint64 waiting = 0;
+    for (const OutboxEvent &event : outbox_) {
+        if (event.sequence > acknowledged_) {
+            for (const qint64 change : event.change)
+                waiting += std::abs(change);
+        }
+    }
+    QString text;
+    if (state_.connected && totals_) {
+        text = QStringLiteral("共享统计 %1：%2 台电脑，").arg(tally_).arg(totals_->clients) +
+               (waiting > 0 ? QStringLiteral("%1 个答案待发送").arg(waiting)
+                            : QStringLiteral("已同步"));
+    } else {
+        text =
+            QStringLiteral("共享统计 %1：未连接（%2），%3 个答案待发送")
+                .arg(tally_, state_.reason.isEmpty() ? QStringLiteral("正在连接") : state_.reason)
+                .arg(waiting);
+    }
+    line_->setText(text);
+    line_->setToolTip(QStringLiteral("本机计数：%1").arg(countsText(fileCounts_)) +
+                      (state_.connected || state_.detail.isEmpty()
+                           ? QString()
+                           : QStringLiteral("\n") + state_.detail));
+    line_->show();
+    if (before != text)
+        emit shownChanged();
+}

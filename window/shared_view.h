@@ -1,0 +1,65 @@
+#pragma once
+
+#include "mRWINI.h"
+#include "shared_link.h"
+
+#include <QObject>
+
+#include <functional>
+#include <optional>
+
+class InputController;
+class QLabel;
+class QWidget;
+
+// The window's side of a shared tally file: loads the sharing plugin when the file is shared
+// (an unshared file never loads it), puts each save's event into the file's outbox and hands
+// the outbox to the link, shows every machine's totals in the report, and says on a line below
+// the version line whether the tally is in step: "共享统计 NAME：4 台电脑，已同步".
+class SharedView : public QObject {
+    Q_OBJECT
+
+public:
+    // notify: a warning for the window's notice.
+    SharedView(QWidget *window, InputController &controller, const QString &absolutePath,
+               std::function<void(const QString &)> notify);
+
+    // When the file as the window last read it is shared: gives it a client id of its own if it
+    // was copied here, loads the plugin and starts the link. After the window is shown.
+    void start();
+
+    // The line, a child of the window; hidden while the file is not shared.
+    QLabel *line() const { return line_; }
+    // After every handled event: a save hands the file's outbox to the link; the file as read
+    // is kept for start.
+    void eventHandled(const mRWINI::Batch::Result &result);
+
+    // Where the link comes from: the plugin (LoadSharedLink). Tests replace it.
+    std::function<SharedLink *(QString *reason)> loadLink;
+
+signals:
+    // The line changed: the window lays itself out again.
+    void shownChanged();
+
+private:
+    void fileSaved(const QByteArray &content);
+    void showLine();
+    void differs(const std::array<qint64, 4> &difference, bool serverBehind);
+    // The counts the report shows: every other machine's, as the server last gave them, and
+    // this file's own, which are never behind.
+    std::array<qint64, 4> shownCounts(const std::array<qint64, 4> &file) const;
+
+    QWidget *window_;
+    InputController &controller_;
+    QString path_;
+    std::function<void(const QString &)> notify_;
+    QLabel *line_;
+    SharedLink *link_ = nullptr;
+    QString tally_;
+    qint64 acknowledged_ = 0;
+    std::optional<SharedTotals> totals_;
+    SharedState state_;
+    QList<OutboxEvent> outbox_;
+    std::array<qint64, 4> fileCounts_{};
+    std::optional<QByteArray> lastRead_;
+};
