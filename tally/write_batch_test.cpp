@@ -62,6 +62,7 @@ private slots:
     void changeOfAnotherProgramIsKept();
     void tornFileIsReadAgain_data();
     void tornFileIsReadAgain();
+    void saveFilterWritesWhatItGives();
 };
 
 void WriteBatchTest::batchLeavesTheSameBytes_data() {
@@ -192,6 +193,30 @@ void WriteBatchTest::tornFileIsReadAgain() {
     writer.join();
     QCOMPARE(tally.content(),
              QByteArray("[Statistics]\nA=58\nB=0\nC=0\nD=0\n[Memory]\nLastChoices=AA\n"));
+}
+
+// A save filter (a shared tally's outbox) sees the file as the save read it and what the
+// changes made, and what it gives is what the file and the result hold; a batch that changes
+// nothing saves nothing and asks no filter.
+void WriteBatchTest::saveFilterWritesWhatItGives() {
+    TemporaryTally tally;
+    tally.setContent("[Statistics]\nA=1\n");
+    QList<QByteArray> seen;
+    tally.store().setSaveFilter([&](const QByteArray &read, const QByteArray &content) {
+        seen << read << content;
+        return content + "[Outbox]\n1=x\n";
+    });
+    mRWINI::Batch batch;
+    AddSum(2);
+    const mRWINI::Batch::Result result = batch.finish();
+    QCOMPARE(seen, (QList<QByteArray>{"[Statistics]\nA=1\n",
+                                      "[Statistics]\nA=1\nB=1\n[Memory]\nLastChoices=B\n"}));
+    QCOMPARE(tally.content(),
+             QByteArray("[Statistics]\nA=1\nB=1\n[Memory]\nLastChoices=B\n[Outbox]\n1=x\n"));
+    QCOMPARE(result.file.content, tally.content());
+    seen.clear();
+    { const mRWINI::Batch unchanged; }
+    QVERIFY(seen.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(WriteBatchTest)

@@ -30,11 +30,16 @@ class PostgresServer:
         self.sql("CREATE ROLE operator LOGIN")
         self.sql("CREATE DATABASE zelvora OWNER operator")
         self.service_file = os.path.join(self.folder, "pg_service.conf")
-        with open(self.service_file, "w", encoding="utf-8") as services:
-            services.write(f"[office]\nhost={self.socket}\nport=5432\ndbname=zelvora\n"
+        self.add_service("office", self.socket)
+        self.env = {"PGSERVICEFILE": self.service_file}
+
+    def add_service(self, name, socket_folder):
+        """A service named name for the account operator, reached through the socket in
+        socket_folder."""
+        with open(self.service_file, "a", encoding="utf-8") as services:
+            services.write(f"[{name}]\nhost={socket_folder}\nport=5432\ndbname=zelvora\n"
                            "user=operator\n")
         os.chmod(self.service_file, 0o644)
-        self.env = {"PGSERVICEFILE": self.service_file}
 
     def owner(self, command, **kwargs):
         return subprocess.run(self.as_owner + [os.path.join(BIN, command[0]), *command[1:]],

@@ -11,6 +11,7 @@ import unittest
 
 from desktop_session import DesktopTestCase
 from end_to_end_test import Program
+from lost_commit_proxy import LostCommitProxy
 from postgres_server import PostgresServer
 
 TALLY = "第1题"
@@ -54,7 +55,7 @@ class SharedTallyTest(DesktopTestCase):
                 program.process.kill()
         super().tearDown()
 
-    def machine(self, name, counts=None):
+    def machine(self, name, counts=None, service="office"):
         """A folder of its own with the program and a tally file, as another machine has;
         shared with --share."""
         folder = os.path.join(self.folder, name)
@@ -65,7 +66,7 @@ class SharedTallyTest(DesktopTestCase):
         with open(path, "w", encoding="utf-8") as tally:
             tally.write("[Statistics]\n" + "".join(
                 f"{letter}={count}\n" for letter, count in zip("ABCD", counts or [0, 0, 0, 0])))
-        self.zelvora(folder, "--share", f"office/{TALLY}", name + ".ini")
+        self.zelvora(folder, "--share", f"{service}/{TALLY}", name + ".ini")
         return path
 
     def zelvora(self, folder, *arguments, check=True):
@@ -121,10 +122,21 @@ class SharedTallyTest(DesktopTestCase):
             self.desktop.wait_until(lambda: self.report_counts(program) == [4, 1, 1, 2],
                                     "the report of every machine's answers")
             program.label_containing(f"共享统计 {TALLY}：2 台电脑，已同步")
+        # A take back is an event of its own, and so is putting it back.
+        self.desktop.activate(first.window)
+        self.desktop.key("ctrl+z")
+        self.wait_totals([2, 0, 0, 2])
+        self.desktop.key("ctrl+y")
+        self.wait_totals([4, 1, 1, 2])
         self.close(first)
         self.close(second)
-        self.assertEqual(self.server.events(), 3)
+        self.assertEqual(self.server.events(), 5)
         self.assertEqual(counts_of(first.tally_path), [4, 1, 1, 0])
+        # The summary of the test, from the server: every machine's answers.
+        summary = self.zelvora(os.path.dirname(first.tally_path), "--report", "--csv",
+                               "--shared", "office", "第").stdout.splitlines()
+        self.assertEqual(len(summary), 2, summary)
+        self.assertTrue(summary[1].startswith(f"{TALLY},4,1,1,2,8,"), summary)
 
     def test_server_down_for_a_whole_run_then_started(self):
         path = self.machine("one")
@@ -161,6 +173,22 @@ class SharedTallyTest(DesktopTestCase):
         self.wait_totals(counts_of(program.tally_path))
         self.assertEqual(counts_of(program.tally_path), [8, 6, 4, 4])
         self.close(program)
+
+    def test_the_reply_to_a_commit_lost(self):
+        proxy = LostCommitProxy(self.server.socket, losses=2)
+        try:
+            self.server.add_service("proxied", proxy.folder)
+            program = self.open(self.machine("one", service="proxied"))
+            self.type_into(program, "abc")
+            self.type_into(program, "dd")
+            # Both calls ran on the server, their replies were lost, and each was sent again.
+            self.wait_totals([1, 1, 1, 2])
+            program.label_containing("已同步")
+            self.assertEqual(proxy.lost, 2)
+            self.assertEqual(self.server.events(), 2)
+            self.close(program)
+        finally:
+            proxy.close()
 
     def test_a_copied_file_is_a_machine_of_its_own(self):
         path = self.machine("one", [3, 0, 0, 0])

@@ -207,7 +207,10 @@ void Form1::connectTools() {
     tools_ = new OperatorTools(this, *this, controller_, mRWINI::IniPath(QStringLiteral("Sum")));
     headsDown_ =
         new HeadsDownEntry(this, controller_, [this](const QString &text) { addNotice(text); });
-    tools_->addMoreEntries = [this](QMenu *menu) { headsDown_->addEntries(menu); };
+    tools_->addMoreEntries = [this](QMenu *menu) {
+        headsDown_->addEntries(menu);
+        shared_->addEntries(menu);
+    };
     tools_->offerRecovered = [this] { offerRecoveredAnswers(); };
     tools_->notify = [this](const QString &text) { addNotice(text); };
     tools_->dialogOpens = [this] { headsDown_->dialogOpens(); };

@@ -6,7 +6,10 @@
 #include "status_text.h"
 #include "tally_store.h"
 
+#include <QAction>
+#include <QInputDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QUuid>
 #include <QWidget>
 
@@ -40,6 +43,69 @@ SharedView::SharedView(QWidget *window, InputController &controller, const QStri
     line_->setWordWrap(true);
     line_->hide();
     loadLink = &LoadSharedLink;
+    share = new QAction(QStringLiteral("共享统计…"), this);
+    unshare = new QAction(QStringLiteral("退出共享统计"), this);
+    connect(share, &QAction::triggered, this, &SharedView::shareFile);
+    connect(unshare, &QAction::triggered, this, &SharedView::unshareFile);
+    chooseSharedName = [window]() -> std::optional<QString> {
+        bool ok = false;
+        const QString name = QInputDialog::getText(
+            window, QStringLiteral("共享统计"),
+            QStringLiteral("服务/共享统计名（服务见 ~/.pg_service.conf），如 office/第3题："),
+            QLineEdit::Normal, QString(), &ok);
+        return ok ? std::optional<QString>(name.trimmed()) : std::nullopt;
+    };
+}
+
+void SharedView::addEntries(QMenu *menu) {
+    const bool shared = lastRead_ && ReadSharedSetting(*lastRead_);
+    menu->addAction(shared ? unshare : share);
+}
+
+void SharedView::shareFile() {
+    const std::optional<QString> name = chooseSharedName();
+    if (!name)
+        return;
+    QString service;
+    QString tally;
+    if (!ParseSharedName(*name, &service, &tally)) {
+        notify_(QStringLiteral("“%1”不是 服务/共享统计名（服务名只用字母、数字、_、- 和 .）")
+                    .arg(*name));
+        return;
+    }
+    // The link of this run is made once: a file shared again after leaving waits for the
+    // next start.
+    if (link_) {
+        notify_(QStringLiteral("请重新打开窗口，再加入共享统计"));
+        return;
+    }
+    StoreStatus status;
+    controller_.handleAndRefresh([&] { status = ShareTally(service, tally, path_, &newId); });
+    if (!status.ok()) {
+        notify_(QStringLiteral("无法加入共享统计 %1：%2").arg(tally, DescribeStatus(status)));
+        return;
+    }
+    notify_(QStringLiteral("已加入共享统计 %1（服务 %2）").arg(tally, service));
+    start();
+}
+
+void SharedView::unshareFile() {
+    StoreStatus status;
+    controller_.handleAndRefresh([&] { status = UnshareTally(); });
+    if (!status.ok()) {
+        notify_(QStringLiteral("无法退出共享统计：%1").arg(DescribeStatus(status)));
+        return;
+    }
+    CurrentStore().setSaveFilter({});
+    controller_.countsShown = {};
+    if (link_)
+        link_->end();
+    totals_.reset();
+    tally_.clear();
+    controller_.refreshLabels();
+    line_->hide();
+    emit shownChanged();
+    notify_(QStringLiteral("已退出共享统计；服务器上已有的计数保留"));
 }
 
 void SharedView::start() {

@@ -9,7 +9,9 @@
 #include <optional>
 
 class InputController;
+class QAction;
 class QLabel;
+class QMenu;
 class QWidget;
 
 // The window's side of a shared tally file: loads the sharing plugin when the file is shared
@@ -28,6 +30,14 @@ public:
     // was copied here, loads the plugin and starts the link. After the window is shown.
     void start();
 
+    // The tools menu gains 共享统计… (while the file is not shared) or 退出共享统计.
+    void addEntries(QMenu *menu);
+    QAction *share;
+    QAction *unshare;
+    // The shared tally the operator names ("office/第3题"; nothing when the box is
+    // cancelled); an input box. Tests replace it.
+    std::function<std::optional<QString>()> chooseSharedName;
+
     // The line, a child of the window; hidden while the file is not shared.
     QLabel *line() const { return line_; }
     // After every handled event: a save hands the file's outbox to the link; the file as read
@@ -42,6 +52,8 @@ signals:
     void shownChanged();
 
 private:
+    void shareFile();
+    void unshareFile();
     void fileSaved(const QByteArray &content);
     void showLine();
     void differs(const std::array<qint64, 4> &difference, bool serverBehind);
