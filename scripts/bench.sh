@@ -2,13 +2,15 @@
 # Builds Zelvora with its benchmarks and runs them: the cost of one recorded answer against
 # the floor the disk allows, pasted blocks of 10,000 and 1,000,000 answers, the start-up
 # time and peak memory against a bare Qt window program, the summary of many tally files,
-# and the time from a key to its tone written to the sound output.
+# the time from a key to its tone written to the sound output, and the shared tally's costs on a
+# local PostgreSQL server.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/scripts/packages.sh"
 require_packages "${BUILD_PACKAGES[@]}" "${DESKTOP_TEST_PACKAGES[@]}" "${SOUND_PACKAGES[@]}" \
-    "${SOUND_TEST_PACKAGES[@]}" libbenchmark-dev
+    "${SOUND_TEST_PACKAGES[@]}" "${SHARING_PACKAGES[@]}" "${SHARING_TEST_PACKAGES[@]}" \
+    libbenchmark-dev
 
 build="$root/build-bench"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELVORA_BENCH=ON >/dev/null
@@ -24,3 +26,5 @@ echo
 /usr/bin/python3 "$root/bench/report_bench.py" "$build/window/zelvora"
 echo
 /usr/bin/python3 "$root/bench/sound_latency.py" "$build/window/sound_latency"
+echo
+/usr/bin/python3 "$root/bench/shared_bench.py" "$build/window/shared_latency"

@@ -9,6 +9,8 @@
 #include <QUuid>
 #include <QVariant>
 
+#include <algorithm>
+
 namespace {
 
 const QString connectionName = QStringLiteral("zelvora-shared");
@@ -48,7 +50,6 @@ void SharedWorker::start(const QString &service, const QString &tally, const QSt
     connect(retry_, &QTimer::timeout, this, &SharedWorker::connectNow);
     reread_ = new QTimer(this);
     reread_->setSingleShot(true);
-    reread_->setInterval(rereadMilliseconds);
     connect(reread_, &QTimer::timeout, this, &SharedWorker::readTotals);
     health_ = new QTimer(this);
     health_->setInterval(healthMilliseconds);
@@ -191,13 +192,17 @@ void SharedWorker::sendPending() {
 }
 
 void SharedWorker::notified(const QString &name, const QVariant &payload) {
-    if (name == channel && payload.toString() == tally_ && !reread_->isActive())
-        reread_->start();
+    if (name != channel || payload.toString() != tally_ || reread_->isActive())
+        return;
+    // At once after a quiet spell; within a burst, one read every 100 ms.
+    const qint64 since = lastRead_.isValid() ? lastRead_.elapsed() : rereadMilliseconds;
+    reread_->start(int(std::max<qint64>(0, rereadMilliseconds - since)));
 }
 
 void SharedWorker::readTotals() {
     if (!connected_)
         return;
+    lastRead_.start();
     QSqlQuery query(db_);
     query.prepare(QStringLiteral("SELECT client::text, last_sequence, a, b, c, d FROM "
                                  "zelvora.tally_counts WHERE tally = ?"));

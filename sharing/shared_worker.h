@@ -2,6 +2,7 @@
 
 #include "shared_link.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QSqlDatabase>
 
@@ -56,5 +57,6 @@ private:
     bool checked_ = false;
     QTimer *retry_ = nullptr;
     QTimer *reread_ = nullptr;
+    QElapsedTimer lastRead_;
     QTimer *health_ = nullptr;
 };
