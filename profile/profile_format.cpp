@@ -234,6 +234,23 @@ QByteArray withValue(QByteArrayView content, QByteArrayView section, QByteArrayV
     return result.insert(lastOfSection.next, keyLine(key, value) + eol);
 }
 
+QByteArray sectionText(QByteArrayView content, QByteArrayView section) {
+    const QByteArray bytes = content.toByteArray();
+    LineCursor cursor(bytes);
+    Line line;
+    if (!seekSection(cursor, section, line))
+        return QByteArray();
+    const qsizetype begin = line.begin;
+    qsizetype end = line.next;
+    while (cursor.next(line) && line.kind != LineKind::Section)
+        end = line.next;
+    QByteArray text = bytes.mid(begin, end - begin);
+    // The last line of a file may have no line ending; the text always has one.
+    if (!text.endsWith('\n') && !text.endsWith('\r'))
+        text += '\n';
+    return text;
+}
+
 QByteArray withoutSection(QByteArrayView content, QByteArrayView section) {
     QByteArray result = content.toByteArray();
     for (;;) {

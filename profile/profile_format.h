@@ -37,6 +37,10 @@ QList<QByteArray> sectionNames(QByteArrayView content);
 QByteArray withValue(QByteArrayView content, QByteArrayView section, QByteArrayView key,
                      QByteArrayView value);
 
+// The lines of the first section named section, from its section line up to the next section
+// or the end, ending in a line break; empty when there is none.
+QByteArray sectionText(QByteArrayView content, QByteArrayView section);
+
 // content without every section named section: its section line and every line up to the
 // next section or the end. The other lines keep their bytes.
 QByteArray withoutSection(QByteArrayView content, QByteArrayView section);

@@ -12,6 +12,8 @@ enum class SoundCue {
     StackComplete, // the stack of sheets has all its answers: three rising notes
     StackOver,     // a key beyond the stack's size: three short beeps
     DialogOpened,  // the keys now go to a dialog (the key, the stack's size): a low rising fifth
+    Matched,       // a sheet of the second pass matches the first: a short high tick
+    Mismatched,    // a sheet of the second pass does not match: two low notes, key it again
 };
 
 // The cue of answer letter (A to D, as the answer box maps it).

@@ -51,6 +51,10 @@ QList<ToneNote> CueNotes(SoundCue cue) {
         return {{A6, 40, 40}, {A6, 40, 40}, {A6, 40, 0}};
     case SoundCue::DialogOpened:
         return {{G3, 90, 0}, {D4, 150, 0}};
+    case SoundCue::Matched:
+        return {{A6, 25, 0}};
+    case SoundCue::Mismatched:
+        return {{D4, 90, 50}, {G3, 140, 0}};
     }
     return {};
 }

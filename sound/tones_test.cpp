@@ -91,6 +91,9 @@ void TonesTest::cuesHaveTheirPitchesAndLengths_data() {
         << SoundCue::StackComplete << QList<double>{1046.5, 1318.51, 1567.98} << 340;
     QTest::newRow("a dialog opens: a low fifth rises")
         << SoundCue::DialogOpened << QList<double>{196, 293.66} << 240;
+    QTest::newRow("a matching sheet ticks") << SoundCue::Matched << QList<double>{1760} << 25;
+    QTest::newRow("a mismatch falls twice")
+        << SoundCue::Mismatched << QList<double>{293.66, 196} << 280;
 }
 
 // Each note, found by its length, has its pitch by a Goertzel filter and by zero crossings.

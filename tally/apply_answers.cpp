@@ -50,7 +50,7 @@ AppliedAnswers ApplyAnswers(const QString &letters, AnswerDirection direction,
         mRWINI::ReadIni(QStringLiteral("Memory"), QStringLiteral("LastChoices"), QString());
     mRWINI::WriteIni(QStringLiteral("Memory"), QStringLiteral("LastChoices"), memory(before));
     applied.stackCounted = direction == AnswerDirection::Record
-                               ? CountStackAnswers(letters.size())
+                               ? CountStackAnswers(letters)
                                : UncountStackAnswers(letters.size());
     return applied;
 }

@@ -1,8 +1,6 @@
 #include "event_history.h"
 
 #include "profile_format.h"
-#include "shared_outbox.h"
-#include "shared_setting.h"
 
 #include <QDateTime>
 
@@ -12,23 +10,31 @@ namespace {
 
 const QByteArray noteSection = "Note";
 
-// content, with the note that now holds, where content holds its own, and a shared tally's
-// sections as they are now: a step never takes the note back, nor the events sent since, and
-// leaves the file's layout as the step found it.
+// The sections that events of another kind change on their own (a shared tally's bookkeeping,
+// the progress of a second pass): a step neither compares them nor takes them back.
+constexpr const char *ownSections[] = {"Shared", "Outbox", "Verify"};
+
+// content, with the note that now holds, where content holds its own, and the sections above as
+// they are now: a step never takes the note back, nor the events sent since, nor the sheets
+// verified since, and leaves the file's layout as the step found it.
 QByteArray withKeptSectionsOf(const QByteArray &content, const QByteArray &now) {
     const std::optional<QByteArray> note = profile::findValue(now, noteSection, noteSection);
-    const QByteArray withNote =
-        note ? profile::withValue(content, noteSection, noteSection, *note) : content;
-    const std::optional<SharedSetting> shared = ReadSharedSetting(now);
-    if (!shared)
-        return withNote;
-    return WithOutbox(WithSharedSetting(withNote, *shared), ReadOutbox(now));
+    QByteArray kept = note ? profile::withValue(content, noteSection, noteSection, *note) : content;
+    for (const char *section : ownSections) {
+        kept = profile::withoutSection(kept, section);
+        if (const QByteArray text = profile::sectionText(now, section); !text.isEmpty())
+            kept += (kept.isEmpty() || kept.endsWith('\n') ? "" : "\n") + text;
+    }
+    return kept;
 }
 
 } // namespace
 
 QByteArray ComparedContent(const QByteArray &content) {
-    return WithoutSharing(profile::withoutSection(content, noteSection));
+    QByteArray compared = profile::withoutSection(content, noteSection);
+    for (const char *section : ownSections)
+        compared = profile::withoutSection(compared, section);
+    return compared;
 }
 
 EventHistory::EventHistory(EventRunner runEvent, std::function<void()> writeNote)

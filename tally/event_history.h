@@ -124,6 +124,6 @@ private:
     std::shared_ptr<bool> heldRecorded_;
 };
 
-// content without its note and a shared tally's sections ("Shared", "Outbox"), which saves
-// change on their own: what a step is compared by.
+// content without its note, a shared tally's sections ("Shared", "Outbox") and a second pass's
+// ("Verify"), which other events change on their own: what a step is compared by.
 QByteArray ComparedContent(const QByteArray &content);

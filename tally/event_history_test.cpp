@@ -275,7 +275,7 @@ void EventHistoryTest::takeBackKeepsTheNoteAndTheLayout() {
     QCOMPARE(driver.last(), std::optional<StepOutcome::Code>(StepOutcome::Code::Done));
     QCOMPARE(tally.content(), QByteArray("[Statistics]\nA=0\nB=0\nC=0\nD=0\n[Memory]\n"
                                          "LastChoices=\n[Note]\nNote=later\n[Stack]\nSize=3\n"
-                                         "Done=0\n"));
+                                         "Done=0\nLetters=\n"));
 }
 
 QTEST_GUILESS_MAIN(EventHistoryTest)

@@ -7,6 +7,8 @@
 #include "result_table.h"
 #include "tally_read.h"
 
+#include <algorithm>
+
 // The file is read once, by the batch that looks at it, through a store of its own.
 FileReport ReportOfFile(const QString &path) {
     TallyStore store(path);
@@ -35,6 +37,7 @@ FileReport ReportOfFile(const QString &path) {
                         << QString::fromLatin1(letter) + u'=' + QString::fromLocal8Bit(*stored);
             }
             report.texts = RefreshReport(QString());
+            report.verified = VerifyFiguresOf(file.content);
         }
         if (const mRWINI::Batch::Result result = look.finish(); !result.status.ok())
             report.status = result.status;
@@ -43,6 +46,14 @@ FileReport ReportOfFile(const QString &path) {
 }
 
 namespace {
+
+// The three columns of a second pass: sheets, slips, their share as a decimal fraction.
+QStringList verifiedColumns(const std::optional<VerifyFigures> &verified) {
+    if (!verified || verified->sheets == 0)
+        return {QString(), QString(), QString()};
+    return {QString::number(verified->sheets), QString::number(verified->slips),
+            ShareFraction(verified->slips, verified->sheets)};
+}
 
 QStringList rowOf(const QString &name, const std::array<qint64, 4> &counts) {
     const qint64 total = TotalOf(counts);
@@ -67,7 +78,14 @@ SummaryTable(const QList<FileReport> &reports, bool total,
                              QStringLiteral("C 比例"), QStringLiteral("D 比例"),
                              QStringLiteral("平均"), QStringLiteral("正确答案"),
                              QStringLiteral("正确率"), QStringLiteral("提示")}};
+    const bool anyVerified =
+        std::any_of(reports.begin(), reports.end(),
+                    [](const FileReport &report) { return report.texts && report.verified; });
+    if (anyVerified)
+        rows.first() << QStringLiteral("核对张数") << QStringLiteral("录入失误")
+                     << QStringLiteral("错误率");
     std::array<qint64, 4> sums{};
+    VerifyFigures verifiedSums;
     ItemAnalysis keyed;
     for (const FileReport &report : reports) {
         if (!report.texts)
@@ -84,10 +102,20 @@ SummaryTable(const QList<FileReport> &reports, bool total,
         } else {
             row << QString() << QString() << QString();
         }
+        if (anyVerified) {
+            row << verifiedColumns(report.verified);
+            if (report.verified) {
+                verifiedSums.sheets += report.verified->sheets;
+                verifiedSums.slips += report.verified->slips;
+            }
+        }
         rows << row;
     }
-    if (total)
+    if (total) {
         rows << (rowOf(QStringLiteral("合计"), sums)
                  << QString() << CorrectShareFraction(keyed) << QString());
+        if (anyVerified)
+            rows.last() << verifiedColumns(verifiedSums);
+    }
     return rows;
 }

@@ -4,6 +4,7 @@
 
 #include "report.h"
 #include "store_status.h"
+#include "verify_pass.h"
 
 #include <QByteArray>
 #include <QList>
@@ -27,6 +28,8 @@ struct FileReport {
     bool notATally = false;
     // A stored answer key that is not A to D ("Answer=Q"), which the report leaves out.
     std::optional<QString> badKey;
+    // The figures of the file's second passes, when a stack of it was verified.
+    std::optional<VerifyFigures> verified;
 };
 
 // The report of the tally file at path, as RefreshReport builds it, with a missing key read
@@ -41,7 +44,10 @@ FileReport ReportOfFile(const QString &path);
 // 正确率 (a decimal fraction, empty without a key or answers) and 提示 (the reasons as describe
 // words them, joined by "；"). Numbers use "." as the decimal mark. With total, a last row 合计:
 // the counts and the total added up, the shares and the mean of those sums, and as 正确率 the
-// correct answers of every keyed file over all their answers.
+// correct answers of every keyed file over all their answers. When a file of the table had a
+// stack verified, three more columns: 核对张数 (the sheets keyed twice), 录入失误 (the first
+// operator's slips found) and 错误率 (a decimal fraction of the sheets), empty for the others;
+// 合计 adds them up.
 QList<QStringList>
 SummaryTable(const QList<FileReport> &reports, bool total,
              const std::function<QStringList(const QList<ItemReason> &reasons)> &describe);

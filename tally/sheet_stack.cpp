@@ -2,6 +2,7 @@
 
 #include "mRWINI.h"
 #include "profile_format.h"
+#include "verify_pass.h"
 
 #include <QString>
 
@@ -28,6 +29,10 @@ void writeDone(qint64 done) {
     mRWINI::WriteIni(stackSection, QStringLiteral("Done"), QString::number(done));
 }
 
+void writeLetters(const QString &letters) {
+    mRWINI::WriteIni(stackSection, QStringLiteral("Letters"), letters);
+}
+
 } // namespace
 
 std::optional<SheetStack> ReadSheetStack() {
@@ -46,24 +51,38 @@ void StartSheetStack(qint64 size) {
     mRWINI::Change(0, [size] {
         mRWINI::WriteIni(stackSection, QStringLiteral("Size"), QString::number(size));
         writeDone(0);
+        writeLetters(QString());
         return StoreStatus();
     });
 }
 
 void EndSheetStack() {
     mRWINI::Change(0, [] {
+        const QString letters = StackLetters();
+        const bool open = ReadSheetStack().has_value();
         if (const std::optional<QByteArray> content = mRWINI::ReadIniFile())
             mRWINI::WriteIniFile(profile::withoutSection(*content, "Stack"));
+        if (open && !letters.isEmpty())
+            KeepLettersForVerifying(letters);
         return StoreStatus();
     });
 }
 
-qint64 CountStackAnswers(qint64 answers) {
+QString StackLetters() {
+    if (!ReadSheetStack())
+        return QString();
+    const std::optional<QByteArray> content = mRWINI::ReadIniFile();
+    return QString::fromLatin1(
+        profile::findValue(*content, "Stack", "Letters").value_or(QByteArray()));
+}
+
+qint64 CountStackAnswers(const QString &letters) {
     const std::optional<SheetStack> stack = ReadSheetStack();
     if (!stack)
         return 0;
-    writeDone(std::min<qint64>(stack->done + answers, std::numeric_limits<qint32>::max()));
-    return answers;
+    writeDone(std::min<qint64>(stack->done + letters.size(), std::numeric_limits<qint32>::max()));
+    writeLetters(StackLetters() + letters);
+    return letters.size();
 }
 
 qint64 UncountStackAnswers(qint64 answers) {
@@ -71,7 +90,12 @@ qint64 UncountStackAnswers(qint64 answers) {
     if (!stack)
         return 0;
     const qint64 taken = std::min(stack->done, answers);
-    if (taken > 0)
+    if (taken > 0) {
         writeDone(stack->done - taken);
+        // A stack of an earlier version keeps no letters, and gets none here.
+        const QString letters = StackLetters();
+        if (!letters.isEmpty())
+            writeLetters(letters.left(std::max<qint64>(0, letters.size() - taken)));
+    }
     return taken;
 }

@@ -6,7 +6,9 @@
 
 // A stack of answer sheets being entered: how many sheets it has, and how many answers have
 // been recorded since it was started. Kept in the tally file as section "Stack", keys "Size"
-// and "Done" in decimal, so it is saved in the same write batch as the answers it counts.
+// and "Done" in decimal, and the letters recorded, one a sheet, in order ("Letters", for the
+// second pass that verifies them), so it is saved in the same write batch as the answers it
+// counts.
 struct SheetStack {
     qint64 size = 0;
     qint64 done = 0;
@@ -26,13 +28,19 @@ std::optional<SheetStack> ReadSheetStack();
 // was open. One change of the profile store.
 void StartSheetStack(qint64 size);
 
-// Ends the stack: the "Stack" section leaves the file. One change of the profile store.
+// Ends the stack: the "Stack" section leaves the file, and its letters wait in "Verify" for a
+// second pass (see verify_pass.h), in place of the last stack's. One change of the profile
+// store.
 void EndSheetStack();
 
-// Inside a change that records answers: the open stack counts answers more. Returns how many
-// it counted (0 without an open stack).
-qint64 CountStackAnswers(qint64 answers);
+// The letters the open stack recorded, in order; empty without one.
+QString StackLetters();
+
+// Inside a change that records answers: the open stack counts letters, one answer each, and
+// keeps them. Returns how many it counted (0 without an open stack).
+qint64 CountStackAnswers(const QString &letters);
 
 // Inside a change that takes answers back: the open stack counts up to answers fewer, never
-// below 0. Returns how many it took off (0 without an open stack).
+// below 0, and keeps as many letters fewer, from the end. Returns how many it took off (0
+// without an open stack).
 qint64 UncountStackAnswers(qint64 answers);

@@ -76,13 +76,13 @@ void SheetStackTest::operationsKeepTheStack_data() {
     QTest::newRow("an answer counts")
         << counts + "[Stack]\nSize=3\nDone=1\n"
         << addA
-        << QByteArray(
-               "[Statistics]\nA=2\nB=0\n[Memory]\nLastChoices=AA\n[Stack]\nSize=3\nDone=2\n");
+        << QByteArray("[Statistics]\nA=2\nB=0\n[Memory]\nLastChoices=AA\n[Stack]\nSize=3\nDone=2\n"
+                      "Letters=A\n");
     QTest::newRow("an answer past the size counts")
         << counts + "[Stack]\nSize=1\nDone=1\n"
         << addA
-        << QByteArray(
-               "[Statistics]\nA=2\nB=0\n[Memory]\nLastChoices=AA\n[Stack]\nSize=1\nDone=2\n");
+        << QByteArray("[Statistics]\nA=2\nB=0\n[Memory]\nLastChoices=AA\n[Stack]\nSize=1\nDone=2\n"
+                      "Letters=A\n");
     QTest::newRow("a hand-edited section is left alone")
         << counts + "[Stack]\nSize=x\nDone=1\n"
         << addA
@@ -95,7 +95,8 @@ void SheetStackTest::operationsKeepTheStack_data() {
         << counts + "[Stack]\nSize=3\nDone=0\n"
         << Operation([] { RecordAnswers("ABB"); })
         << QByteArray(
-               "[Statistics]\nA=2\nB=2\n[Memory]\nLastChoices=AABB\n[Stack]\nSize=3\nDone=3\n");
+               "[Statistics]\nA=2\nB=2\n[Memory]\nLastChoices=AABB\n[Stack]\nSize=3\nDone=3\n"
+               "Letters=ABB\n");
     QTest::newRow("a take back counts down")
         << counts + "[Stack]\nSize=3\nDone=1\n"
         << Operation([] { TakeBackAnswer(); })
@@ -114,9 +115,18 @@ void SheetStackTest::operationsKeepTheStack_data() {
                });
            })
         << QByteArray("[Statistics]\nA=0\n[Memory]\nLastChoices=\n[Stack]\nSize=3\nDone=0\n");
-    QTest::newRow("a new stack starts at 0")
-        << counts + "[Stack]\nSize=3\nDone=2\n"
-        << Operation([] { StartSheetStack(30); }) << counts + "[Stack]\nSize=30\nDone=0\n";
+    QTest::newRow("a new stack starts at 0") << counts + "[Stack]\nSize=3\nDone=2\n"
+                                             << Operation([] { StartSheetStack(30); })
+                                             << counts + "[Stack]\nSize=30\nDone=0\nLetters=\n";
+    QTest::newRow("a take back trims the letters")
+        << QByteArray("[Statistics]\nA=1\n[Memory]\nLastChoices=A\n[Stack]\nSize=3\nDone=1\n"
+                      "Letters=A\n")
+        << Operation([] { TakeBackAnswer(); })
+        << QByteArray("[Statistics]\nA=0\n[Memory]\nLastChoices=\n[Stack]\nSize=3\nDone=0\n"
+                      "Letters=\n");
+    QTest::newRow("ending keeps the letters for a second pass")
+        << QByteArray("[Stack]\nSize=2\nDone=2\nLetters=AB\n") + counts << Operation(&EndSheetStack)
+        << counts + "[Verify]\nLetters=AB\nActive=0\nPosition=0\nDoubt=\nRun=0\nDifferences=\n";
     QTest::newRow("ending removes the section only")
         << QByteArray("[Stack]\nSize=3\nDone=2\n") + counts << Operation(&EndSheetStack) << counts;
     QTest::newRow("ending without a stack changes nothing")
@@ -137,10 +147,13 @@ void SheetStackTest::operationsKeepTheStack() {
 void SheetStackTest::takeBackThenPutBackRestoresTheFile_data() {
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<bool>("stackLowered");
-    QTest::newRow("counted by the stack") << counts + "[Stack]\nSize=3\nDone=1\n" << true;
-    QTest::newRow("recorded before the stack") << counts + "[Stack]\nSize=3\nDone=0\n" << false;
+    QTest::newRow("counted by the stack") << counts + "[Stack]\nSize=3\nDone=1\nLetters=A\n"
+                                          << true;
+    QTest::newRow("recorded before the stack") << counts + "[Stack]\nSize=3\nDone=0\nLetters=\n"
+                                               << false;
     QTest::newRow("count 0 (hand-edited)")
-        << QByteArray("[Statistics]\nA=0\n[Memory]\nLastChoices=A\n[Stack]\nSize=3\nDone=1\n")
+        << QByteArray("[Statistics]\nA=0\n[Memory]\nLastChoices=A\n[Stack]\nSize=3\nDone=1\n"
+                      "Letters=A\n")
         << true;
     QTest::newRow("without a stack") << counts << false;
 }

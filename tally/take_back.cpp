@@ -57,7 +57,7 @@ StoreStatus PutBackAnswer(const TakenBack &taken) {
         });
     return mRWINI::Change(0, [taken] {
         if (taken.stackLowered)
-            CountStackAnswers(1);
+            CountStackAnswers(taken.letter);
         return putBackLetter(taken.letter);
     });
 }

@@ -555,7 +555,7 @@ class EndToEndTest(DesktopTestCase):
         self.desktop.type("ab")
         first.wait_caption("本叠：", "本叠：2 / 3")
         self.desktop.key("Return")
-        first.wait_file(tally(b"1,1,0,0", b"AB") + b"[Stack]\nSize=3\nDone=2\n")
+        first.wait_file(tally(b"1,1,0,0", b"AB") + b"[Stack]\nSize=3\nDone=2\nLetters=AB\n")
         first.process.send_signal(signal.SIGKILL)
         first.wait_exit()
 
@@ -564,12 +564,12 @@ class EndToEndTest(DesktopTestCase):
         self.desktop.type("cd")
         second.wait_caption("本叠：", "本叠：4 / 3，多了 1 张，请核对")
         self.desktop.key("Return")
-        second.wait_file(tally(b"1,1,1,1", b"ABCD") + b"[Stack]\nSize=3\nDone=4\n")
+        second.wait_file(tally(b"1,1,1,1", b"ABCD") + b"[Stack]\nSize=3\nDone=4\nLetters=ABCD\n")
         self.desktop.key("ctrl+z")
         second.wait_caption("本叠：", "本叠：2 / 3")
         self.desktop.close_window("Zelvora")
         self.assertEqual(second.wait_exit(), 0)
-        self.assertEqual(second.file(), tally(b"1,1,0,0", b"AB") + b"[Stack]\nSize=3\nDone=2\n")
+        self.assertEqual(second.file(), tally(b"1,1,0,0", b"AB") + b"[Stack]\nSize=3\nDone=2\nLetters=AB\n")
 
 
 if __name__ == "__main__":

@@ -13,8 +13,8 @@ void FakeSoundOutput::startSpeech() {
 
 void FakeSoundOutput::play(SoundCue cue) {
     // In the order of SoundCue.
-    static const char *const names[] = {"A",     "B",    "C",        "D",    "buzz",
-                                        "chord", "held", "complete", "over", "dialog"};
+    static const char *const names[] = {"A",    "B",        "C",    "D",      "buzz", "chord",
+                                        "held", "complete", "over", "dialog", "tick", "mismatch"};
     if (opened)
         heard << QString::fromLatin1(names[int(cue)]);
 }

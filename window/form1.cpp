@@ -18,6 +18,7 @@
 #include "shared_view.h"
 #include "status_text.h"
 #include "termination_signals.h"
+#include "verify_entry.h"
 #include "version.h"
 
 #include <QApplication>
@@ -209,6 +210,7 @@ void Form1::connectTools() {
         new HeadsDownEntry(this, controller_, [this](const QString &text) { addNotice(text); });
     tools_->addMoreEntries = [this](QMenu *menu) {
         headsDown_->addEntries(menu);
+        verify_->addEntries(menu);
         shared_->addEntries(menu);
     };
     tools_->offerRecovered = [this] { offerRecoveredAnswers(); };
@@ -221,6 +223,9 @@ void Form1::connectTools() {
                              QFileInfo(mRWINI::IniPath(QStringLiteral("Sum"))).absoluteFilePath(),
                              [this](const QString &text) { addNotice(text); });
     connect(shared_, &SharedView::shownChanged, this, &Form1::showNotice);
+    verify_ = new VerifyEntry(this, controller_, *headsDown_,
+                              [this](const QString &text) { addNotice(text); });
+    connect(verify_, &VerifyEntry::shownChanged, this, &Form1::showNotice);
     // A shared file's link starts once the window is up, as sound does.
     QTimer::singleShot(0, shared_, &SharedView::start);
     for (QWidget *box : {static_cast<QWidget *>(Text1), static_cast<QWidget *>(Text2)}) {
@@ -423,12 +428,17 @@ bool Form1::Text1_KeyEvent(QKeyEvent *event) {
         pasteIntoAnswers();
         return true;
     }
-    // Keys that type no character (arrows, Delete, Tab) are the box's own.
+    // Keys that type no character (arrows, Delete, Tab) are the box's own. In the second pass of
+    // a stack, each letter's cue is the comparison's own.
+    const auto keyTaken = [this](QChar letter) {
+        if (!verify_ || !verify_->running())
+            headsDown_->keyTaken(letter);
+    };
     const QString typed = event->text();
     // A full-width answer (an input method in full-width mode) is typed as the ASCII one.
     const QString text = InputController::narrowAnswers(typed);
     if (text != typed && InputController::filterKeyPress(text.isEmpty() ? 0 : text[0].unicode())) {
-        headsDown_->keyTaken(InputController::mappedText(text)[0]);
+        keyTaken(InputController::mappedText(text)[0]);
         Text1->insert(text);
         return true;
     }
@@ -441,7 +451,7 @@ bool Form1::Text1_KeyEvent(QKeyEvent *event) {
     if (dropped)
         headsDown_->keyDropped();
     else if (const QString letter = InputController::mappedText(text.left(1)); letter >= u'A')
-        headsDown_->keyTaken(letter[0]);
+        keyTaken(letter[0]);
     return dropped;
 }
 
@@ -573,6 +583,8 @@ void Form1::eventHandled(const mRWINI::Batch::Result &result) {
     }
     if (shared_)
         shared_->eventHandled(result);
+    if (verify_)
+        verify_->eventHandled(result);
     keepRecoveryFile();
     showSaveState();
 }
@@ -817,7 +829,8 @@ void Form1::showNotice() {
     // The stack's line comes first below the version line, then the shared tally's; no control
     // above them moves.
     for (QLabel *line :
-         {headsDown_ ? headsDown_->line() : nullptr, shared_ ? shared_->line() : nullptr}) {
+         {headsDown_ ? headsDown_->line() : nullptr, verify_ ? verify_->line() : nullptr,
+          shared_ ? shared_->line() : nullptr}) {
         if (!line || line->isHidden())
             continue;
         // A line that wraps grows downward by what it needs.

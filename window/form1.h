@@ -19,6 +19,7 @@ class QMenu;
 class QPlainTextEdit;
 class OperatorTools;
 class SharedView;
+class VerifyEntry;
 class QFileSystemWatcher;
 class QPushButton;
 class QTimer;
@@ -137,6 +138,7 @@ private:
     OperatorTools *tools_ = nullptr;
     HeadsDownEntry *headsDown_ = nullptr;
     SharedView *shared_ = nullptr;
+    VerifyEntry *verify_ = nullptr;
     // While Enter or OK commits the pending answers.
     bool committing_ = false;
     // How many answers the controller had recorded when the last event ended.

@@ -49,6 +49,8 @@ public:
     void refreshed(const ReportTexts &texts, qsizetype pending, qsizetype held);
     // A dialog that takes the keys opens (the answer key's): its cue, with sound on.
     void dialogOpens() { play(SoundCue::DialogOpened); }
+    // A cue of another tool heads down (the second pass of a stack), with sound on.
+    void cue(SoundCue cue) { play(cue); }
     // After every handled event: committed when Enter or OK recorded the pending answers.
     void eventHandled(const mRWINI::Batch::Result &result, bool recorded, bool committed);
 

@@ -47,6 +47,7 @@ private slots:
     void stacks_data();
     void stacks();
     void stackLineGrowsTheWindowDownward();
+    void aStackKeyedTwiceIsCorrected();
 
 private:
     std::unique_ptr<Form1> openWindow();
@@ -322,7 +323,11 @@ void HeadsDownTest::stacks() {
     }
     const QByteArray content = tally_->content();
     const qsizetype section = content.indexOf("[Stack]");
-    QCOMPARE(section < 0 ? QByteArray() : content.mid(section), stack);
+    // The letters the stack keeps for its second pass are verify_pass_test's.
+    QByteArray counted = section < 0 ? QByteArray() : content.mid(section);
+    if (const qsizetype letters = counted.indexOf("Letters="); letters >= 0)
+        counted.remove(letters, counted.indexOf('\n', letters) + 1 - letters);
+    QCOMPARE(counted, stack);
     QCOMPARE(stackLine(*form)->isVisible() ? stackLine(*form)->text() : QString(), line);
     // Each stack's size box is announced by its cue; the table lists the other cues.
     QStringList cues = sound_.heard;
@@ -368,6 +373,38 @@ void HeadsDownTest::stackLineGrowsTheWindowDownward() {
     QCOMPARE(line->text(), QStringLiteral("本叠结束：1 / 30，少了 29 张，请核对"));
     QCOMPARE(form->height(), size.height() + line->height());
     QVERIFY(line->sizeHint().width() <= line->width());
+}
+
+// The second pass of a stack whose third sheet was mistyped (D for C): the letters typed are
+// compared, not recorded; the slip is corrected as a step of its own; the end says the figures.
+void HeadsDownTest::aStackKeyedTwiceIsCorrected() {
+    auto form = openWindow();
+    stackSize_ = 4;
+    QTest::keyClick(text1(*form), Qt::Key_B, Qt::ControlModifier);
+    type(*form, QStringLiteral("abdd\n"));
+    sound_.heard.clear();
+    QTest::keyClick(text1(*form), Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier);
+    QLabel *line = form->findChild<QLabel *>(QStringLiteral("VerifyLine"));
+    QCOMPARE(line->text(), QStringLiteral("核对：第 1 / 4 张"));
+    type(*form, QStringLiteral("abc"));
+    QCOMPARE(line->text(), QStringLiteral("第 3 张不符，请再输入一次"));
+    // Nothing typed in the pass is recorded, and the report does not move.
+    QVERIFY(tally_->content().startsWith("[Statistics]\nA=1\nB=1\nC=0\nD=2\n"));
+    type(*form, QStringLiteral("c"));
+    QVERIFY(tally_->content().startsWith("[Statistics]\nA=1\nB=1\nC=1\nD=1\n"));
+    QCOMPARE(line->text(), QStringLiteral("核对：第 4 / 4 张"));
+    type(*form, QStringLiteral("d"));
+    const QString end =
+        QStringLiteral("核对结束：4 张，1 处不符（录入失误 1，核对失误 0），录入错误率 25.0%");
+    QCOMPARE(line->text(), end);
+    QVERIFY(form->findChild<NoticeBar *>()->text().contains(end));
+    QCOMPARE(sound_.heard,
+             (QStringList{"dialog", "tick", "tick", "mismatch", "chord", "tick", "complete"}));
+    QVERIFY(tally_->content().contains("Differences=3,D,C,录入失误\n"));
+    QVERIFY(tally_->content().contains("Slips=1\n"));
+    // The correction is a step: Ctrl+Z takes it back.
+    QTest::keyClick(text1(*form), Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(tally_->content().startsWith("[Statistics]\nA=1\nB=1\nC=0\nD=2\n"));
 }
 
 QTEST_MAIN(HeadsDownTest)

@@ -173,6 +173,10 @@ void InputController::changeText1() {
 
     FailureLog failures(window_);
     const QString mapped = mappedText(pending);
+    if (lettersTaken && !mapped.isEmpty() && lettersTaken(mapped)) {
+        window_.setText1(QString());
+        return;
+    }
     if (mapped.size() > maxPending) {
         // The excess is recorded in a loop rather than one nested change per character, so
         // a long paste costs no stack depth.

@@ -67,6 +67,10 @@ public:
     }
     // What the report shows of the file's counts (see RefreshReport): the file's own unless set.
     CountsShown countsShown;
+    // Given the letters typed (mapped to A to D), inside their event: true when another tool
+    // took them (the second pass of a stack), which records none of them and leaves the box
+    // empty; false, or unset, records them as always.
+    std::function<bool(const QString &letters)> lettersTaken;
 
     // How many answers this controller has recorded so far.
     int recordedAnswers() const { return recordedAnswers_; }

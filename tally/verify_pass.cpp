@@ -1,0 +1,170 @@
+#include "verify_pass.h"
+
+#include "apply_answers.h"
+#include "mRWINI.h"
+#include "profile_format.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+
+namespace {
+
+const QString section = QStringLiteral("Verify");
+
+qint64 numberIn(const QByteArray &content, const char *key) {
+    return profile::findValue(content, "Verify", key).value_or(QByteArray()).toLongLong();
+}
+
+} // namespace
+
+std::optional<VerifyState> VerifyStateIn(const QByteArray &content) {
+    const std::optional<QByteArray> letters = profile::findValue(content, "Verify", "Letters");
+    if (!letters)
+        return std::nullopt;
+    VerifyState state;
+    state.letters = QString::fromLatin1(*letters);
+    state.active = numberIn(content, "Active") == 1;
+    state.position = std::clamp<qint64>(numberIn(content, "Position"), 0, state.letters.size());
+    const QByteArray doubt = profile::findValue(content, "Verify", "Doubt").value_or(QByteArray());
+    if (doubt.size() == 1)
+        state.doubt = QChar(doubt[0]);
+    state.run = int(numberIn(content, "Run"));
+    state.differences = QString::fromUtf8(
+        profile::findValue(content, "Verify", "Differences").value_or(QByteArray()));
+    state.pass = numberIn(content, "Pass");
+    state.verified = numberIn(content, "Verified");
+    state.slips = numberIn(content, "Slips");
+    state.verifierSlips = numberIn(content, "VerifierSlips");
+    return state;
+}
+
+namespace {
+
+void write(const char *key, const QString &value) {
+    mRWINI::WriteIni(section, QString::fromLatin1(key), value);
+}
+
+void writeProgress(const VerifyState &state) {
+    write("Active", state.active ? QStringLiteral("1") : QStringLiteral("0"));
+    write("Position", QString::number(state.position));
+    write("Doubt", state.doubt ? QString(*state.doubt) : QString());
+    write("Run", QString::number(state.run));
+    write("Differences", state.differences);
+}
+
+QString joined(const QString &differences, qint64 sheet, QChar first, QChar second,
+               const QString &result) {
+    const QString entry =
+        QStringLiteral("%1,%2,%3,%4").arg(sheet).arg(first).arg(second).arg(result);
+    return differences.isEmpty() ? entry : differences + u';' + entry;
+}
+
+} // namespace
+
+std::optional<VerifyState> ReadVerifyState() {
+    const std::optional<QByteArray> content = mRWINI::ReadIniFile();
+    return content ? VerifyStateIn(*content) : std::nullopt;
+}
+
+void KeepLettersForVerifying(const QString &letters) {
+    write("Letters", letters);
+    VerifyState state;
+    writeProgress(state);
+}
+
+StoreStatus StartVerifyPass() {
+    return mRWINI::Change(0, [] {
+        std::optional<VerifyState> state = ReadVerifyState();
+        if (!state || state->letters.isEmpty())
+            return StoreStatus::of(StoreStatus::Code::NotALetter);
+        if (!state->active) {
+            state->active = true;
+            state->position = 0;
+            state->doubt.reset();
+            state->run = 0;
+            state->differences.clear();
+            writeProgress(*state);
+        }
+        return StoreStatus();
+    });
+}
+
+std::optional<VerifyStep> VerifyLetter(QChar letter) {
+    std::optional<VerifyState> state = ReadVerifyState();
+    if (!state || !state->active || state->position >= state->letters.size())
+        return std::nullopt;
+    const QChar first = state->letters[state->position];
+    VerifyStep step{VerifyStep::Kind::Matched, false, state->position + 1, first, letter, 0};
+    if (!state->doubt) {
+        if (letter == first) {
+            state->run = 0;
+        } else {
+            step.kind = VerifyStep::Kind::Mismatched;
+            state->doubt = letter;
+            ++state->run;
+        }
+    } else if (letter == first) {
+        step.kind = VerifyStep::Kind::VerifierSlip;
+        step.second = *state->doubt;
+        ++state->verifierSlips;
+        write("VerifierSlips", QString::number(state->verifierSlips));
+        state->differences = joined(state->differences, step.sheet, first, step.second,
+                                    QStringLiteral("核对员失误"));
+    } else if (letter == *state->doubt) {
+        step.kind = VerifyStep::Kind::OperatorSlip;
+        // The answer moves from the first pass's letter to the one keyed twice.
+        const auto same = [](const QString &memory) { return memory; };
+        ApplyAnswers(QString(first), AnswerDirection::TakeBack, same);
+        ApplyAnswers(QString(letter), AnswerDirection::Record, same);
+        state->letters[state->position] = letter;
+        write("Letters", state->letters);
+        ++state->slips;
+        write("Slips", QString::number(state->slips));
+        state->differences =
+            joined(state->differences, step.sheet, first, letter, QStringLiteral("录入失误"));
+    } else {
+        // Neither letter: keyed once more, against the newest.
+        step.kind = VerifyStep::Kind::Mismatched;
+        state->doubt = letter;
+        ++state->run;
+    }
+    // A sheet settled by its second keying starts the count of mismatches again.
+    if (step.kind == VerifyStep::Kind::VerifierSlip || step.kind == VerifyStep::Kind::OperatorSlip)
+        state->run = 0;
+    step.run = state->run;
+    if (step.kind != VerifyStep::Kind::Mismatched) {
+        state->doubt.reset();
+        ++state->position;
+    }
+    if (state->position == state->letters.size()) {
+        step.finished = true;
+        state->active = false;
+        ++state->pass;
+        state->verified += state->letters.size();
+        write("Pass", QString::number(state->pass));
+        write("Verified", QString::number(state->verified));
+        write("Sheets", QString::number(state->letters.size()));
+        write("Time", QDateTime::currentDateTime().toString(Qt::ISODate));
+    }
+    writeProgress(*state);
+    return step;
+}
+
+std::optional<VerifyFigures> VerifyFiguresOf(const QByteArray &content) {
+    const std::optional<VerifyState> state = VerifyStateIn(content);
+    if (!state || state->pass == 0)
+        return std::nullopt;
+    return VerifyFigures{state->verified, state->slips, state->verifierSlips};
+}
+
+VerifyFigures LastPassFigures(const VerifyState &state) {
+    VerifyFigures figures{state.letters.size(), 0, 0};
+    for (const QString &entry : state.differences.split(u';', Qt::SkipEmptyParts)) {
+        if (entry.endsWith(QStringLiteral("录入失误")))
+            ++figures.slips;
+        else
+            ++figures.verifierSlips;
+    }
+    return figures;
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "store_status.h"
+
+#include <QChar>
+#include <QString>
+
+#include <optional>
+
+// The second pass over a stack of sheets, keyed again to catch mistyped letters (dependent
+// verification): each letter the verifier types is compared with the first pass's letter of
+// that sheet. The same: the next sheet. Different: keyed once more; the first pass's letter
+// again and it stands (a slip of the verifier, 核对员失误); the same new letter again and it
+// replaces the first (a slip of the first operator, 录入失误: one answer moves from the old
+// letter to the new); anything else, asked again.
+//
+// Kept in the tally file's section "Verify", saved with every letter, so a pass split over
+// several runs, or cut short by a crash, goes on at the next sheet: "Letters" (the first
+// pass's), and while a pass runs "Position" (the sheets done), "Doubt" (the letter that
+// differed, waiting for its confirmation) and "Run" (mismatches in a row); after a pass,
+// "Pass" (how many), "Time", "Sheets", "Differences" ("位置,第一次,第二次,结果" joined by ";"),
+// and over every pass "Verified" (sheets), "Slips" (录入失误) and "VerifierSlips" (核对员失误).
+struct VerifyState {
+    QString letters;
+    bool active = false;
+    qint64 position = 0;
+    std::optional<QChar> doubt;
+    int run = 0;
+    QString differences;
+    qint64 pass = 0;
+    qint64 verified = 0;
+    qint64 slips = 0;
+    qint64 verifierSlips = 0;
+};
+
+// What one letter of the second pass did.
+struct VerifyStep {
+    enum class Kind {
+        Matched,      // the sheet matches; the next one is due
+        Mismatched,   // the sheet differs: key it again
+        VerifierSlip, // keyed again as the first pass had it: the first stands
+        OperatorSlip, // keyed again as the second: the first pass's letter was replaced
+    };
+    Kind kind = Kind::Matched;
+    // That was the last sheet: the pass has ended, its results kept.
+    bool finished = false;
+    // The sheet the letter was for, from 1.
+    qint64 sheet = 0;
+    // For a slip: the first pass's letter and the second's.
+    QChar first;
+    QChar second;
+    // Letters in a row that did not match, this one's included (a match starts again from 0):
+    // three suggest a sheet missed or one too many.
+    int run = 0;
+};
+
+// The verification the tally file holds now, read without writing; nothing without letters.
+std::optional<VerifyState> ReadVerifyState();
+// The verification content holds.
+std::optional<VerifyState> VerifyStateIn(const QByteArray &content);
+
+// Inside a change: keeps letters, an ended stack's, for its second pass, in place of the last
+// stack's (the totals of earlier passes stay).
+void KeepLettersForVerifying(const QString &letters);
+
+// Starts the second pass of the kept letters (again from the first sheet when one was done);
+// NotALetter when there are none. One change of the profile store.
+StoreStatus StartVerifyPass();
+
+// Takes the verifier's letter (A to D) for the sheet due, inside a change of the profile
+// store; an operator's slip moves the answer in the counts at once. The step, or nothing when no
+// pass runs. Finished passes keep their results and figures (see VerifyFigures).
+std::optional<VerifyStep> VerifyLetter(QChar letter);
+
+// The figures of every finished pass kept in content: the sheets verified and the slips found
+// of each kind; nothing for a file that was never verified.
+struct VerifyFigures {
+    qint64 sheets = 0;
+    qint64 slips = 0;
+    qint64 verifierSlips = 0;
+};
+std::optional<VerifyFigures> VerifyFiguresOf(const QByteArray &content);
+// The last pass's figures (its sheets and differences).
+VerifyFigures LastPassFigures(const VerifyState &state);

@@ -1,0 +1,146 @@
+#include "verify_entry.h"
+
+#include "heads_down.h"
+#include "input_controller.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QWidget>
+
+VerifyEntry::VerifyEntry(QWidget *window, InputController &controller, HeadsDownEntry &headsDown,
+                         std::function<void(const QString &)> notify)
+    : QObject(window)
+    , window_(window)
+    , controller_(controller)
+    , headsDown_(headsDown)
+    , notify_(std::move(notify))
+    , line_(new QLabel(window)) {
+    line_->setObjectName(QStringLiteral("VerifyLine"));
+    line_->setTextFormat(Qt::PlainText);
+    line_->setFocusPolicy(Qt::NoFocus);
+    line_->setWordWrap(true);
+    line_->hide();
+    verifyStack = new QAction(QStringLiteral("核对本叠"), window);
+    verifyStack->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B));
+    verifyStack->setShortcutContext(Qt::WindowShortcut);
+    verifyStack->setShortcutVisibleInContextMenu(true);
+    window->addAction(verifyStack);
+    connect(verifyStack, &QAction::triggered, this, &VerifyEntry::startPass);
+    controller_.lettersTaken = [this](const QString &letters) { return takeLetters(letters); };
+}
+
+void VerifyEntry::addEntries(QMenu *menu) {
+    menu->addAction(verifyStack);
+}
+
+void VerifyEntry::startPass() {
+    // An open stack ends first, as starting a new one does.
+    if (headsDown_.endStack->isEnabled())
+        headsDown_.endStack->trigger();
+    StoreStatus status;
+    controller_.handleAndRefresh([&] { status = StartVerifyPass(); });
+    if (!status.ok()) {
+        notify_(status.code == StoreStatus::Code::NotALetter
+                    ? QStringLiteral("没有可核对的一叠：请先用“本叠张数…”输入一叠")
+                    : QStringLiteral("无法开始核对"));
+        return;
+    }
+    said_.clear();
+    headsDown_.dialogOpens();
+    notify_(QStringLiteral("开始核对本叠：逐张再输入一次答案"));
+}
+
+bool VerifyEntry::takeLetters(const QString &letters) {
+    if (!running())
+        return false;
+    for (const QChar letter : letters) {
+        if (letter >= u'A' && letter <= u'D')
+            take(letter);
+    }
+    return true;
+}
+
+void VerifyEntry::take(QChar letter) {
+    const std::optional<VerifyStep> step = VerifyLetter(letter);
+    if (!step)
+        return;
+    switch (step->kind) {
+    case VerifyStep::Kind::Matched:
+        said_.clear();
+        headsDown_.cue(SoundCue::Matched);
+        break;
+    case VerifyStep::Kind::Mismatched:
+        said_ = step->run >= 3
+                    ? QStringLiteral("可能漏了或多了一张（第 %1 张前后）").arg(step->sheet)
+                    : QStringLiteral("第 %1 张不符，请再输入一次").arg(step->sheet);
+        headsDown_.cue(SoundCue::Mismatched);
+        break;
+    case VerifyStep::Kind::VerifierSlip:
+        said_.clear();
+        headsDown_.cue(SoundCue::Matched);
+        break;
+    case VerifyStep::Kind::OperatorSlip:
+        said_.clear();
+        // One answer moved from the first letter to the second: a step Ctrl+Z takes back.
+        controller_.history().markStep(StepKind::Stack,
+                                       QStringLiteral("核对更正第 %1 张（%2 改为 %3）")
+                                           .arg(step->sheet)
+                                           .arg(step->first, step->second));
+        notify_(QStringLiteral("第 %1 张录入失误：%2 已改为 %3（Ctrl+Z 撤销）")
+                    .arg(step->sheet)
+                    .arg(step->first, step->second));
+        headsDown_.cue(SoundCue::Recorded);
+        break;
+    }
+    if (step->finished) {
+        const std::optional<VerifyState> state = ReadVerifyState();
+        const VerifyFigures figures = state ? LastPassFigures(*state) : VerifyFigures{};
+        const qint64 differences = figures.slips + figures.verifierSlips;
+        said_ =
+            QStringLiteral("核对结束：%1 张，%2 处不符（录入失误 %3，核对失误 %4），录入错误率 %5%")
+                .arg(figures.sheets)
+                .arg(differences)
+                .arg(figures.slips)
+                .arg(figures.verifierSlips)
+                .arg(QString::number(
+                    figures.sheets ? 100.0 * double(figures.slips) / double(figures.sheets) : 0.0,
+                    'f', 1));
+        notify_(said_);
+        headsDown_.cue(SoundCue::StackComplete);
+    }
+}
+
+void VerifyEntry::eventHandled(const mRWINI::Batch::Result &result) {
+    if (result.file.status != TallyRead::Status::Read)
+        return;
+    state_ = VerifyStateIn(result.file.content);
+    if (state_ && state_->active) {
+        const bool warning = !said_.isEmpty();
+        show(warning ? said_
+                     : QStringLiteral("核对：第 %1 / %2 张")
+                           .arg(state_->position + 1)
+                           .arg(state_->letters.size()),
+             warning);
+    } else {
+        // The end of a pass stays on the line until the next event that is not of the pass.
+        show(said_, false);
+        said_.clear();
+    }
+}
+
+void VerifyEntry::show(const QString &text, bool warning) {
+    const QString before = line_->isHidden() ? QString() : line_->text();
+    if (text.isEmpty()) {
+        line_->hide();
+    } else {
+        QPalette palette = window_->palette();
+        if (warning)
+            palette.setColor(QPalette::WindowText, QColor(0xa0, 0x30, 0x00));
+        line_->setPalette(palette);
+        line_->setText(text);
+        line_->show();
+    }
+    if (before != (line_->isHidden() ? QString() : line_->text()))
+        emit shownChanged();
+}

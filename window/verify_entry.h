@@ -1,0 +1,57 @@
+#pragma once
+
+#include "mRWINI.h"
+#include "verify_pass.h"
+
+#include <QObject>
+
+#include <functional>
+
+class HeadsDownEntry;
+class InputController;
+class QAction;
+class QLabel;
+class QMenu;
+class QWidget;
+
+// The second pass of a stack of sheets (核对本叠, Ctrl+Shift+B): while it runs, the letters typed
+// are compared sheet by sheet with the first pass's instead of being recorded (see VerifyLetter),
+// with a tick or the mismatch cue heads down, and a line below the version line says which
+// sheet is due: "核对：第 n / size 张". The report does not move during the pass, except for a
+// first operator's slip, which is an event of its own that Ctrl+Z takes back.
+class VerifyEntry : public QObject {
+    Q_OBJECT
+
+public:
+    // notify: a text for the window's notice.
+    VerifyEntry(QWidget *window, InputController &controller, HeadsDownEntry &headsDown,
+                std::function<void(const QString &)> notify);
+
+    void addEntries(QMenu *menu);
+    // While a second pass runs: the letters typed go to it.
+    bool running() const { return state_ && state_->active; }
+    QLabel *line() const { return line_; }
+    // After every handled event: the line follows the pass the file holds.
+    void eventHandled(const mRWINI::Batch::Result &result);
+
+    QAction *verifyStack;
+
+signals:
+    // The line changed: the window lays itself out again.
+    void shownChanged();
+
+private:
+    void startPass();
+    bool takeLetters(const QString &letters);
+    void take(QChar letter);
+    void show(const QString &text, bool warning);
+
+    QWidget *window_;
+    InputController &controller_;
+    HeadsDownEntry &headsDown_;
+    std::function<void(const QString &)> notify_;
+    QLabel *line_;
+    std::optional<VerifyState> state_;
+    // What the last letter said, until the next one.
+    QString said_;
+};
