@@ -154,6 +154,36 @@ class SoundTest(DesktopTestCase):
         with open(path, encoding="utf-8") as tally:
             self.assertIn(f"A={typed}\nB=0\nC=1\nD=1\n", tally.read())
 
+    def test_a_stack_keyed_twice(self):
+        self.start("tones")
+        # The first pass: ten sheets, the fourth mistyped (A for D).
+        self.keys("ctrl+b")
+        self.desktop.find_window("本叠张数")
+        self.keys("ctrl+a", "1", "0", "Return")
+        self.desktop.wait_until(lambda: not self.desktop.has_window("本叠张数"), "the box closed")
+        self.keys(*"abcaabcdab", "Return", gap_ms=150)
+        self.keys("ctrl+shift+b")
+        time.sleep(0.5)
+        self.sound.start_recording()
+        # Sheet 4 keyed D twice: the first operator's slip, corrected; sheet 6 keyed C, then B
+        # as the first pass had it: the verifier's slip.
+        self.keys(*"abcdda", "c", "b", *"cdab")
+        samples = self.sound.stop_recording()
+        path = os.path.join(self.folder, "Sum.ini")
+        self.close()
+        with open(path, encoding="utf-8") as tally:
+            content = tally.read()
+        self.assertIn("[Statistics]\nA=3\nB=3\nC=2\nD=2\n", content)
+        self.assertIn("Differences=4,A,D,录入失误;6,B,C,核对员失误\n", content)
+        pitches = [round(pitch_of(samples[first:last])) for first, last in sounding_stretches(samples)]
+        ticks = sum(1 for pitch in pitches if abs(pitch - 1760) < 60)
+        low = sum(1 for pitch in pitches if abs(pitch - 293.66) < 10)
+        print(f"a stack keyed twice: pitches {pitches} Hz")
+        # A tick for each sheet that matched or kept its first letter, the mismatch's low
+        # notes twice.
+        self.assertGreaterEqual(ticks, 8, pitches)
+        self.assertEqual(low, 2, pitches)
+
     def test_spoken_letters(self):
         if not shutil.which("speech-dispatcher"):
             self.fail("speech-dispatcher is not installed")
