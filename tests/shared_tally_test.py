@@ -138,6 +138,30 @@ class SharedTallyTest(DesktopTestCase):
         self.assertEqual(len(summary), 2, summary)
         self.assertTrue(summary[1].startswith(f"{TALLY},4,1,1,2,8,"), summary)
 
+    def test_three_machines_at_once_agree_within_a_second(self):
+        programs = [self.open(self.machine(name)) for name in ("one", "two", "three")]
+        for program in programs:
+            program.label_containing("已同步")
+        # 1,000 answers each in two windows and a paste of 10,000 in the third, each window's
+        # answers going in as it can (a paste records all but the four left in the box).
+        for program, answers in zip(programs, (b"ab" * 500, b"cd" * 500, b"a" * 10000)):
+            subprocess.run(["xclip", "-selection", "clipboard"], input=answers,
+                           env=self.desktop.env, check=True, timeout=10)
+            self.desktop.activate(program.window)
+            self.desktop.key("shift+Insert")
+            self.desktop.key("Return")
+        expected = [10500, 500, 500, 500]
+        self.wait_totals(expected)
+        reached = time.monotonic()
+        for program in programs:
+            self.desktop.wait_until(lambda: self.report_counts(program) == expected,
+                                    "every window's report of every machine", timeout=5)
+        seconds = time.monotonic() - reached
+        print(f"three machines: every window showed the totals {seconds:.2f} s after the server had them")
+        self.assertLess(seconds, 1.0)
+        for program in programs:
+            self.close(program)
+
     def test_server_down_for_a_whole_run_then_started(self):
         path = self.machine("one")
         self.server.stop()
