@@ -12,8 +12,9 @@ from desktop_session import DesktopTestCase
 
 
 class StartupTest(DesktopTestCase):
-    # The sound plugin beside the program: with sound off it must still not be loaded.
-    companions = ("libzelvora_sound.so",)
+    # The plugins beside the program: with sound off and an unshared tally neither may be
+    # loaded.
+    companions = ("libzelvora_sound.so", "libzelvora_sharing.so")
 
     def setUp(self):
         super().setUp()
@@ -28,7 +29,7 @@ class StartupTest(DesktopTestCase):
         env = dict(self.desktop.env, XDG_CONFIG_HOME=config,
                    XDG_DATA_HOME=os.path.join(self.folder, "data"))
         process = subprocess.Popen(
-            ["strace", "-f", "-qq", "-e", "trace=openat,open", "-o", log,
+            ["strace", "-f", "-qq", "-e", "trace=openat,open,mmap", "-o", log,
              os.path.join(self.folder, "zelvora")],
             cwd=self.folder, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         def paths():
@@ -37,6 +38,10 @@ class StartupTest(DesktopTestCase):
                         if '"' in line and "ENOENT" not in line]
         self.desktop.find_window("Zelvora", timeout=30)
         until_shown = paths()
+        with open(log, encoding="utf-8", errors="replace") as trace:
+            # Code made at run time: PCRE2's JIT, when a regular expression is compiled.
+            self.jit_until_shown = [line for line in trace if "mmap(" in line
+                                    and "PROT_EXEC" in line and "MAP_ANONYMOUS" in line]
         # Long enough for what the window does once it is up.
         self.desktop.type("a")
         self.desktop.close_window("Zelvora")
@@ -51,6 +56,8 @@ class StartupTest(DesktopTestCase):
         self.assertEqual([flags.split(",")[1].strip().split("|")[0]
                           for path, flags in with_flags if path == tally],
                          ["O_RDWR", "O_RDONLY"], "the tally file")
+        # No regular expression is compiled before the window is up.
+        self.assertEqual(self.jit_until_shown, [])
         translations = [path for path in opened if path.endswith("qtbase_zh_CN.qm")]
         self.assertEqual(len(translations), 1, "Qt's translations")
         # Fontconfig reads the configuration files it uses, not the examples beside them.
