@@ -30,6 +30,8 @@ std::optional<VerifyState> VerifyStateIn(const QByteArray &content) {
     if (doubt.size() == 1)
         state.doubt = QChar(doubt[0]);
     state.run = int(numberIn(content, "Run"));
+    state.recent =
+        QString::fromLatin1(profile::findValue(content, "Verify", "Recent").value_or(QByteArray()));
     state.differences = QString::fromUtf8(
         profile::findValue(content, "Verify", "Differences").value_or(QByteArray()));
     state.pass = numberIn(content, "Pass");
@@ -50,6 +52,7 @@ void writeProgress(const VerifyState &state) {
     write("Position", QString::number(state.position));
     write("Doubt", state.doubt ? QString(*state.doubt) : QString());
     write("Run", QString::number(state.run));
+    write("Recent", state.recent);
     write("Differences", state.differences);
 }
 
@@ -103,6 +106,7 @@ std::optional<VerifyStep> VerifyLetter(QChar letter) {
             step.kind = VerifyStep::Kind::Mismatched;
             state->doubt = letter;
             ++state->run;
+            state->recent += letter;
         }
     } else if (letter == first) {
         step.kind = VerifyStep::Kind::VerifierSlip;
@@ -128,10 +132,13 @@ std::optional<VerifyStep> VerifyLetter(QChar letter) {
         step.kind = VerifyStep::Kind::Mismatched;
         state->doubt = letter;
         ++state->run;
+        state->recent += letter;
     }
     // A sheet settled by its second keying starts the count of mismatches again.
-    if (step.kind == VerifyStep::Kind::VerifierSlip || step.kind == VerifyStep::Kind::OperatorSlip)
+    if (step.kind != VerifyStep::Kind::Mismatched) {
         state->run = 0;
+        state->recent.clear();
+    }
     step.run = state->run;
     if (step.kind != VerifyStep::Kind::Mismatched) {
         state->doubt.reset();
@@ -151,6 +158,44 @@ std::optional<VerifyStep> VerifyLetter(QChar letter) {
     return step;
 }
 
+std::optional<VerifyAlignment> AlignVerifyPass() {
+    std::optional<VerifyState> state = ReadVerifyState();
+    if (!state || !state->active || state->run < 3 || state->recent.size() < 3)
+        return std::nullopt;
+    const QString &first = state->letters;
+    const QString run = state->recent;
+    const qint64 due = state->position;
+    const auto unmatched = [&](qint64 from, qsizetype skip) {
+        qint64 count = 0;
+        for (qsizetype i = skip; i < run.size(); ++i) {
+            const qint64 sheet = from + i - skip;
+            count += sheet >= first.size() || run[i] != first[sheet];
+        }
+        return count;
+    };
+    // Skipping the last sheet would leave nothing for the run's letters.
+    const bool canSkip = due + 1 < first.size();
+    const VerifyAlignment alignment{canSkip && unmatched(due + 1, 0) <= unmatched(due, 1)
+                                        ? VerifyAlignment::Kind::Missing
+                                        : VerifyAlignment::Kind::Extra,
+                                    due + 1};
+    state->doubt.reset();
+    state->run = 0;
+    state->recent.clear();
+    QString again = run;
+    if (alignment.kind == VerifyAlignment::Kind::Missing) {
+        state->differences =
+            joined(state->differences, due + 1, first[due], u'-', QStringLiteral("漏核对"));
+        ++state->position;
+    } else {
+        again.remove(0, 1);
+    }
+    writeProgress(*state);
+    for (const QChar letter : again)
+        VerifyLetter(letter);
+    return alignment;
+}
+
 std::optional<VerifyFigures> VerifyFiguresOf(const QByteArray &content) {
     const std::optional<VerifyState> state = VerifyStateIn(content);
     if (!state || state->pass == 0)
@@ -163,7 +208,7 @@ VerifyFigures LastPassFigures(const VerifyState &state) {
     for (const QString &entry : state.differences.split(u';', Qt::SkipEmptyParts)) {
         if (entry.endsWith(QStringLiteral("录入失误")))
             ++figures.slips;
-        else
+        else if (entry.endsWith(QStringLiteral("核对员失误")))
             ++figures.verifierSlips;
     }
     return figures;

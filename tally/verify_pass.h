@@ -17,7 +17,8 @@
 // Kept in the tally file's section "Verify", saved with every letter, so a pass split over
 // several runs, or cut short by a crash, goes on at the next sheet: "Letters" (the first
 // pass's), and while a pass runs "Position" (the sheets done), "Doubt" (the letter that
-// differed, waiting for its confirmation) and "Run" (mismatches in a row); after a pass,
+// differed, waiting for its confirmation), "Run" (mismatches in a row) and "Recent" (their
+// letters); after a pass,
 // "Pass" (how many), "Time", "Sheets", "Differences" ("位置,第一次,第二次,结果" joined by ";"),
 // and over every pass "Verified" (sheets), "Slips" (录入失误) and "VerifierSlips" (核对员失误).
 struct VerifyState {
@@ -26,6 +27,8 @@ struct VerifyState {
     qint64 position = 0;
     std::optional<QChar> doubt;
     int run = 0;
+    // The letters of that run, in order.
+    QString recent;
     QString differences;
     qint64 pass = 0;
     qint64 verified = 0;
@@ -71,6 +74,21 @@ StoreStatus StartVerifyPass();
 // store; an operator's slip moves the answer in the counts at once. The step, or nothing when no
 // pass runs. Finished passes keep their results and figures (see VerifyFigures).
 std::optional<VerifyStep> VerifyLetter(QChar letter);
+
+// After three letters or more in a row that did not match: what the verifier most likely did,
+// the one of the two that leaves fewer of those letters unmatched: skipped the sheet due
+// (Missing), or keyed a sheet the stack does not have (Extra).
+struct VerifyAlignment {
+    enum class Kind { Missing, Extra };
+    Kind kind = Kind::Missing;
+    // The sheet due when the run began, from 1.
+    qint64 sheet = 0;
+};
+
+// Inside a change: aligns the pass as the likelier of the two has it (Missing: the sheet due is
+// noted as not verified, "漏核对", and the next one is due; Extra: the run's first letter is
+// dropped), then takes the run's letters again. Nothing when no run of three is open.
+std::optional<VerifyAlignment> AlignVerifyPass();
 
 // The figures of every finished pass kept in content: the sheets verified and the slips found
 // of each kind; nothing for a file that was never verified.

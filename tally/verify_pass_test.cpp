@@ -18,6 +18,7 @@ class VerifyPassTest : public QObject {
 private slots:
     void secondPass_data();
     void secondPass();
+    void aSkippedSheetIsAligned();
     void aPassGoesOnAfterARestart();
     void aStackKeepsItsLetters();
     void theSummaryGainsTheFigures();
@@ -148,6 +149,35 @@ void VerifyPassTest::secondPass() {
     } else {
         QVERIFY(!VerifyFiguresOf(content));
     }
+}
+
+// Three letters in a row that do not match: the verifier skipped the sheet due, which is noted,
+// and the letters are taken again against the sheets after it.
+void VerifyPassTest::aSkippedSheetIsAligned() {
+    TemporaryTally tally;
+    firstPass(QStringLiteral("ABCDA"));
+    QVERIFY(StartVerifyPass().ok());
+    keySecondPass(QStringLiteral("AC"));
+    std::optional<VerifyAlignment> alignment;
+    mRWINI::Change(0, [&] {
+        alignment = AlignVerifyPass();
+        return StoreStatus();
+    });
+    QVERIFY(!alignment);
+    keySecondPass(QStringLiteral("DA"));
+    mRWINI::Change(0, [&] {
+        alignment = AlignVerifyPass();
+        return StoreStatus();
+    });
+    QVERIFY(alignment);
+    QCOMPARE(alignment->kind, VerifyAlignment::Kind::Missing);
+    QCOMPARE(alignment->sheet, 2);
+    const std::optional<VerifyState> state = ReadVerifyState();
+    QCOMPARE(state->differences, QStringLiteral("2,B,-,漏核对"));
+    QVERIFY(!state->active);
+    QCOMPARE(countsText(tally.content()), QStringLiteral("2,1,1,1"));
+    const VerifyFigures figures = LastPassFigures(*state);
+    QCOMPARE(figures.slips + figures.verifierSlips, 0);
 }
 
 // The position is in the file: a pass cut short (a crash, the window closed) goes on at the

@@ -7,6 +7,7 @@
 #include "notice_bar.h"
 #include "operator_tools.h"
 #include "temporary_tally.h"
+#include "verify_entry.h"
 
 #include <QAction>
 #include <QApplication>
@@ -48,6 +49,7 @@ private slots:
     void stacks();
     void stackLineGrowsTheWindowDownward();
     void aStackKeyedTwiceIsCorrected();
+    void aSheetSkippedInTheSecondPassIsAligned();
 
 private:
     std::unique_ptr<Form1> openWindow();
@@ -405,6 +407,27 @@ void HeadsDownTest::aStackKeyedTwiceIsCorrected() {
     // The correction is a step: Ctrl+Z takes it back.
     QTest::keyClick(text1(*form), Qt::Key_Z, Qt::ControlModifier);
     QVERIFY(tally_->content().startsWith("[Statistics]\nA=1\nB=1\nC=0\nD=2\n"));
+}
+
+void HeadsDownTest::aSheetSkippedInTheSecondPassIsAligned() {
+    auto form = openWindow();
+    stackSize_ = 5;
+    QTest::keyClick(text1(*form), Qt::Key_B, Qt::ControlModifier);
+    type(*form, QStringLiteral("abcda\n"));
+    auto *verify = form->findChild<VerifyEntry *>();
+    verify->verifyStack->trigger();
+    QVERIFY(!verify->align->isEnabled());
+    type(*form, QStringLiteral("acda"));
+    QLabel *line = form->findChild<QLabel *>(QStringLiteral("VerifyLine"));
+    QVERIFY2(line->text().startsWith(QStringLiteral("可能漏了或多了一张（第 2 张前后）")),
+             qPrintable(line->text()));
+    QVERIFY(verify->align->isEnabled());
+    verify->align->trigger();
+    const QString notice = form->findChild<NoticeBar *>()->text();
+    QVERIFY2(notice.contains(QStringLiteral("已对齐：第 2 张似乎漏了核对")), qPrintable(notice));
+    QCOMPARE(line->text(),
+             QStringLiteral("核对结束：5 张，1 处不符（录入失误 0，核对失误 0），录入错误率 0.0%"));
+    QVERIFY(tally_->content().contains("Differences=2,B,-,漏核对\n"));
 }
 
 QTEST_MAIN(HeadsDownTest)

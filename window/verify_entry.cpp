@@ -27,11 +27,33 @@ VerifyEntry::VerifyEntry(QWidget *window, InputController &controller, HeadsDown
     verifyStack->setShortcutVisibleInContextMenu(true);
     window->addAction(verifyStack);
     connect(verifyStack, &QAction::triggered, this, &VerifyEntry::startPass);
+    align = new QAction(QStringLiteral("按此对齐"), this);
+    align->setEnabled(false);
+    connect(align, &QAction::triggered, this, &VerifyEntry::alignPass);
     controller_.lettersTaken = [this](const QString &letters) { return takeLetters(letters); };
 }
 
 void VerifyEntry::addEntries(QMenu *menu) {
     menu->addAction(verifyStack);
+    if (align->isEnabled())
+        menu->addAction(align);
+}
+
+void VerifyEntry::alignPass() {
+    std::optional<VerifyAlignment> alignment;
+    controller_.handleAndRefresh([&] {
+        said_.clear();
+        alignment = AlignVerifyPass();
+        // The letters taken again may have ended the pass.
+        if (alignment && !ReadVerifyState()->active)
+            sayEnd();
+    });
+    if (!alignment)
+        return;
+    notify_(
+        alignment->kind == VerifyAlignment::Kind::Missing
+            ? QStringLiteral("已对齐：第 %1 张似乎漏了核对，已记下并跳过").arg(alignment->sheet)
+            : QStringLiteral("已对齐：第 %1 张前似乎多输入了一张，已略去").arg(alignment->sheet));
 }
 
 void VerifyEntry::startPass() {
@@ -72,7 +94,8 @@ void VerifyEntry::take(QChar letter) {
         break;
     case VerifyStep::Kind::Mismatched:
         said_ = step->run >= 3
-                    ? QStringLiteral("可能漏了或多了一张（第 %1 张前后）").arg(step->sheet)
+                    ? QStringLiteral("可能漏了或多了一张（第 %1 张前后）：菜单中的“按此对齐”可对齐")
+                          .arg(step->sheet)
                     : QStringLiteral("第 %1 张不符，请再输入一次").arg(step->sheet);
         headsDown_.cue(SoundCue::Mismatched);
         break;
@@ -93,12 +116,18 @@ void VerifyEntry::take(QChar letter) {
         headsDown_.cue(SoundCue::Recorded);
         break;
     }
-    if (step->finished) {
-        const std::optional<VerifyState> state = ReadVerifyState();
-        const VerifyFigures figures = state ? LastPassFigures(*state) : VerifyFigures{};
-        const qint64 differences = figures.slips + figures.verifierSlips;
-        said_ =
-            QStringLiteral("核对结束：%1 张，%2 处不符（录入失误 %3，核对失误 %4），录入错误率 %5%")
+    if (step->finished)
+        sayEnd();
+}
+
+void VerifyEntry::sayEnd() {
+    const std::optional<VerifyState> state = ReadVerifyState();
+    if (!state)
+        return;
+    const VerifyFigures figures = LastPassFigures(*state);
+    // A sheet noted as not verified is a difference too.
+    const qsizetype differences = state->differences.split(u';', Qt::SkipEmptyParts).size();
+    said_ = QStringLiteral("核对结束：%1 张，%2 处不符（录入失误 %3，核对失误 %4），录入错误率 %5%")
                 .arg(figures.sheets)
                 .arg(differences)
                 .arg(figures.slips)
@@ -106,15 +135,15 @@ void VerifyEntry::take(QChar letter) {
                 .arg(QString::number(
                     figures.sheets ? 100.0 * double(figures.slips) / double(figures.sheets) : 0.0,
                     'f', 1));
-        notify_(said_);
-        headsDown_.cue(SoundCue::StackComplete);
-    }
+    notify_(said_);
+    headsDown_.cue(SoundCue::StackComplete);
 }
 
 void VerifyEntry::eventHandled(const mRWINI::Batch::Result &result) {
     if (result.file.status != TallyRead::Status::Read)
         return;
     state_ = VerifyStateIn(result.file.content);
+    align->setEnabled(state_ && state_->active && state_->run >= 3);
     if (state_ && state_->active) {
         const bool warning = !said_.isEmpty();
         show(warning ? said_

@@ -35,6 +35,8 @@ public:
     void eventHandled(const mRWINI::Batch::Result &result);
 
     QAction *verifyStack;
+    // After three letters in a row that did not match: aligns the pass (see AlignVerifyPass).
+    QAction *align;
 
 signals:
     // The line changed: the window lays itself out again.
@@ -42,8 +44,11 @@ signals:
 
 private:
     void startPass();
+    void alignPass();
     bool takeLetters(const QString &letters);
     void take(QChar letter);
+    // The end of the pass, on the line and in the notice, with its cue.
+    void sayEnd();
     void show(const QString &text, bool warning);
 
     QWidget *window_;
