@@ -24,17 +24,54 @@ _FcConfig *LoadFontconfigWithoutExamples();
 struct ChineseFont {
     QString family;
     QFont::HintingPreference hinting = QFont::PreferDefaultHinting;
+    // The file it comes from.
+    QString file;
+
+    bool operator==(const ChineseFont &) const = default;
 };
-std::optional<ChineseFont> PreferredChineseFont();
+// config: fontconfig's current one when null.
+std::optional<ChineseFont> PreferredChineseFont(_FcConfig *config = nullptr);
 
 // base with the Chinese font as its primary family and that font's hinting. Qt's fallback
 // fonts still draw every other script.
 QFont WithChineseFont(const QFont &base, const ChineseFont &chinese);
 
-// Starts fontconfig without the examples and picks the Chinese font on a thread of its own,
-// so that both run while the application connects to the window system.
-std::future<std::optional<ChineseFont>> StartFontsInBackground();
+// The choice the last run made (family, file, hinting), kept in the user's cache folder
+// ($XDG_CACHE_HOME or ~/.cache, "Korvel/Zelvora/startup-font"); nothing on the first run or when
+// the file is not one this program wrote. WriteCachedChineseFont keeps choice there.
+std::optional<ChineseFont> CachedChineseFont();
+void WriteCachedChineseFont(const ChineseFont &choice);
+
+// A configuration that holds the chosen font only: its folder, the system's and the user's font
+// cache folders (so nothing is scanned), and no rule but its hinting. Qt then lists two faces
+// instead of every installed one, and the first frame comes sooner. Nothing on any failure. The
+// caller owns it (FcConfigDestroy).
+_FcConfig *SmallFontconfig(const ChineseFont &choice);
+
+// What the start of the fonts gives: the Chinese font, and the full configuration when the
+// start used the small one (it becomes current once the first frame is out).
+struct StartedFonts {
+    std::optional<ChineseFont> chinese;
+    _FcConfig *full = nullptr;
+};
+
+// Starts the fonts. With the choice the last run cached, the small configuration of it becomes
+// current at once, and a thread loads the full one (without the examples) and checks the choice
+// against it, rewriting the cache when it disagrees (the next start uses the new one); without
+// a cached choice, the thread makes the full configuration current and picks the font, as
+// before. Either way while the application connects to the window system.
+std::future<StartedFonts> StartFontsInBackground();
 
 // Waits for StartFontsInBackground and makes its Chinese font the application's font, when
-// there is one. After the QGuiApplication is made, before the first text is laid out.
-void UseChineseFont(std::future<std::optional<ChineseFont>> fonts);
+// there is one. After the QGuiApplication is made, before the first text is laid out. The full
+// configuration, when the start used the small one, to pass to UseFullFonts.
+_FcConfig *UseChineseFont(std::future<StartedFonts> fonts);
+
+// Whether every character of text draws with the application's font as it stands (the small
+// configuration lists no fallback fonts).
+bool ChineseFontDraws(const QString &text);
+
+// Makes full fontconfig's current configuration and has Qt list its fonts again (through its
+// public API: an application font added and removed), then gives every widget the font anew:
+// every glyph any installed font offers draws from then on. Takes full (nothing when null).
+void UseFullFonts(_FcConfig *full);

@@ -23,11 +23,20 @@ class StartupTest(DesktopTestCase):
                         b"[Note]\nNote=\n")
 
     def opened(self):
-        """The paths the program opened until its window was up, and in its whole run."""
+        """The paths the program opened until its window was up, and in its whole run: the
+        second start, once the first has cached its choice of font."""
         log = os.path.join(self.folder, "trace")
         config = os.path.join(self.folder, "config")
         env = dict(self.desktop.env, XDG_CONFIG_HOME=config,
-                   XDG_DATA_HOME=os.path.join(self.folder, "data"))
+                   XDG_DATA_HOME=os.path.join(self.folder, "data"),
+                   XDG_CACHE_HOME=os.path.join(self.folder, "cache"))
+        first = subprocess.Popen([os.path.join(self.folder, "zelvora")], cwd=self.folder, env=env,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.desktop.find_window("Zelvora", timeout=30)
+        self.desktop.close_window("Zelvora")
+        self.assertEqual(first.wait(timeout=30), 0)
+        self.assertTrue(os.path.exists(os.path.join(self.folder, "cache", "Korvel", "Zelvora",
+                                                    "startup-font")))
         process = subprocess.Popen(
             ["strace", "-f", "-qq", "-e", "trace=openat,open,mmap", "-o", log,
              os.path.join(self.folder, "zelvora")],
@@ -56,6 +65,10 @@ class StartupTest(DesktopTestCase):
         self.assertEqual([flags.split(",")[1].strip().split("|")[0]
                           for path, flags in with_flags if path == tally],
                          ["O_RDWR", "O_RDONLY"], "the tally file")
+        # The small configuration: one font file before the window is up.
+        fonts = {os.path.realpath(path) for path in opened
+                 if path.endswith((".ttf", ".ttc", ".otf", ".pfb"))}
+        self.assertEqual(len(fonts), 1, fonts)
         # No regular expression is compiled before the window is up.
         self.assertEqual(self.jit_until_shown, [])
         translations = [path for path in opened if path.endswith("qtbase_zh_CN.qm")]

@@ -479,6 +479,10 @@ void Form1::Label1_Click() {
                 displayed(label1Caption_));
 }
 
+QString Form1::textsShownAtStart() const {
+    return windowTitle() + Text2->toPlainText() + notice_->text();
+}
+
 QString Form1::text1() const {
     return Text1->text();
 }

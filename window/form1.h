@@ -65,6 +65,10 @@ public:
     // taken, else why not.
     void setLockRetry(std::function<std::optional<StoreStatus>()> retry);
 
+    // Whatever the window shows at start beyond its own texts: its title, the note and the
+    // notice (the start's font check).
+    QString textsShownAtStart() const;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;

@@ -10,10 +10,12 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <fontconfig/fontconfig.h>
@@ -104,10 +106,38 @@ void GlyphCoverageTest::everyCharacterTheWindowShowsHasAGlyph() {
 }
 
 int main(int argc, char *argv[]) {
-    // As the program starts: fontconfig without the examples, and its font for Chinese.
-    std::future<std::optional<ChineseFont>> fonts = StartFontsInBackground();
+    // As the program starts once it has cached its choice: the small configuration for the
+    // first frame, then the full one, against which every glyph is checked. The cache is the
+    // test's own.
+    QTemporaryDir cache;
+    qputenv("XDG_CACHE_HOME", cache.path().toLocal8Bit());
+    if (FcConfig *full = LoadFontconfigWithoutExamples()) {
+        if (const std::optional<ChineseFont> chosen = PreferredChineseFont(full))
+            WriteCachedChineseFont(*chosen);
+        FcConfigDestroy(full);
+    }
+    std::future<StartedFonts> fonts = StartFontsInBackground();
     QApplication app(argc, argv);
-    UseChineseFont(std::move(fonts));
+    FcConfig *full = UseChineseFont(std::move(fonts));
+    if (!full) {
+        std::fprintf(stderr, "the start did not use the small configuration\n");
+        return 1;
+    }
+    // The start's check of what it shows: the chosen font draws the window's Chinese, not ⚠,
+    // which then needs the full fonts before the first frame.
+    if (!ChineseFontDraws(QStringLiteral("统计结果：总计 0")) ||
+        ChineseFontDraws(QStringLiteral("⚠"))) {
+        std::fprintf(stderr, "the check of the chosen font's characters is wrong\n");
+        return 1;
+    }
+    const qsizetype small = QFontDatabase::families().size();
+    UseFullFonts(full);
+    const qsizetype all = QFontDatabase::families().size();
+    if (all <= small) {
+        std::fprintf(stderr, "Qt lists %lld families before the switch and %lld after it\n",
+                     qlonglong(small), qlonglong(all));
+        return 1;
+    }
     GlyphCoverageTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -2,6 +2,7 @@
 #include "command_line.h"
 #include "display.h"
 #include "file_replace.h"
+#include "first_frame.h"
 #include "form1.h"
 #include "mRWINI.h"
 #include "message_box.h"
@@ -153,14 +154,18 @@ int main(int argc, char *argv[]) {
     EndQuietlyWithoutDisplay();
     // Fontconfig starts and picks the Chinese font while the application connects to the
     // display; Qt asks it nothing before the first text is laid out.
-    std::future<std::optional<ChineseFont>> fonts = StartFontsInBackground();
+    std::future<StartedFonts> fonts = StartFontsInBackground();
     QApplication app(argc, argv);
-    UseChineseFont(std::move(fonts));
+    // The full fonts, when the start used the small configuration: they follow the first frame.
+    _FcConfig *fullFonts = UseChineseFont(std::move(fonts));
     WindowSystemReached();
     SetUpApplication();
     SetUpDesktop();
-    if (!refusal.isEmpty())
+    if (!refusal.isEmpty()) {
+        // A path in a box may need any font.
+        UseFullFonts(std::exchange(fullFonts, nullptr));
         return refuseStart(refusal);
+    }
 
     // The window's own tally store, in use for the whole run.
     TallyStore store;
@@ -213,6 +218,12 @@ int main(int argc, char *argv[]) {
         });
     QObject::connect(&app, &QApplication::aboutToQuit, &form, &Form1::unloadOnce);
     placeAsAsked(form);
+    // A text the chosen font lacks (a note in another script, ⚠ in a notice) draws from the first
+    // frame: the full fonts come first then.
+    if (fullFonts && !ChineseFontDraws(form.textsShownAtStart()))
+        UseFullFonts(std::exchange(fullFonts, nullptr));
+    if (fullFonts)
+        AfterFirstFrame(&form, [fullFonts] { UseFullFonts(fullFonts); });
     form.show();
     QTimer::singleShot(0, &form, &Form1::offerRecoveredAnswers);
     const int quitStatus = app.exec();
