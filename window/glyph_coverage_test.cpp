@@ -13,6 +13,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -105,6 +106,14 @@ void GlyphCoverageTest::everyCharacterTheWindowShowsHasAGlyph() {
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
 }
 
+// The window as it draws itself at scale.
+QImage drawn(Form1 &form, qreal scale) {
+    QImage image(form.size() * scale, QImage::Format_RGB32);
+    image.setDevicePixelRatio(scale);
+    form.render(&image);
+    return image;
+}
+
 int main(int argc, char *argv[]) {
     // As the program starts once it has cached its choice: the small configuration for the
     // first frame, then the full one, against which every glyph is checked. The cache is the
@@ -131,7 +140,24 @@ int main(int argc, char *argv[]) {
         return 1;
     }
     const qsizetype small = QFontDatabase::families().size();
-    UseFullFonts(full);
+    // The window's own texts draw the same before and after the switch, at scales 1 and 2.
+    QList<QImage> before;
+    {
+        TemporaryTally tally;
+        mRWINI::IniName.clear();
+        Form1 form;
+        for (const qreal scale : {1.0, 2.0})
+            before << drawn(form, scale);
+        UseFullFonts(full);
+        QApplication::processEvents();
+        for (const qreal scale : {1.0, 2.0}) {
+            if (drawn(form, scale) != before.takeFirst()) {
+                std::fprintf(stderr, "the window draws otherwise after the switch, at scale %g\n",
+                             scale);
+                return 1;
+            }
+        }
+    }
     const qsizetype all = QFontDatabase::families().size();
     if (all <= small) {
         std::fprintf(stderr, "Qt lists %lld families before the switch and %lld after it\n",
