@@ -29,6 +29,17 @@ sleep 1
 export DISPLAY=":$(head -n1 "$work/display")"
 openbox >/dev/null 2>&1 &
 sleep 1
+# Ends the running window and starts one at $scale on a tally file holding $1.
+restart_on() {
+    kill -9 "$program"
+    wait "$program" || true
+    printf '%b' "$1" > "$work/Sum.ini"
+    QT_SCALE_FACTOR=$scale "$work/zelvora" >/dev/null 2>&1 &
+    program=$!
+    xdotool search --sync --onlyvisible --name '^Zelvora$' >/dev/null
+    sleep 0.5
+}
+
 for scale in 1 1.25 1.5 2; do
     QT_SCALE_FACTOR=$scale "$work/zelvora" >/dev/null 2>&1 &
     program=$!
@@ -63,28 +74,14 @@ for scale in 1 1.25 1.5 2; do
         chmod 644 "$work/Sum.ini"
         # A stack of sheets: complete, then one answer too many (the held answers of the
         # notice go, so that the start does not offer them).
-        kill -9 "$program"
-        wait "$program" || true
         rm -rf "$XDG_DATA_HOME"
-        printf '[Statistics]\nA=2\nB=1\n[Memory]\nLastChoices=ABA\n[Stack]\nSize=3\nDone=3\n' \
-            > "$work/Sum.ini"
-        QT_SCALE_FACTOR=$scale "$work/zelvora" >/dev/null 2>&1 &
-        program=$!
-        xdotool search --sync --onlyvisible --name '^Zelvora$' >/dev/null
-        sleep 0.5
+        restart_on '[Statistics]\nA=2\nB=1\n[Memory]\nLastChoices=ABA\n[Stack]\nSize=3\nDone=3\n'
         import -window root "$out/screenshot-stack-scale$scale.png"
         xdotool type --delay 40 'c'
         sleep 0.5
         import -window root "$out/screenshot-stack-over-scale$scale.png"
         # An answer key whose share of correct answers is flagged: the key line and its ⚠.
-        kill -9 "$program"
-        wait "$program" || true
-        printf '[Statistics]\nA=1\nB=9\nC=0\nD=0\n[Memory]\nLastChoices=BBB\n[Key]\nAnswer=B\n' \
-            > "$work/Sum.ini"
-        QT_SCALE_FACTOR=$scale "$work/zelvora" >/dev/null 2>&1 &
-        program=$!
-        xdotool search --sync --onlyvisible --name '^Zelvora$' >/dev/null
-        sleep 0.5
+        restart_on '[Statistics]\nA=1\nB=9\nC=0\nD=0\n[Memory]\nLastChoices=BBB\n[Key]\nAnswer=B\n'
         import -window root "$out/screenshot-key-scale$scale.png"
     fi
     kill -9 "$program"

@@ -480,7 +480,7 @@ void Form1::Label1_Click() {
 }
 
 QString Form1::textsShownAtStart() const {
-    return windowTitle() + Text2->toPlainText() + notice_->text();
+    return windowTitle() + Label1->text() + Label2->text() + Text2->toPlainText() + notice_->text();
 }
 
 QString Form1::text1() const {

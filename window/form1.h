@@ -65,8 +65,8 @@ public:
     // taken, else why not.
     void setLockRetry(std::function<std::optional<StoreStatus>()> retry);
 
-    // Whatever the window shows at start beyond its own texts: its title, the note and the
-    // notice (the start's font check).
+    // Whatever the window shows at start beyond its own fixed texts: its title, the report, the
+    // last answers, the note and the notice (the start's font check).
     QString textsShownAtStart() const;
 
 protected:

@@ -223,7 +223,12 @@ int main(int argc, char *argv[]) {
     if (fullFonts && !ChineseFontDraws(form.textsShownAtStart()))
         UseFullFonts(std::exchange(fullFonts, nullptr));
     if (fullFonts)
-        AfterFirstFrame(&form, [fullFonts] { UseFullFonts(fullFonts); });
+        AfterFirstFrame(&form, [&form, fullFonts] {
+            UseFullFonts(fullFonts);
+            // Texts already laid out draw again, with the fonts now listed.
+            for (QWidget *widget : form.findChildren<QWidget *>())
+                widget->update();
+        });
     form.show();
     QTimer::singleShot(0, &form, &Form1::offerRecoveredAnswers);
     const int quitStatus = app.exec();
