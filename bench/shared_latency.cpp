@@ -17,17 +17,12 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QUuid>
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 namespace {
-
-QString newId() {
-    return QUuid::createUuid().toString(QUuid::WithoutBraces);
-}
 
 // Runs the event loop until done() holds, at most timeoutMs.
 bool waitFor(const std::function<bool()> &done, int timeoutMs = 20000) {
@@ -59,9 +54,9 @@ struct Client {
     explicit Client(const QString &tally)
         : store(folder.filePath(QStringLiteral("bench.ini")))
         , scope(store) {
-        ShareTally(QStringLiteral("office"), tally, store.file(), &newId);
+        ShareTally(QStringLiteral("office"), tally, store.file(), &NewEventId);
         store.setSaveFilter([this](const QByteArray &read, const QByteArray &content) {
-            return WithEventInOutbox(read, content, acknowledged, &newId);
+            return WithEventInOutbox(read, content, acknowledged, &NewEventId);
         });
         QString reason;
         link = LoadSharedLink(&reason);
@@ -149,7 +144,7 @@ int main(int argc, char *argv[]) {
         std::fprintf(stderr, "the other client cannot connect\n");
         return 1;
     }
-    const QString otherClient = newId();
+    const QString otherClient = NewEventId();
     std::vector<double> seen;
     for (int i = 0; i < 100; ++i) {
         // Commits closer than 100 ms are read together, at most every 100 ms.
@@ -160,7 +155,7 @@ int main(int argc, char *argv[]) {
         QSqlQuery query(other);
         query.prepare(QStringLiteral(
             "SELECT zelvora.record_event(?::uuid, ?::uuid, 'bench', ?, 0, 1, 0, 0)"));
-        query.addBindValue(newId());
+        query.addBindValue(NewEventId());
         query.addBindValue(otherClient);
         query.addBindValue(i + 1);
         query.exec();

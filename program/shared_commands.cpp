@@ -8,7 +8,6 @@
 #include "status_text.h"
 
 #include <QFileInfo>
-#include <QUuid>
 
 namespace {
 
@@ -30,8 +29,7 @@ CommandOutput ShareFile(const QString &sharedName, const QString &file) {
                 .arg(sharedName),
             2);
     const QString why = ChangeTallyFile(file, [&] {
-        return ShareTally(service, tally, QFileInfo(file).absoluteFilePath(),
-                          [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); });
+        return ShareTally(service, tally, QFileInfo(file).absoluteFilePath(), &NewEventId);
     });
     if (!why.isEmpty())
         return refused(why);

@@ -68,8 +68,7 @@ SharedLinkPlugin::readTallies(const QString &service, const QString &prefix, QSt
     {
         QSqlDatabase db =
             QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("zelvora-summary"));
-        db.setConnectOptions(
-            QStringLiteral("service=%1;connect_timeout=5;application_name=zelvora").arg(service));
+        db.setConnectOptions(SharedConnectOptions(service));
         QSqlQuery query(db);
         if (!db.open()) {
             *error = db.lastError().databaseText().trimmed().section(u'\n', 0, 0);

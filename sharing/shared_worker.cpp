@@ -33,6 +33,10 @@ QString detailOf(const QSqlError &error) {
 
 } // namespace
 
+QString SharedConnectOptions(const QString &service) {
+    return QStringLiteral("service=%1;connect_timeout=5;application_name=zelvora").arg(service);
+}
+
 SharedWorker::SharedWorker() = default;
 
 SharedWorker::~SharedWorker() {
@@ -79,10 +83,7 @@ void SharedWorker::stop() {
 void SharedWorker::connectNow() {
     if (!db_.isValid()) {
         db_ = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
-        // The service name holds only letters, digits, "_", "-" and ".": it cannot add an
-        // option of its own to the connection string.
-        db_.setConnectOptions(
-            QStringLiteral("service=%1;connect_timeout=5;application_name=zelvora").arg(service_));
+        db_.setConnectOptions(SharedConnectOptions(service_));
     }
     if (!db_.open()) {
         fail(QStringLiteral("无法连接服务器"), detailOf(db_.lastError()));

@@ -8,6 +8,10 @@
 
 class QTimer;
 
+// The connection options of a libpq service (a name of letters, digits, "_", "-" and ".", so it
+// cannot add an option of its own).
+QString SharedConnectOptions(const QString &service);
+
 // The sharing's work, on its own thread (see SharedLinkPlugin), which owns the one database
 // connection: connects and reconnects, makes the schema, sends the outbox in order, listens
 // for the tally's notifications and reads its totals.

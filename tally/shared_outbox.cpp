@@ -14,6 +14,10 @@ constexpr const char *letters[] = {"A", "B", "C", "D"};
 
 } // namespace
 
+QString NewEventId() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
 std::array<qint64, 4> CountsIn(QByteArrayView content) {
     std::array<qint64, 4> counts{};
     for (size_t n = 0; n < counts.size(); ++n) {

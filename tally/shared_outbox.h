@@ -20,6 +20,9 @@ struct OutboxEvent {
     bool operator==(const OutboxEvent &) const = default;
 };
 
+// A new event id: a random UUID, without braces.
+QString NewEventId();
+
 // The counts of A to D that content holds (section "Statistics", base-36 numerals); a
 // missing or unreadable count is 0.
 std::array<qint64, 4> CountsIn(QByteArrayView content);

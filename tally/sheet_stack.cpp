@@ -35,8 +35,15 @@ void writeLetters(const QString &letters) {
 
 } // namespace
 
-std::optional<SheetStack> ReadSheetStack() {
-    const std::optional<QByteArray> content = mRWINI::ReadIniFile();
+namespace {
+
+struct OpenStack {
+    SheetStack stack;
+    QString letters;
+};
+
+// The stack content holds, with its letters, read once.
+std::optional<OpenStack> openStackIn(const std::optional<QByteArray> &content) {
     if (!content)
         return std::nullopt;
     const std::optional<qint64> size = decimalIn(*content, "Size", 1, SheetStack::MaxSize);
@@ -44,7 +51,16 @@ std::optional<SheetStack> ReadSheetStack() {
         decimalIn(*content, "Done", 0, std::numeric_limits<qint32>::max());
     if (!size || !done)
         return std::nullopt;
-    return SheetStack{*size, *done};
+    return OpenStack{{*size, *done},
+                     QString::fromLatin1(
+                         profile::findValue(*content, "Stack", "Letters").value_or(QByteArray()))};
+}
+
+} // namespace
+
+std::optional<SheetStack> ReadSheetStack() {
+    const std::optional<OpenStack> open = openStackIn(mRWINI::ReadIniFile());
+    return open ? std::optional<SheetStack>(open->stack) : std::nullopt;
 }
 
 void StartSheetStack(qint64 size) {
@@ -58,44 +74,41 @@ void StartSheetStack(qint64 size) {
 
 void EndSheetStack() {
     mRWINI::Change(0, [] {
-        const QString letters = StackLetters();
-        const bool open = ReadSheetStack().has_value();
-        if (const std::optional<QByteArray> content = mRWINI::ReadIniFile())
+        const std::optional<QByteArray> content = mRWINI::ReadIniFile();
+        const std::optional<OpenStack> open = openStackIn(content);
+        if (content)
             mRWINI::WriteIniFile(profile::withoutSection(*content, "Stack"));
-        if (open && !letters.isEmpty())
-            KeepLettersForVerifying(letters);
+        if (open && !open->letters.isEmpty())
+            KeepLettersForVerifying(open->letters);
         return StoreStatus();
     });
 }
 
 QString StackLetters() {
-    if (!ReadSheetStack())
-        return QString();
-    const std::optional<QByteArray> content = mRWINI::ReadIniFile();
-    return QString::fromLatin1(
-        profile::findValue(*content, "Stack", "Letters").value_or(QByteArray()));
+    const std::optional<OpenStack> open = openStackIn(mRWINI::ReadIniFile());
+    return open ? open->letters : QString();
 }
 
 qint64 CountStackAnswers(const QString &letters) {
-    const std::optional<SheetStack> stack = ReadSheetStack();
-    if (!stack)
+    const std::optional<OpenStack> open = openStackIn(mRWINI::ReadIniFile());
+    if (!open)
         return 0;
-    writeDone(std::min<qint64>(stack->done + letters.size(), std::numeric_limits<qint32>::max()));
-    writeLetters(StackLetters() + letters);
+    writeDone(
+        std::min<qint64>(open->stack.done + letters.size(), std::numeric_limits<qint32>::max()));
+    writeLetters(open->letters + letters);
     return letters.size();
 }
 
 qint64 UncountStackAnswers(qint64 answers) {
-    const std::optional<SheetStack> stack = ReadSheetStack();
-    if (!stack)
+    const std::optional<OpenStack> open = openStackIn(mRWINI::ReadIniFile());
+    if (!open)
         return 0;
-    const qint64 taken = std::min(stack->done, answers);
+    const qint64 taken = std::min(open->stack.done, answers);
     if (taken > 0) {
-        writeDone(stack->done - taken);
+        writeDone(open->stack.done - taken);
         // A stack of an earlier version keeps no letters, and gets none here.
-        const QString letters = StackLetters();
-        if (!letters.isEmpty())
-            writeLetters(letters.left(std::max<qint64>(0, letters.size() - taken)));
+        if (!open->letters.isEmpty())
+            writeLetters(open->letters.left(std::max<qint64>(0, open->letters.size() - taken)));
     }
     return taken;
 }

@@ -4,6 +4,7 @@
 #include "sheet_stack.h"
 #include "sound_loader.h"
 #include "stack_line.h"
+#include "status_line.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -18,13 +19,9 @@ HeadsDownEntry::HeadsDownEntry(QWidget *window, InputController &controller,
     , window_(window)
     , controller_(controller)
     , notify_(std::move(notify))
-    , line_(new QLabel(window))
+    , line_(MakeStatusLine(window, QStringLiteral("StackLine"), false))
     , modes_(new QActionGroup(this)) {
-    line_->setObjectName(QStringLiteral("StackLine"));
-    line_->setTextFormat(Qt::PlainText);
-    line_->setFocusPolicy(Qt::NoFocus);
     line_->setAccessibleDescription(QStringLiteral("本叠答题卡的张数和已输入的答案数"));
-    line_->hide();
 
     soundOff = new QAction(QStringLiteral("关"), this);
     soundTones = new QAction(QStringLiteral("音调"), this);
@@ -221,19 +218,8 @@ void HeadsDownEntry::refreshed(const ReportTexts &texts, qsizetype pending, qsiz
 }
 
 void HeadsDownEntry::showLine() {
-    const QString before = line_->isHidden() ? QString() : line_->text();
     const StackLine shown = stack_ ? StackLineFor(*stack_, counted_) : StackLine{endedLine_, true};
-    if (shown.text.isEmpty()) {
-        line_->hide();
-    } else {
-        QPalette palette = window_->palette();
-        if (shown.warning)
-            palette.setColor(QPalette::WindowText, QColor(0xa0, 0x30, 0x00));
-        line_->setPalette(palette);
-        line_->setText(shown.text);
-        line_->show();
-    }
-    if (before != (line_->isHidden() ? QString() : line_->text()))
+    if (ShowStatusLine(line_, shown.text, shown.warning))
         emit shownChanged();
 }
 

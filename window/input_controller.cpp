@@ -235,6 +235,11 @@ void InputController::record(QChar letter, FailureLog &failures) {
     history_.answerRecorded(letter);
 }
 
+void InputController::refreshLabels() {
+    const mRWINI::Batch look(mRWINI::Batch::Closing::Discard);
+    refresh();
+}
+
 void InputController::refresh() {
     const ReportTexts texts = RefreshReport(window_.text1(), countsShown);
     window_.setLabel1Caption(texts.report);

@@ -60,11 +60,9 @@ public:
     // tally.
     mRWINI::Batch::Result handleAndRefresh(const std::function<void()> &work);
 
-    // Refreshes the labels from the file, as an event of its own that changes nothing (another
-    // machine's answers came in).
-    void refreshLabels() {
-        handleAndRefresh([] {});
-    }
+    // Refreshes the labels from a look at the file that writes nothing (another machine's answers
+    // came in): no event, so nothing held is tried again and no step begins.
+    void refreshLabels();
     // What the report shows of the file's counts (see RefreshReport): the file's own unless set.
     CountsShown countsShown;
     // Given the letters typed (mapped to A to D), inside their event: true when another tool

@@ -3,6 +3,7 @@
 #include "input_controller.h"
 #include "shared_tally.h"
 #include "sharing_loader.h"
+#include "status_line.h"
 #include "status_text.h"
 #include "tally_store.h"
 
@@ -10,14 +11,9 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
-#include <QUuid>
 #include <QWidget>
 
 namespace {
-
-QString newId() {
-    return QUuid::createUuid().toString(QUuid::WithoutBraces);
-}
 
 QString countsText(const std::array<qint64, 4> &counts) {
     return QStringLiteral("A=%1，B=%2，C=%3，D=%4")
@@ -32,16 +28,10 @@ QString countsText(const std::array<qint64, 4> &counts) {
 SharedView::SharedView(QWidget *window, InputController &controller, const QString &absolutePath,
                        std::function<void(const QString &)> notify)
     : QObject(window)
-    , window_(window)
     , controller_(controller)
     , path_(absolutePath)
     , notify_(std::move(notify))
-    , line_(new QLabel(window)) {
-    line_->setObjectName(QStringLiteral("SharedLine"));
-    line_->setTextFormat(Qt::PlainText);
-    line_->setFocusPolicy(Qt::NoFocus);
-    line_->setWordWrap(true);
-    line_->hide();
+    , line_(MakeStatusLine(window, QStringLiteral("SharedLine"), true)) {
     loadLink = &LoadSharedLink;
     share = new QAction(QStringLiteral("共享统计…"), this);
     unshare = new QAction(QStringLiteral("退出共享统计"), this);
@@ -80,7 +70,7 @@ void SharedView::shareFile() {
         return;
     }
     StoreStatus status;
-    controller_.handleAndRefresh([&] { status = ShareTally(service, tally, path_, &newId); });
+    controller_.handleAndRefresh([&] { status = ShareTally(service, tally, path_, &NewEventId); });
     if (!status.ok()) {
         notify_(QStringLiteral("无法加入共享统计 %1：%2").arg(tally, DescribeStatus(status)));
         return;
@@ -115,7 +105,7 @@ void SharedView::start() {
     tally_ = setting->tally;
     StoreStatus status;
     controller_.handleAndRefresh([&] {
-        if (RenewClientIfMoved(path_, &newId, &status))
+        if (RenewClientIfMoved(path_, &NewEventId, &status))
             notify_(QStringLiteral("此统计文件是从别处复制来的，已作为新的一台电脑加入共享统计 %1；"
                                    "文件里原有的计数不会再次计入。")
                         .arg(tally_));
@@ -130,7 +120,7 @@ void SharedView::start() {
     const QByteArray content = *lastRead_;
     // Each save puts its event into the outbox, and leaves out what the server acknowledged.
     CurrentStore().setSaveFilter([this](const QByteArray &read, const QByteArray &content) {
-        return WithEventInOutbox(read, content, acknowledged_, &newId);
+        return WithEventInOutbox(read, content, acknowledged_, &NewEventId);
     });
     controller_.countsShown = [this](const std::array<qint64, 4> &file) {
         return shownCounts(file);
@@ -199,7 +189,7 @@ void SharedView::differs(const std::array<qint64, 4> &difference, bool serverBeh
     }
     // The server was restored from an older backup: what it lacks goes again, as an event.
     StoreStatus status;
-    controller_.handleAndRefresh([&] { status = AddCorrection(difference, newId()); });
+    controller_.handleAndRefresh([&] { status = AddCorrection(difference, NewEventId()); });
     notify_(status.ok()
                 ? QStringLiteral("服务器缺少本机的部分答案（可能从旧备份恢复），已重新发送：%1")
                       .arg(countsText(difference))
@@ -208,7 +198,6 @@ void SharedView::differs(const std::array<qint64, 4> &difference, bool serverBeh
 }
 
 void SharedView::showLine() {
-    const QString before = line_->isHidden() ? QString() : line_->text();
     // The answers of the events the server has not acknowledged (a take back counts too).
     qint64 waiting = 0;
     for (const OutboxEvent &event : outbox_) {
@@ -228,12 +217,10 @@ void SharedView::showLine() {
                 .arg(tally_, state_.reason.isEmpty() ? QStringLiteral("正在连接") : state_.reason)
                 .arg(waiting);
     }
-    line_->setText(text);
     line_->setToolTip(QStringLiteral("本机计数：%1").arg(countsText(fileCounts_)) +
                       (state_.connected || state_.detail.isEmpty()
                            ? QString()
                            : QStringLiteral("\n") + state_.detail));
-    line_->show();
-    if (before != text)
+    if (ShowStatusLine(line_, text, false))
         emit shownChanged();
 }

@@ -61,7 +61,6 @@ private:
     // this file's own, which are never behind.
     std::array<qint64, 4> shownCounts(const std::array<qint64, 4> &file) const;
 
-    QWidget *window_;
     InputController &controller_;
     QString path_;
     std::function<void(const QString &)> notify_;

@@ -2,6 +2,7 @@
 
 #include "heads_down.h"
 #include "input_controller.h"
+#include "status_line.h"
 
 #include <QAction>
 #include <QLabel>
@@ -11,16 +12,10 @@
 VerifyEntry::VerifyEntry(QWidget *window, InputController &controller, HeadsDownEntry &headsDown,
                          std::function<void(const QString &)> notify)
     : QObject(window)
-    , window_(window)
     , controller_(controller)
     , headsDown_(headsDown)
     , notify_(std::move(notify))
-    , line_(new QLabel(window)) {
-    line_->setObjectName(QStringLiteral("VerifyLine"));
-    line_->setTextFormat(Qt::PlainText);
-    line_->setFocusPolicy(Qt::NoFocus);
-    line_->setWordWrap(true);
-    line_->hide();
+    , line_(MakeStatusLine(window, QStringLiteral("VerifyLine"), true)) {
     verifyStack = new QAction(QStringLiteral("核对本叠"), window);
     verifyStack->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B));
     verifyStack->setShortcutContext(Qt::WindowShortcut);
@@ -159,17 +154,6 @@ void VerifyEntry::eventHandled(const mRWINI::Batch::Result &result) {
 }
 
 void VerifyEntry::show(const QString &text, bool warning) {
-    const QString before = line_->isHidden() ? QString() : line_->text();
-    if (text.isEmpty()) {
-        line_->hide();
-    } else {
-        QPalette palette = window_->palette();
-        if (warning)
-            palette.setColor(QPalette::WindowText, QColor(0xa0, 0x30, 0x00));
-        line_->setPalette(palette);
-        line_->setText(text);
-        line_->show();
-    }
-    if (before != (line_->isHidden() ? QString() : line_->text()))
+    if (ShowStatusLine(line_, text, warning))
         emit shownChanged();
 }

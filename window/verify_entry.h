@@ -51,7 +51,6 @@ private:
     void sayEnd();
     void show(const QString &text, bool warning);
 
-    QWidget *window_;
     InputController &controller_;
     HeadsDownEntry &headsDown_;
     std::function<void(const QString &)> notify_;

@@ -1,0 +1,29 @@
+#include "status_line.h"
+
+#include <QLabel>
+#include <QWidget>
+
+QLabel *MakeStatusLine(QWidget *window, const QString &objectName, bool wraps) {
+    auto *line = new QLabel(window);
+    line->setObjectName(objectName);
+    line->setTextFormat(Qt::PlainText);
+    line->setFocusPolicy(Qt::NoFocus);
+    line->setWordWrap(wraps);
+    line->hide();
+    return line;
+}
+
+bool ShowStatusLine(QLabel *line, const QString &text, bool warning) {
+    const QString before = line->isHidden() ? QString() : line->text();
+    if (text.isEmpty()) {
+        line->hide();
+    } else {
+        QPalette palette = line->parentWidget()->palette();
+        if (warning)
+            palette.setColor(QPalette::WindowText, QColor(0xa0, 0x30, 0x00));
+        line->setPalette(palette);
+        line->setText(text);
+        line->show();
+    }
+    return before != (line->isHidden() ? QString() : line->text());
+}
