@@ -183,14 +183,9 @@ QFont WithChineseFont(const QFont &base, const ChineseFont &chinese) {
 }
 
 std::future<StartedFonts> StartFontsInBackground() {
-    const std::optional<ChineseFont> cached = CachedChineseFont();
-    FcConfig *small = cached ? SmallFontconfig(*cached) : nullptr;
-    if (small) {
-        FcConfigSetCurrent(small);
-        // The current configuration holds a reference of its own.
-        FcConfigDestroy(small);
-    }
-    return std::async(std::launch::async, [cached, small]() -> StartedFonts {
+    return std::async(std::launch::async, []() -> StartedFonts {
+        const std::optional<ChineseFont> cached = CachedChineseFont();
+        FcConfig *small = cached ? SmallFontconfig(*cached) : nullptr;
         if (!small) {
             StartFontconfigWithoutExamples();
             const std::optional<ChineseFont> chosen = PreferredChineseFont();
@@ -198,6 +193,9 @@ std::future<StartedFonts> StartFontsInBackground() {
                 WriteCachedChineseFont(*chosen);
             return {chosen, nullptr};
         }
+        FcConfigSetCurrent(small);
+        // The current configuration holds a reference of its own.
+        FcConfigDestroy(small);
         FcConfig *full = LoadFontconfigWithoutExamples();
         // Checked at every start: a choice fontconfig no longer makes is the next start's.
         if (const std::optional<ChineseFont> chosen =

@@ -55,11 +55,12 @@ struct StartedFonts {
     _FcConfig *full = nullptr;
 };
 
-// Starts the fonts. With the choice the last run cached, the small configuration of it becomes
-// current at once, and a thread loads the full one (without the examples) and checks the choice
-// against it, rewriting the cache when it disagrees (the next start uses the new one); without
-// a cached choice, the thread makes the full configuration current and picks the font, as
-// before. Either way while the application connects to the window system.
+// Starts the fonts on a thread, while the application connects to the window system. With the
+// choice the last run cached, the small configuration of it becomes current, then the full one
+// (without the examples) is loaded and the choice checked against it, rewriting the cache when
+// it disagrees (the next start uses the new one); without a cached choice, the full
+// configuration becomes current and the font is picked from it. Nothing else may ask
+// fontconfig until the result is taken (UseChineseFont).
 std::future<StartedFonts> StartFontsInBackground();
 
 // Waits for StartFontsInBackground and makes its Chinese font the application's font, when
