@@ -71,7 +71,8 @@ bool isEnter(const QKeyEvent *event) {
 
 } // namespace
 
-Form1::Form1(QWidget *parent, const QString &shownFile)
+Form1::Form1(QWidget *parent, const QString &shownFile,
+             const std::function<void(QWidget &)> &showWindow)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
     , title_(shownFile.isEmpty() ? QStringLiteral("Zelvora")
@@ -91,22 +92,41 @@ Form1::Form1(QWidget *parent, const QString &shownFile)
     };
     connect(watcher_, &QFileSystemWatcher::fileChanged, this, changed);
     connect(watcher_, &QFileSystemWatcher::directoryChanged, this, changed);
-    buildControls();
+    buildControls(showWindow);
     Form_Load();
 }
 
 Form1::~Form1() = default;
 
-void Form1::buildControls() {
+void Form1::buildControls(const std::function<void(QWidget &)> &showWindow) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(title_);
+    sizeWindow(LayoutScale(font()));
+    if (showWindow)
+        showWindow(*this);
     createControls();
-    placeControls(LayoutScale(font()));
+    placeControls();
     connectEvents();
     connectTools();
+    // Controls made after the window is shown are not shown with it: they are shown now, unless
+    // hidden on purpose, as showing the window afterwards would.
+    if (isVisible()) {
+        for (QWidget *control : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (!control->isWindow() && !control->testAttribute(Qt::WA_WState_ExplicitShowHide))
+                control->show();
+        }
+    }
+}
+
+// The layout's twips at scale; the window keeps this size, centred on the screen.
+void Form1::sizeWindow(double scale) {
+    scale_ = scale;
+    setFixedSize(ScaledRect(0, 0, 3450, 3255, scale).size());
+    const QRect available = screen()->availableGeometry();
+    move(available.center() - rect().center());
 }
 
 void Form1::createControls() {
-    setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(title_);
     setWindowIcon(AppIcon());
 
     Frame2 = new QGroupBox(QStringLiteral("统计结果"), this);
@@ -150,15 +170,14 @@ void Form1::createControls() {
     Command2->setAutoDefault(false);
 }
 
-// The layout's twips at scale; the window keeps this size, centred on the screen.
-void Form1::placeControls(double scale) {
+// The layout's twips at the window's scale.
+void Form1::placeControls() {
     // Containers are placed before what they hold; Label2 is sized to cut its text.
+    const double scale = scale_;
     const auto place = [scale](QWidget *control, int left, int top, int width, int height) {
         control->setGeometry(InsideContainer(ScaledRect(left, top, width, height, scale),
                                              control->parentWidget()->size()));
     };
-    scale_ = scale;
-    setFixedSize(ScaledRect(0, 0, 3450, 3255, scale).size());
     place(Frame2, 120, 1200, 3255, 1695);
     place(Text2, 1920, 360, 1215, 1215);
     place(Label4, 1920, 180, 1215, 255);
@@ -175,9 +194,6 @@ void Form1::placeControls(double scale) {
     setTabOrder(Command1, Command2);
     setTabOrder(Command2, Text2);
     Text1->setFocus();
-
-    const QRect available = screen()->availableGeometry();
-    move(available.center() - rect().center());
 }
 
 // Delivers the events that the program handles, and no others.

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class HeadsDownEntry;
@@ -33,8 +34,11 @@ class Form1 : public QWidget, private InputWindow {
 
 public:
     // shownFile: the name of a tally file named on the command line, shown in the caption
-    // ("Zelvora - 第3题.ini"); without one the caption is "Zelvora".
-    explicit Form1(QWidget *parent = nullptr, const QString &shownFile = QString());
+    // ("Zelvora - 第3题.ini"); without one the caption is "Zelvora". showWindow, when given,
+    // shows the window as soon as it has its caption, size and place, before its controls are
+    // made: the desktop maps it meanwhile, and the first frame comes sooner.
+    explicit Form1(QWidget *parent = nullptr, const QString &shownFile = QString(),
+                   const std::function<void(QWidget &)> &showWindow = {});
     ~Form1() override;
 
     // Records one answer by its choice number (1 to 4 for A to D).
@@ -87,9 +91,10 @@ private:
     void showRecordingFailures(const QList<RecordingFailure> &failures) override;
     void eventHandled(const mRWINI::Batch::Result &result) override;
 
-    void buildControls();
+    void buildControls(const std::function<void(QWidget &)> &showWindow);
+    void sizeWindow(double scale);
     void createControls();
-    void placeControls(double scale);
+    void placeControls();
     // Shift+Insert and the answer box's 粘贴: the clipboard into the box, and the notice says
     // what the paste records.
     void pasteIntoAnswers();

@@ -34,26 +34,37 @@
 
 namespace {
 
-// Reads the command line without touching the window system, and runs what needs no
-// window. Returns the exit status, or nothing when the window system is to start: for the
-// window, or for a box that says why the file named cannot be used (*refusal).
-std::optional<int> runWithoutWindow(int argc, char *argv[], CommandLine *line, QString *refusal) {
+// Reads the arguments without touching the window system, and runs what needs no window.
+// Returns the exit status, or nothing when the window system is to start: for the window, or
+// for a box that says why the file named cannot be used (*refusal).
+std::optional<int> readArguments(int argc, char *argv[], CommandLine *line, QString *refusal) {
     QCoreApplication core(argc, argv);
     SetUpApplication();
     if (const std::optional<QByteArray> name = FirstNonUtf8Argument(argc, argv)) {
         *refusal = QStringLiteral("文件名不是有效的 UTF-8（可能来自 Windows 的 GBK 磁盘），"
                                   "无法使用：\n%1")
                        .arg(QString::fromUtf8(*name));
-    } else {
-        *line = ParseCommandLine(QCoreApplication::arguments());
-        if (line->action != CommandLine::Action::Window) {
-            const CommandOutput output = RunWithoutWindow(*line);
-            std::fwrite(output.out.constData(), 1, size_t(output.out.size()), stdout);
-            std::fwrite(output.err.constData(), 1, size_t(output.err.size()), stderr);
-            return output.status;
-        }
-        if (!line->files.isEmpty())
-            *refusal = WhyNotATallyFile(line->files.first());
+        return std::nullopt;
+    }
+    *line = ParseCommandLine(QCoreApplication::arguments());
+    if (line->action != CommandLine::Action::Window) {
+        const CommandOutput output = RunWithoutWindow(*line);
+        std::fwrite(output.out.constData(), 1, size_t(output.out.size()), stdout);
+        std::fwrite(output.err.constData(), 1, size_t(output.err.size()), stderr);
+        return output.status;
+    }
+    if (!line->files.isEmpty())
+        *refusal = WhyNotATallyFile(line->files.first());
+    return std::nullopt;
+}
+
+// The arguments' outcome (see readArguments), and whether there is a display to start on.
+std::optional<int> runWithoutWindow(int argc, char *argv[], CommandLine *line, QString *refusal) {
+    // Without arguments there is nothing to read: the window's start does not wait for an
+    // application object of its own.
+    if (argc > 1) {
+        if (const std::optional<int> status = readArguments(argc, argv, line, refusal))
+            return status;
     }
     if (HasDisplay())
         return std::nullopt;
@@ -183,8 +194,13 @@ int main(int argc, char *argv[]) {
     if (!applyLock(lock, store, tallyPath))
         return 1;
 
-    PreloadGroupBoxFrame();
-    Form1 form(nullptr, shownFile);
+    // Shown as soon as it has its size and place: the desktop maps it while its controls are made.
+    Form1 form(nullptr, shownFile, [](QWidget &window) {
+        placeAsAsked(window);
+        window.show();
+        // Before the first group box is drawn, while the desktop maps the window.
+        PreloadGroupBoxFrame();
+    });
     form.setRecoveryFolder(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
                            QStringLiteral("/未保存"));
     if (!folderNotice.isEmpty())
@@ -217,7 +233,6 @@ int main(int argc, char *argv[]) {
             });
         });
     QObject::connect(&app, &QApplication::aboutToQuit, &form, &Form1::unloadOnce);
-    placeAsAsked(form);
     // A text the chosen font lacks (a note in another script, ⚠ in a notice) draws from the first
     // frame: the full fonts come first then.
     if (fullFonts && !ChineseFontDraws(form.textsShownAtStart()))
@@ -229,7 +244,6 @@ int main(int argc, char *argv[]) {
             for (QWidget *widget : form.findChildren<QWidget *>())
                 widget->update();
         });
-    form.show();
     QTimer::singleShot(0, &form, &Form1::offerRecoveredAnswers);
     const int quitStatus = app.exec();
     const int status = form.endedCleanly() ? quitStatus : 1;
