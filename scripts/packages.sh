@@ -44,6 +44,10 @@ SOUND_TEST_PACKAGES=(pulseaudio pulseaudio-utils speech-dispatcher speech-dispat
 DESKTOP_TEST_PACKAGES=(xvfb xauth x11-utils openbox xdotool xclip wmctrl dbus-daemon dbus-x11
     python3 python3-pyatspi at-spi2-core)
 
+# A font of a script the Chinese font lacks (Thai), for the tests that a note in it draws from the
+# first frame.
+FONT_TEST_PACKAGES=(fonts-tlwg-loma-otf)
+
 # Packages that the shared tally needs: Qt Sql's PostgreSQL driver for the plugin, and for its
 # tests a throw-away PostgreSQL 15 server and its client tools (psql, pg_dump).
 SHARING_PACKAGES=(libqt6sql6-psql)

@@ -5,6 +5,7 @@ import glob
 import os
 import subprocess
 import sys
+import threading
 import unittest
 
 from desktop_session import DesktopTestCase
@@ -18,13 +19,16 @@ class StartupTest(DesktopTestCase):
 
     def setUp(self):
         super().setUp()
+        self.write_note("")
+
+    def write_note(self, note):
         with open(os.path.join(self.folder, "Sum.ini"), "wb") as tally:
             tally.write(b"[Statistics]\nA=1\nB=0\nC=0\nD=0\n[Memory]\nLastChoices=A\n"
-                        b"[Note]\nNote=\n")
+                        b"[Note]\nNote=" + note.encode() + b"\n")
 
     def opened(self):
-        """The paths the program opened until its window was up, and in its whole run: the
-        second start, once the first has cached its choice of font."""
+        """The paths the program opened until its first frame was out, and in its whole run:
+        the second start, once the first has cached its choice of font."""
         log = os.path.join(self.folder, "trace")
         config = os.path.join(self.folder, "config")
         env = dict(self.desktop.env, XDG_CONFIG_HOME=config,
@@ -37,16 +41,25 @@ class StartupTest(DesktopTestCase):
         self.assertEqual(first.wait(timeout=30), 0)
         self.assertTrue(os.path.exists(os.path.join(self.folder, "cache", "Korvel", "Zelvora",
                                                     "startup-font")))
+        # Qt's widget painting log says when the first frame is flushed to the window.
         process = subprocess.Popen(
             ["strace", "-f", "-qq", "-e", "trace=openat,open,mmap", "-o", log,
              os.path.join(self.folder, "zelvora")],
-            cwd=self.folder, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            cwd=self.folder, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+            env=dict(env, QT_LOGGING_RULES="qt.widgets.painting=true",
+                     QT_FORCE_STDERR_LOGGING="1"),
+            text=True, errors="replace")
         def paths():
             with open(log, encoding="utf-8", errors="replace") as trace:
                 return [(line.split('"')[1], line.split('"')[2]) for line in trace
                         if '"' in line and "ENOENT" not in line]
-        self.desktop.find_window("Zelvora", timeout=30)
+        for line in process.stderr:
+            if line.startswith("qt.widgets.painting: Flushing"):
+                break
         until_shown = paths()
+        # The rest of the log is read away, so that the program never waits on its pipe.
+        threading.Thread(target=process.stderr.read, daemon=True).start()
+        self.desktop.find_window("Zelvora", timeout=30)
         with open(log, encoding="utf-8", errors="replace") as trace:
             # Code made at run time: PCRE2's JIT, when a regular expression is compiled.
             self.jit_until_shown = [line for line in trace if "mmap(" in line
@@ -88,6 +101,16 @@ class StartupTest(DesktopTestCase):
         # The group boxes' frame picture comes from the built-in PNG reader: no image-format
         # plugin is loaded (the JPEG one would bring libjpeg).
         self.assertEqual([name for name in loaded if name.startswith("libjpeg")], [])
+
+    def test_a_note_the_chinese_font_cannot_draw_brings_every_font_before_the_first_frame(self):
+        thai = subprocess.run(["fc-match", "--format=%{file}", ":lang=th"], capture_output=True,
+                              text=True, check=True).stdout
+        self.assertIn("/tlwg/", thai, "a Thai font is installed")
+        self.write_note("สวัสดี ⚠")
+        with_flags, _ = self.opened()
+        fonts = {os.path.realpath(path) for path, _ in with_flags
+                 if path.endswith((".ttf", ".ttc", ".otf", ".pfb"))}
+        self.assertIn(os.path.realpath(thai), fonts)
 
 
 if __name__ == "__main__":

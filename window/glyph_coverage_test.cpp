@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "full_fonts.h"
 #include "heads_down.h"
 #include "mRWINI.h"
 #include "stack_line.h"
@@ -16,6 +17,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -106,6 +108,23 @@ void GlyphCoverageTest::everyCharacterTheWindowShowsHasAGlyph() {
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
 }
 
+// The note box as it draws itself.
+QImage noteDrawn(Form1 &form) {
+    return form.findChild<QPlainTextEdit *>(QStringLiteral("Text2"))->grab().toImage();
+}
+
+// Whether the note box draws as one made now, beside it, with the same text: a text laid out
+// before the switch to the full fonts, and never again, keeps the small configuration's boxes.
+bool noteDrawsAsANewOne(Form1 &form) {
+    const auto *note = form.findChild<QPlainTextEdit *>(QStringLiteral("Text2"));
+    QPlainTextEdit made(note->toPlainText(), note->parentWidget());
+    made.setLineWrapMode(note->lineWrapMode());
+    made.setVerticalScrollBarPolicy(note->verticalScrollBarPolicy());
+    made.setHorizontalScrollBarPolicy(note->horizontalScrollBarPolicy());
+    made.setGeometry(note->geometry());
+    return made.grab().toImage() == noteDrawn(form);
+}
+
 // The window as it draws itself at scale.
 QImage drawn(Form1 &form, qreal scale) {
     QImage image(form.size() * scale, QImage::Format_RGB32);
@@ -140,23 +159,41 @@ int main(int argc, char *argv[]) {
         return 1;
     }
     const qsizetype small = QFontDatabase::families().size();
+    // A note in Thai, with ⚠, in a window already shown: the start's check sees that the chosen
+    // font cannot draw it, so the full fonts come before the first frame. The note was laid out
+    // with the small configuration, in boxes; after the switch it draws in the Thai font.
+    const QString thaiNote = QStringLiteral("สวัสดี ⚠");
+    TemporaryTally tally;
+    mRWINI::IniName.clear();
+    tally.setContent("[Statistics]\nA=0\nB=0\nC=0\nD=0\n[Memory]\nLastChoices=\n[Note]\nNote=" +
+                     thaiNote.toUtf8() + "\n");
+    Form1 thai;
+    thai.show();
+    QApplication::processEvents();
+    if (!thai.textsShownAtStart().contains(thaiNote) ||
+        ChineseFontDraws(thai.textsShownAtStart())) {
+        std::fprintf(stderr, "the start's check lets a Thai note draw as boxes\n");
+        return 1;
+    }
+    const QImage boxes = noteDrawn(thai);
     // The window's own texts draw the same before and after the switch, at scales 1 and 2.
+    tally.setContent("[Statistics]\nA=0\nB=0\nC=0\nD=0\n[Memory]\nLastChoices=\n[Note]\nNote=\n");
+    Form1 form;
     QList<QImage> before;
-    {
-        TemporaryTally tally;
-        mRWINI::IniName.clear();
-        Form1 form;
-        for (const qreal scale : {1.0, 2.0})
-            before << drawn(form, scale);
-        UseFullFonts(full);
-        QApplication::processEvents();
-        for (const qreal scale : {1.0, 2.0}) {
-            if (drawn(form, scale) != before.takeFirst()) {
-                std::fprintf(stderr, "the window draws otherwise after the switch, at scale %g\n",
-                             scale);
-                return 1;
-            }
+    for (const qreal scale : {1.0, 2.0})
+        before << drawn(form, scale);
+    SwitchToFullFonts(full);
+    QApplication::processEvents();
+    for (const qreal scale : {1.0, 2.0}) {
+        if (drawn(form, scale) != before.takeFirst()) {
+            std::fprintf(stderr, "the window draws otherwise after the switch, at scale %g\n",
+                         scale);
+            return 1;
         }
+    }
+    if (noteDrawn(thai) == boxes || !noteDrawsAsANewOne(thai)) {
+        std::fprintf(stderr, "the note laid out before the switch keeps its boxes\n");
+        return 1;
     }
     const qsizetype all = QFontDatabase::families().size();
     if (all <= small) {

@@ -4,6 +4,7 @@
 #include "file_replace.h"
 #include "first_frame.h"
 #include "form1.h"
+#include "full_fonts.h"
 #include "mRWINI.h"
 #include "message_box.h"
 #include "program_locale.h"
@@ -236,14 +237,9 @@ int main(int argc, char *argv[]) {
     // A text the chosen font lacks (a note in another script, ⚠ in a notice) draws from the first
     // frame: the full fonts come first then.
     if (fullFonts && !ChineseFontDraws(form.textsShownAtStart()))
-        UseFullFonts(std::exchange(fullFonts, nullptr));
+        SwitchToFullFonts(std::exchange(fullFonts, nullptr));
     if (fullFonts)
-        AfterFirstFrame(&form, [&form, fullFonts] {
-            UseFullFonts(fullFonts);
-            // Texts already laid out draw again, with the fonts now listed.
-            for (QWidget *widget : form.findChildren<QWidget *>())
-                widget->update();
-        });
+        AfterFirstFrame(&form, [fullFonts] { SwitchToFullFonts(fullFonts); });
     QTimer::singleShot(0, &form, &Form1::offerRecoveredAnswers);
     const int quitStatus = app.exec();
     const int status = form.endedCleanly() ? quitStatus : 1;
