@@ -52,8 +52,7 @@ int main(int argc, char **argv) {
         written = -1;
         clock.start();
         QTest::keyClick(box, char('a' + n % 4));
-        QTest::qWaitFor([&] { return written >= 0; }, 200);
-        if (written < 0) {
+        if (!QTest::qWaitFor([&] { return written >= 0; }, 200)) {
             std::fprintf(stderr, "key %d: no frame written\n", n);
             return 1;
         }
