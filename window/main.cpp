@@ -238,9 +238,12 @@ int main(int argc, char *argv[]) {
     // frame: the full fonts come first then.
     if (fullFonts && !ChineseFontDraws(form.textsShownAtStart()))
         SwitchToFullFonts(std::exchange(fullFonts, nullptr));
-    if (fullFonts)
-        AfterFirstFrame(&form, [fullFonts] { SwitchToFullFonts(fullFonts); });
-    QTimer::singleShot(0, &form, &Form1::offerRecoveredAnswers);
+    // Once the first frame is out: every font, then the offer of the answers a crash left
+    // unrecorded, whose boxes draw with every font in front of the window already drawn.
+    AfterFirstFrame(&form, [&form, fullFonts] {
+        SwitchToFullFonts(fullFonts);
+        form.offerRecoveredAnswers();
+    });
     const int quitStatus = app.exec();
     const int status = form.endedCleanly() ? quitStatus : 1;
     if (!EndSound()) {
