@@ -41,6 +41,8 @@ private slots:
 
     void firstStartCreatesTheTallyFile();
     void startShowsStoredReportNoteAndVersion();
+    void shownBeforeItsControlsAreMadeItIsAsShownAfter_data();
+    void shownBeforeItsControlsAreMadeItIsAsShownAfter();
     void layoutFollowsTheTablesAtOneScale_data();
     void layoutFollowsTheTablesAtOneScale();
     void windowIsFixedWithoutMaximise();
@@ -132,6 +134,51 @@ void Form1Test::startShowsStoredReportNoteAndVersion() {
     QCOMPARE(control<QPushButton>(*form, "Command1")->text(), QStringLiteral("确定"));
     QCOMPARE(control<QPushButton>(*form, "Command2")->text(), QStringLiteral("清空"));
     QCOMPARE(form->windowTitle(), QStringLiteral("Zelvora"));
+}
+
+void Form1Test::shownBeforeItsControlsAreMadeItIsAsShownAfter_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("fresh") << freshFile;
+    // A stack's line and a key's line below the report, a held answer's notice.
+    QTest::newRow("lines and a notice")
+        << QByteArray("[Statistics]\nA=1\nB=0\nC=0\nD=0\n[Memory]\nLastChoices=A\n"
+                      "[Note]\nNote=\n[Key]\nAnswer=B\n[Stack]\nSize=3\nDone=1\n");
+}
+
+// The start shows the window before its controls are made; each control is then shown or
+// hidden, placed and drawn as in a window shown once it is whole.
+void Form1Test::shownBeforeItsControlsAreMadeItIsAsShownAfter() {
+    QFETCH(QByteArray, content);
+    tally->setContent(content);
+    Form1 early(nullptr, QString(), [](QWidget &window) { window.show(); });
+    Form1 late;
+    late.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&early));
+    QVERIFY(QTest::qWaitForWindowExposed(&late));
+    const QList<QWidget *> earlyControls = early.findChildren<QWidget *>();
+    const QList<QWidget *> lateControls = late.findChildren<QWidget *>();
+    QCOMPARE(earlyControls.size(), lateControls.size());
+    int shown = 0;
+    for (qsizetype n = 0; n < earlyControls.size(); ++n) {
+        const QString name = QString::fromLatin1(earlyControls[n]->metaObject()->className()) +
+                             u' ' + earlyControls[n]->objectName();
+        QCOMPARE(earlyControls[n]->isVisible(), lateControls[n]->isVisible());
+        QCOMPARE(earlyControls[n]->geometry(), lateControls[n]->geometry());
+        shown += earlyControls[n]->isVisible() ? 1 : 0;
+        QVERIFY2(name == QString::fromLatin1(lateControls[n]->metaObject()->className()) + u' ' +
+                             lateControls[n]->objectName(),
+                 qPrintable(name));
+    }
+    QVERIFY(shown > 10);
+    QCOMPARE(early.size(), late.size());
+    // Each drawn as the active window, with the answer box's focus and caret.
+    const auto drawnActive = [](Form1 &form) {
+        form.activateWindow();
+        return QTest::qWaitForWindowActive(&form) ? form.grab().toImage() : QImage();
+    };
+    const QImage earlyDrawn = drawnActive(early);
+    QVERIFY(!earlyDrawn.isNull());
+    QCOMPARE(earlyDrawn, drawnActive(late));
 }
 
 void Form1Test::layoutFollowsTheTablesAtOneScale_data() {
