@@ -73,6 +73,7 @@ _FcConfig *UseChineseFont(std::future<StartedFonts> fonts);
 bool ChineseFontDraws(const QString &text);
 
 // Makes full fontconfig's current configuration and has Qt list its fonts again (through its
-// public API: an application font added and removed), then gives every widget the font anew:
-// every glyph any installed font offers draws from then on. Takes full (nothing when null).
+// public API: an application font added and removed), then sets the application font anew: every
+// glyph any installed font offers draws in text laid out from then on (a window's widgets lay
+// theirs out again when told: SwitchToFullFonts). Takes full (nothing when null).
 void UseFullFonts(_FcConfig *full);
