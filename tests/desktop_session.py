@@ -24,7 +24,10 @@ class DesktopSession:
         # A runtime folder of the session's own: the accessibility bus that the session bus
         # starts puts its socket there, so desktop tests running at once never share one.
         self.runtime = tempfile.mkdtemp(prefix="zelvora-runtime-")
-        self.env = dict(os.environ, DISPLAY=":" + display, XDG_RUNTIME_DIR=self.runtime)
+        # A cache folder of its own too: the program keeps its choice of font there, and a test
+        # leaves the user's own alone (the session's first start finds none, the next ones it).
+        self.env = dict(os.environ, DISPLAY=":" + display, XDG_RUNTIME_DIR=self.runtime,
+                        XDG_CACHE_HOME=os.path.join(self.runtime, "cache"))
         self.env.pop("WAYLAND_DISPLAY", None)
         if "DBUS_SESSION_BUS_ADDRESS" in os.environ:
             subprocess.run(["dbus-update-activation-environment", "DISPLAY=:" + display,
