@@ -67,7 +67,7 @@ int main(int argc, char *argv[]) {
     if (zelvoraFonts)
         fonts = StartFontsInBackground();
     QApplication app(argc, argv);
-    _FcConfig *full = fonts.valid() ? UseChineseFont(std::move(fonts)) : nullptr;
+    const FullFonts full = fonts.valid() ? UseChineseFont(std::move(fonts)) : FullFonts();
     QWidget window;
     if (full)
         AfterFirstFrame(&window, [full] { SwitchToFullFonts(full); });

@@ -206,11 +206,12 @@ std::future<StartedFonts> StartFontsInBackground() {
     });
 }
 
-FcConfig *UseChineseFont(std::future<StartedFonts> fonts) {
+FullFonts UseChineseFont(std::future<StartedFonts> fonts) {
     const StartedFonts started = fonts.get();
-    if (started.chinese)
-        QGuiApplication::setFont(WithChineseFont(QGuiApplication::font(), *started.chinese));
-    return started.full;
+    if (!started.chinese)
+        return {};
+    QGuiApplication::setFont(WithChineseFont(QGuiApplication::font(), *started.chinese));
+    return {started.full, started.full ? started.chinese->file : QString()};
 }
 
 bool ChineseFontDraws(const QString &text) {
@@ -222,19 +223,16 @@ bool ChineseFontDraws(const QString &text) {
     return true;
 }
 
-void UseFullFonts(FcConfig *full) {
+void UseFullFonts(const FullFonts &full) {
     if (!full)
         return;
-    FcConfigSetCurrent(full);
-    FcConfigDestroy(full);
+    FcConfigSetCurrent(full.config);
+    FcConfigDestroy(full.config);
     // Qt lists the fonts again when its database changes: adding and removing an application
     // font is the public way to say so.
     const QString chosen = QGuiApplication::font().family();
-    if (const std::optional<ChineseFont> font = PreferredChineseFont()) {
-        const int id = QFontDatabase::addApplicationFont(font->file);
-        if (id >= 0)
-            QFontDatabase::removeApplicationFont(id);
-    }
+    if (const int id = QFontDatabase::addApplicationFont(full.chosenFile); id >= 0)
+        QFontDatabase::removeApplicationFont(id);
     QFont font = QGuiApplication::font();
     font.setFamilies({chosen});
     QGuiApplication::setFont(font);

@@ -63,17 +63,28 @@ struct StartedFonts {
 // fontconfig until the result is taken (UseChineseFont).
 std::future<StartedFonts> StartFontsInBackground();
 
+// The full configuration waiting for the switch once the first frame is out, and the chosen
+// font's file, which Qt is made to list the fonts again by (empty when the start used the full
+// configuration from the first).
+struct FullFonts {
+    _FcConfig *config = nullptr;
+    QString chosenFile;
+
+    explicit operator bool() const { return config != nullptr; }
+};
+
 // Waits for StartFontsInBackground and makes its Chinese font the application's font, when
 // there is one. After the QGuiApplication is made, before the first text is laid out. The full
-// configuration, when the start used the small one, to pass to UseFullFonts.
-_FcConfig *UseChineseFont(std::future<StartedFonts> fonts);
+// fonts, when the start used the small configuration, to pass to UseFullFonts.
+FullFonts UseChineseFont(std::future<StartedFonts> fonts);
 
 // Whether every character of text draws with the application's font as it stands (the small
 // configuration lists no fallback fonts).
 bool ChineseFontDraws(const QString &text);
 
-// Makes full fontconfig's current configuration and has Qt list its fonts again (through its
-// public API: an application font added and removed), then sets the application font anew: every
-// glyph any installed font offers draws in text laid out from then on (a window's widgets lay
-// theirs out again when told: SwitchToFullFonts). Takes full (nothing when null).
-void UseFullFonts(_FcConfig *full);
+// Makes full's configuration fontconfig's current one and has Qt list its fonts again (through
+// its public API: the chosen font's file added and removed as an application font), then sets
+// the application font anew: every glyph any installed font offers draws in text laid out from
+// then on (a window's widgets lay theirs out again when told: SwitchToFullFonts). Takes full's
+// configuration (nothing when empty).
+void UseFullFonts(const FullFonts &full);

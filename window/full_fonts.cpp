@@ -1,12 +1,10 @@
 #include "full_fonts.h"
 
-#include "startup_font.h"
-
 #include <QApplication>
 #include <QEvent>
 #include <QWidget>
 
-void SwitchToFullFonts(_FcConfig *full) {
+void SwitchToFullFonts(const FullFonts &full) {
     if (!full)
         return;
     UseFullFonts(full);

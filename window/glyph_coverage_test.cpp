@@ -146,7 +146,7 @@ int main(int argc, char *argv[]) {
     }
     std::future<StartedFonts> fonts = StartFontsInBackground();
     QApplication app(argc, argv);
-    FcConfig *full = UseChineseFont(std::move(fonts));
+    const FullFonts full = UseChineseFont(std::move(fonts));
     if (!full) {
         std::fprintf(stderr, "the start did not use the small configuration\n");
         return 1;

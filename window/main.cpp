@@ -169,13 +169,13 @@ int main(int argc, char *argv[]) {
     std::future<StartedFonts> fonts = StartFontsInBackground();
     QApplication app(argc, argv);
     // The full fonts, when the start used the small configuration: they follow the first frame.
-    _FcConfig *fullFonts = UseChineseFont(std::move(fonts));
+    FullFonts fullFonts = UseChineseFont(std::move(fonts));
     WindowSystemReached();
     SetUpApplication();
     SetUpDesktop();
     if (!refusal.isEmpty()) {
         // A path in a box may need any font.
-        UseFullFonts(std::exchange(fullFonts, nullptr));
+        UseFullFonts(std::exchange(fullFonts, {}));
         return refuseStart(refusal);
     }
 
@@ -237,7 +237,7 @@ int main(int argc, char *argv[]) {
     // A text the chosen font lacks (a note in another script, ⚠ in a notice) draws from the first
     // frame: the full fonts come first then.
     if (fullFonts && !ChineseFontDraws(form.textsShownAtStart()))
-        SwitchToFullFonts(std::exchange(fullFonts, nullptr));
+        SwitchToFullFonts(std::exchange(fullFonts, {}));
     // Once the first frame is out: every font, then the offer of the answers a crash left
     // unrecorded, whose boxes draw with every font in front of the window already drawn.
     AfterFirstFrame(&form, [&form, fullFonts] {
