@@ -4,9 +4,10 @@
 # line that installs them and fails.
 require_packages() {
     local missing=()
-    local package
+    local package status
     for package in "$@"; do
-        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+        status="$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)"
+        if [[ "$status" != *'install ok installed'* ]]; then
             missing+=("$package")
         fi
     done
@@ -41,8 +42,9 @@ SOUND_TEST_PACKAGES=(pulseaudio pulseaudio-utils speech-dispatcher speech-dispat
 # Packages that the end-to-end tests need on top: a virtual desktop, tools that drive it,
 # and the accessibility bus through which they read the window's texts. dbus-x11 brings
 # dbus-launch, which many desktops have: with it the tests must still find their own bus.
-DESKTOP_TEST_PACKAGES=(xvfb xauth x11-utils openbox xdotool xclip wmctrl dbus-daemon dbus-x11
-    python3 python3-pyatspi at-spi2-core)
+# x11-xserver-utils brings xmodmap, which gives characters that the keyboard lacks a key.
+DESKTOP_TEST_PACKAGES=(xvfb xauth x11-utils x11-xserver-utils openbox xdotool xclip wmctrl
+    dbus-daemon dbus-x11 python3 python3-pyatspi at-spi2-core)
 
 # A font of a script the Chinese font lacks (Thai), for the tests that a note in it draws from the
 # first frame.

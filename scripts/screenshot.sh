@@ -49,7 +49,8 @@ for scale in 1 1.25 1.5 2; do
     import -window root "$out/screenshot-scale$scale.png"
     if [ "$scale" = 1 ] || [ "$scale" = 2 ]; then
         # The tools menu (a right click on the report) and the chart beside the window.
-        window="$(xdotool search --onlyvisible --name '^Zelvora$' | head -n1)"
+        windows="$(xdotool search --onlyvisible --name '^Zelvora$')"
+        window="${windows%%$'\n'*}"
         eval "$(xdotool getwindowgeometry --shell "$window")"
         xdotool mousemove $((X + 60 * scale)) $((Y + 150 * scale)) click 3
         sleep 0.5

@@ -11,6 +11,8 @@ import time
 import unicodedata
 import unittest
 
+import test_runner
+
 PROGRAM = None
 TIME_SCALE = int(os.environ.get("ZELVORA_TIME_SCALE", "1"))
 
@@ -291,4 +293,4 @@ class CommandLine(unittest.TestCase):
 
 if __name__ == "__main__":
     PROGRAM = sys.argv.pop(1)
-    unittest.main(verbosity=2)
+    test_runner.main()

@@ -15,7 +15,8 @@ import sys
 import tempfile
 import time
 
-from desktop_session import DesktopSession
+from desktop_session import DesktopSession, WAIT_SECONDS
+import test_runner
 
 TRIALS = int(os.environ.get("ZELVORA_CRASH_TRIALS", "50"))
 # Large enough that recording the block takes a while, so kills land inside the event.
@@ -104,7 +105,7 @@ def check_leftovers(folder, desktop):
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     desktop.find_window("Zelvora")
     desktop.close_window("Zelvora")
-    restart.wait(timeout=20)
+    restart.wait(timeout=WAIT_SECONDS)
     if TEMPORARY in os.listdir(folder):
         raise ValueError("the next start did not remove the temporary file")
     return True
@@ -190,4 +191,5 @@ def main(program):
 
 
 if __name__ == "__main__":
+    test_runner.watch()
     sys.exit(main(sys.argv[1]))

@@ -3,10 +3,17 @@ helpers that drive it with xdotool, wmctrl and xclip."""
 
 import os
 import shutil
+import signal
 import subprocess
 import tempfile
 import time
 import unittest
+
+from test_runner import waiting_for
+
+# How long a wait for a condition may take: what an idle machine does in milliseconds can take
+# seconds on two busy cores, and a wait ends as soon as its condition holds.
+WAIT_SECONDS = 30.0
 
 
 class DesktopSession:
@@ -32,6 +39,8 @@ class DesktopSession:
         if "DBUS_SESSION_BUS_ADDRESS" in os.environ:
             subprocess.run(["dbus-update-activation-environment", "DISPLAY=:" + display,
                             "XDG_RUNTIME_DIR=" + self.runtime], check=True, timeout=10)
+        # The characters bound to keys of their own (see bind_keys).
+        self.bound = set()
         self.window_manager = subprocess.Popen(
             ["openbox"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.wait_until(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(
@@ -48,21 +57,22 @@ class DesktopSession:
         return result.stdout.decode("utf-8", "replace")
 
     @staticmethod
-    def wait_until(condition, what, timeout=15.0):
+    def wait_until(condition, what, timeout=WAIT_SECONDS):
+        waiting_for(what)
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             value = condition()
             if value:
                 return value
             time.sleep(0.05)
-        raise AssertionError(f"timed out waiting for {what}")
+        raise AssertionError(f"timed out after {timeout:.0f} s waiting for {what}")
 
     def windows(self, title):
         """The ids of the visible windows whose title is exactly title."""
         return self.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
                         check=False).split()
 
-    def find_window(self, title, timeout=15.0):
+    def find_window(self, title, timeout=WAIT_SECONDS):
         """The id of the first visible window whose title is exactly title."""
         found = self.wait_until(lambda: self.windows(title), f"a window titled {title}",
                                 timeout)
@@ -74,8 +84,37 @@ class DesktopSession:
     def activate(self, window):
         self.run(["xdotool", "windowactivate", "--sync", window])
 
+    def answer(self, window, *keys):
+        """Presses keys in window once it has the focus: a box that comes up beside another
+        window may come up behind it, or before the focus reaches it."""
+        self.activate(window)
+        self.key(*keys)
+
+    def new_window(self, title, besides=()):
+        """The id of a visible window titled title that is none of besides, once there is one."""
+        return self.wait_until(lambda: [w for w in self.windows(title) if w not in besides],
+                               f"a new window titled {title}")[0]
+
     def type(self, text):
+        self.bind_keys(text)
         self.run(["xdotool", "type", "--delay", "40", text])
+
+    def bind_keys(self, text):
+        """Gives each character of text that the keyboard lacks a key of its own, for the rest
+        of the session. Without one xdotool binds a key for the moment of each keystroke and
+        takes it back at once, and a program that reads the changed keyboard late, as on a
+        busy machine, then finds no character on that key."""
+        missing = sorted({c for c in text if ord(c) > 0x7e} - self.bound)
+        if not missing:
+            return
+        free = [line.split()[1] for line in self.run(["xmodmap", "-pke"]).splitlines()
+                if line.startswith("keycode") and line.rstrip().endswith("=")]
+        if len(free) < len(missing):
+            raise RuntimeError(f"no free keys left for {missing}")
+        for keycode, character in zip(reversed(free), missing):
+            keysym = f"U{ord(character):04X}"
+            self.run(["xmodmap", "-e", f"keycode {keycode} = {keysym} {keysym}"])
+            self.bound.add(character)
 
     def key(self, *keys):
         self.run(["xdotool", "key", "--delay", "40", *keys])
@@ -88,8 +127,12 @@ class DesktopSession:
         self.run(["wmctrl", "-c", title])
 
     def clipboard(self):
-        return subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=self.env,
-                              capture_output=True, check=True, timeout=10).stdout
+        """The clipboard's text; empty while nobody holds it or its owner does not answer."""
+        try:
+            return subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=self.env,
+                                  capture_output=True, timeout=WAIT_SECONDS).stdout
+        except subprocess.TimeoutExpired:
+            return b""
 
     def screenshot(self, path):
         self.run(["import", "-window", "root", path])
@@ -121,4 +164,25 @@ class DesktopTestCase(unittest.TestCase):
                 shutil.copy(built, self.folder)
 
     def tearDown(self):
+        self.end_programs()
         shutil.rmtree(self.folder, ignore_errors=True)
+
+    def end_programs(self):
+        """Kills every program run from this test's folder that is still running, so that a
+        test that failed half-way leaves no window for the next test to find or type into."""
+        running = [int(entry) for entry in os.listdir("/proc")
+                   if entry.isdigit() and self.runs_from_folder(entry)]
+        for pid in running:
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except OSError:
+                pass
+        self.desktop.wait_until(lambda: not any(self.runs_from_folder(pid) for pid in running),
+                                "the test's programs to end")
+
+    def runs_from_folder(self, pid):
+        """Whether process pid is alive and runs a program from this test's folder."""
+        try:
+            return os.readlink(f"/proc/{pid}/exe").startswith(os.path.join(self.folder, ""))
+        except OSError:
+            return False

@@ -12,7 +12,8 @@ import unittest
 
 import pyatspi
 
-from desktop_session import DesktopTestCase
+from desktop_session import DesktopTestCase, WAIT_SECONDS
+import test_runner
 
 FRESH = (b"[Statistics]\nA=0\nB=0\nC=0\nD=0\n[Memory]\nLastChoices=\n"
          b"[Note]\nNote=\n")
@@ -28,7 +29,8 @@ def tally(counts, memory, note=b""):
 class Program:
     """One run of the program in its own folder, reached through the accessibility bus."""
 
-    def __init__(self, desktop, folder, tally_file=None, stderr=subprocess.DEVNULL, env=None):
+    def __init__(self, desktop, folder, tally_file=None, stderr=subprocess.DEVNULL, env=None,
+                 box_at_start=False):
         self.desktop = desktop
         self.folder = folder
         self.tally_path = tally_file or os.path.join(folder, "Sum.ini")
@@ -43,7 +45,19 @@ class Program:
         title = "Zelvora - " + os.path.basename(tally_file) if tally_file else "Zelvora"
         self.window = desktop.find_window(title)
         self.application = desktop.wait_until(self._find_application, "the program on AT-SPI")
-        desktop.activate(self.window)
+        # A box that the start brings up (an offer of answers a crash left) has the focus.
+        if box_at_start:
+            desktop.activate(self.window)
+        else:
+            self.focus_answers()
+
+    def focus_answers(self):
+        """Activates the window and waits until its answer box has the focus, so that what is
+        typed next goes there, however late a busy machine moves the focus."""
+        self.desktop.activate(self.window)
+        answers = self.accessible("text", "答案输入框")
+        self.desktop.wait_until(lambda: answers.getState().contains(pyatspi.STATE_FOCUSED),
+                                "the answer box to have the focus")
 
     def _find_application(self):
         desktop = pyatspi.Registry.getDesktop(0)
@@ -85,6 +99,13 @@ class Program:
         self.desktop.wait_until(lambda: self.caption(starting) == expected,
                                 f"caption {expected!r}, last {self.caption(starting)!r}")
 
+    def press(self, button):
+        """Presses button through its accessible action, as a screen reader does: a click at
+        its place could land before a box that has just come up is placed on the screen."""
+        self.desktop.wait_until(lambda: button.getState().contains(pyatspi.STATE_SHOWING),
+                                f"the button {button.name!r} to show")
+        button.queryAction().doAction(0)
+
     def centre_of(self, accessible):
         extents = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         return extents.x + extents.width // 2, extents.y + extents.height // 2
@@ -97,7 +118,7 @@ class Program:
         self.desktop.wait_until(lambda: self.file() == expected,
                                 f"tally file {expected!r}, last {self.file()!r}")
 
-    def wait_exit(self, timeout=20):
+    def wait_exit(self, timeout=WAIT_SECONDS):
         return self.process.wait(timeout=timeout)
 
     def notice(self):
@@ -150,9 +171,10 @@ class EndToEndTest(DesktopTestCase):
         program.wait_caption("最后输入：", "最后输入：ABABCd")
         self.desktop.click(*program.centre_of(program.accessible("label", "统计结果：")))
         box = self.desktop.find_window("下列内容已复制：")
-        self.assertEqual(self.desktop.clipboard(),
-                         "统计结果：\r\nA=2, 40.00%\r\nB=2, 40.00%\r\nC=1, 20.00%\r\n"
-                         "D=0, 00.00%\r\n总计：5\r\n平均：1.25".encode())
+        copied = ("统计结果：\r\nA=2, 40.00%\r\nB=2, 40.00%\r\nC=1, 20.00%\r\n"
+                  "D=0, 00.00%\r\n总计：5\r\n平均：1.25".encode())
+        self.desktop.wait_until(lambda: self.desktop.clipboard() == copied,
+                                f"the report on the clipboard, last {self.desktop.clipboard()!r}")
         self.desktop.activate(box)
         self.desktop.key("Return")
         self.desktop.wait_until(lambda: not self.desktop.has_window("下列内容已复制："),
@@ -213,7 +235,7 @@ class EndToEndTest(DesktopTestCase):
         program.wait_caption("最后输入：", "最后输入：A")
 
         self.desktop.key("ctrl+n")
-        self.desktop.click(*program.centre_of(program.accessible("push button", "开始新的统计")))
+        program.press(program.accessible("push button", "开始新的统计"))
         program.wait_file(FRESH)
         archives = glob.glob(os.path.join(self.folder, "归档", "Sum-*.ini"))
         self.assertEqual(len(archives), 1)
@@ -268,9 +290,8 @@ class EndToEndTest(DesktopTestCase):
         second = subprocess.Popen([os.path.join(self.folder, "zelvora"), "link.ini"],
                                   cwd=self.folder, env=self.desktop.env,
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.desktop.wait_until(lambda: self.desktop.has_window("Zelvora"), "the second copy's message")
-        self.desktop.key("Return")
-        self.assertEqual(second.wait(timeout=20), 1)
+        self.desktop.answer(self.desktop.new_window("Zelvora"), "Return")
+        self.assertEqual(second.wait(timeout=WAIT_SECONDS), 1)
         self.desktop.close_window("Zelvora - 第1题.ini")
         self.assertEqual(first.wait_exit(), 0)
 
@@ -278,9 +299,8 @@ class EndToEndTest(DesktopTestCase):
         process = subprocess.Popen([os.path.join(self.folder, "zelvora"), "gone/第1题.ini"],
                                    cwd=self.folder, env=self.desktop.env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        self.desktop.find_window("Zelvora")
-        self.desktop.key("Return")
-        self.assertEqual(process.wait(timeout=20), 1)
+        self.desktop.answer(self.desktop.find_window("Zelvora"), "Return")
+        self.assertEqual(process.wait(timeout=WAIT_SECONDS), 1)
         self.assertIn("统计文件所在的文件夹不存在", process.stderr.read().decode())
         self.assertEqual(os.listdir(self.folder), ["zelvora"])
 
@@ -368,7 +388,7 @@ class EndToEndTest(DesktopTestCase):
         self.desktop.close_window("Zelvora")
         retry = program.accessible("push button", "重试保存")
         os.chmod(program.tally_path, 0o644)
-        self.desktop.click(*program.centre_of(retry))
+        program.press(retry)
         self.assertEqual(program.wait_exit(), 0)
         self.assertEqual(program.file(), tally(b"1,1,0,0", b"AB"))
 
@@ -381,7 +401,7 @@ class EndToEndTest(DesktopTestCase):
         self.desktop.wait_until(lambda: "1 个答案尚未保存" in program.notice(), "the notice")
         self.desktop.close_window("Zelvora")
         discard = program.accessible("push button", "放弃这些答案并退出")
-        self.desktop.click(*program.centre_of(discard))
+        program.press(discard)
         self.assertEqual(program.wait_exit(), 0)
         self.assertEqual(program.file(), FRESH)
         self.assertEqual(program.recovery_files(), [])
@@ -407,11 +427,11 @@ class EndToEndTest(DesktopTestCase):
         self.assertEqual(lines[2], "答案=ABC")
 
         os.chmod(program.tally_path, 0o644)
-        again = self.start()
+        again = Program(self.desktop, self.folder, box_at_start=True)
         record = again.accessible("push button", "记录")
-        self.desktop.click(*again.centre_of(record))
+        again.press(record)
         again.wait_file(tally(b"1,1,1,0", b"ABC"))
-        self.assertEqual(again.recovery_files(), [])
+        self.desktop.wait_until(lambda: again.recovery_files() == [], "the recovery file to go")
         self.desktop.close_window("Zelvora")
         self.assertEqual(again.wait_exit(), 0)
 
@@ -444,14 +464,16 @@ class EndToEndTest(DesktopTestCase):
         self.desktop.key("Return")
         program.wait_file(tally(b"1,0,0,0", b"A"))
         self.desktop.key("ctrl+k")
-        self.desktop.find_window("设置正确答案")
+        self.desktop.activate(self.desktop.find_window("设置正确答案"))
         self.desktop.type("abcd")
         self.desktop.key("Return")
-        program.accessible("push button", "否")
+        no = program.accessible("push button", "否")
+        self.desktop.wait_until(lambda: no.getState().contains(pyatspi.STATE_FOCUSED),
+                                "the question's 否 to have the focus")
         self.desktop.key("Return")
         self.desktop.wait_until(lambda: not self.desktop.has_window("设置正确答案"),
                                 "the key's box to close")
-        self.desktop.activate(program.window)
+        program.focus_answers()
         self.desktop.type("bc")
         self.desktop.key("Return")
         program.wait_file(tally(b"1,1,1,0", b"ABC"))
@@ -491,10 +513,8 @@ class EndToEndTest(DesktopTestCase):
             second = subprocess.Popen([os.path.join(self.folder, "zelvora")],
                                       env=self.desktop.env, stdout=subprocess.DEVNULL,
                                       stderr=subprocess.PIPE)
-            self.desktop.wait_until(lambda: len(self.desktop.windows("Zelvora")) == 2,
-                                    "the second copy's message")
-            self.desktop.key("Return")
-            self.assertEqual(second.wait(timeout=20), 1)
+            self.desktop.answer(self.desktop.new_window("Zelvora", [first.window]), "Return")
+            self.assertEqual(second.wait(timeout=WAIT_SECONDS), 1)
             self.assertIn("正被另一个正在运行的 Zelvora", second.stderr.read().decode())
             self.desktop.activate(first.window)
             self.desktop.type("b")
@@ -515,10 +535,8 @@ class EndToEndTest(DesktopTestCase):
         self.desktop.wait_until(
             lambda: "Normal" in self.desktop.run(["xprop", "-id", first.window, "WM_STATE"]),
             "the first window to come back from its minimised state")
-        self.desktop.wait_until(lambda: len(self.desktop.windows("Zelvora")) == 2,
-                                "the second copy's message")
-        self.desktop.key("Return")
-        self.assertEqual(second.wait(timeout=20), 1)
+        self.desktop.answer(self.desktop.new_window("Zelvora", [first.window]), "Return")
+        self.assertEqual(second.wait(timeout=WAIT_SECONDS), 1)
         self.assertEqual(first.file(), FRESH)
 
         self.desktop.activate(first.window)
@@ -574,4 +592,4 @@ class EndToEndTest(DesktopTestCase):
 
 if __name__ == "__main__":
     DesktopTestCase.program = sys.argv.pop(1)
-    unittest.main(verbosity=2)
+    test_runner.main()

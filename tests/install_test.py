@@ -11,6 +11,7 @@ import sys
 import tempfile
 
 from desktop_session import DesktopSession
+import test_runner
 
 APP_ID = "com.korvel.Zelvora"
 
@@ -96,4 +97,5 @@ def main(build):
 
 
 if __name__ == "__main__":
+    test_runner.watch()
     sys.exit(main(sys.argv[1]))

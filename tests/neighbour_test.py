@@ -12,6 +12,8 @@ import threading
 import time
 import unittest
 
+import test_runner
+
 TOOL = None
 AS_NOBODY = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"]
 NOBODY = 65534
@@ -298,4 +300,4 @@ class InPlaceFallback(unittest.TestCase):
 
 if __name__ == "__main__":
     TOOL = sys.argv.pop(1)
-    unittest.main(verbosity=2)
+    test_runner.main()

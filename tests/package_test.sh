@@ -36,17 +36,27 @@ if [[ "$depends" == *multimedia* || "$depends" == *texttospeech* || "$depends" =
 fi
 expect_field "$package" Recommends zelvora-sound
 expect_field "$package" Recommends zelvora-sharing
+# Fails unless package holds a file whose path ends with path. The listing is read whole
+# before it is searched: a search that stops at the first match would end dpkg-deb's pipe.
+expect_file() {
+    local package="$1" path="$2" listing
+    listing="$(dpkg-deb --contents "$package")"
+    if [[ "$listing" != *"$path"$'\n'* && "$listing" != *"$path" ]]; then
+        echo "$(basename "$package") lacks $path"
+        exit 1
+    fi
+}
 sound="$(ls "$work"/zelvora-sound_*.deb)"
 expect_field "$sound" Depends libqt6multimedia6
-dpkg-deb --contents "$sound" | grep -q 'zelvora/libzelvora_sound.so$'
-dpkg-deb --contents "$package" | grep -q 'libzelvora_sound.so' && {
+expect_file "$sound" zelvora/libzelvora_sound.so
+if [[ "$(dpkg-deb --contents "$package")" == *libzelvora_sound.so* ]]; then
     echo "the program's package holds the sound plugin"
     exit 1
-}
+fi
 sharing="$(ls "$work"/zelvora-sharing_*.deb)"
 expect_field "$sharing" Depends libqt6sql6
 expect_field "$sharing" Recommends libqt6sql6-psql
-dpkg-deb --contents "$sharing" | grep -q 'zelvora/libzelvora_sharing.so$'
-dpkg-deb --contents "$sharing" | grep -q 'share/zelvora/shared-tally.sql$'
+expect_file "$sharing" zelvora/libzelvora_sharing.so
+expect_file "$sharing" share/zelvora/shared-tally.sql
 lintian --fail-on error --tag-display-limit 0 "$package"
 echo "lintian: no error"

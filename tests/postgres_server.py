@@ -8,6 +8,9 @@ import subprocess
 import tempfile
 import time
 
+from desktop_session import WAIT_SECONDS
+from test_runner import waiting_for
+
 BIN = "/usr/lib/postgresql/15/bin"
 
 
@@ -81,7 +84,8 @@ class PostgresServer:
         return self.sql("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity "
                         "WHERE application_name = 'zelvora'")
 
-    def wait_until(self, condition, what, timeout=15.0):
+    def wait_until(self, condition, what, timeout=WAIT_SECONDS):
+        waiting_for(what)
         deadline = time.monotonic() + timeout
         while True:
             try:

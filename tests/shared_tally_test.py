@@ -13,6 +13,7 @@ from desktop_session import DesktopTestCase
 from end_to_end_test import Program
 from lost_commit_proxy import LostCommitProxy
 from postgres_server import PostgresServer
+import test_runner
 
 TALLY = "第1题"
 
@@ -263,4 +264,4 @@ class SharedTallyTest(DesktopTestCase):
 
 if __name__ == "__main__":
     DesktopTestCase.program = os.path.abspath(sys.argv.pop(1))
-    unittest.main(verbosity=2)
+    test_runner.main()

@@ -9,7 +9,13 @@ import subprocess
 import tempfile
 import time
 
+from desktop_session import WAIT_SECONDS
+from test_runner import waiting_for
+
 RATE = 16000
+# The sound server and the recorder run ahead of everything else, as a desktop's sound server
+# does (with realtime priority): on a busy machine a recorder that waits loses what it records.
+AHEAD = ["nice", "-n", "-10"] if os.geteuid() == 0 else []
 
 
 class SoundServer:
@@ -26,13 +32,14 @@ class SoundServer:
 
     def start_daemon(self):
         self.daemon = subprocess.Popen(
-            ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+            AHEAD + ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
              "--disable-shm=yes", "--log-target=stderr",
              "-L", "module-null-sink sink_name=zelvora_test rate=48000 channels=1",
              "-L", f"module-native-protocol-unix socket={self.socket} auth-anonymous=1"],
             env=dict(self.env, HOME=self.folder), stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL)
-        deadline = time.monotonic() + 15
+        waiting_for("the PulseAudio daemon to start")
+        deadline = time.monotonic() + WAIT_SECONDS
         while subprocess.run(["pactl", "info"], env=self.env,
                              capture_output=True).returncode != 0:
             if time.monotonic() > deadline or self.daemon.poll() is not None:
@@ -54,7 +61,8 @@ class SoundServer:
     def wait_until_playing(self):
         """Until the null sink runs: it wakes up to a new stream only at the end of its
         current block, up to two seconds."""
-        deadline = time.monotonic() + 15
+        waiting_for("the null sink to run")
+        deadline = time.monotonic() + WAIT_SECONDS
         while not self.playing():
             if time.monotonic() > deadline:
                 raise RuntimeError("the null sink never ran")
@@ -62,22 +70,53 @@ class SoundServer:
         time.sleep(2.5)
 
     def start_recording(self):
+        """Records the null sink's monitor from the moment it has sounded nothing for half a
+        second: a cue of an earlier key that comes late is not part of the recording."""
         self.recording = os.path.join(self.folder, "recording.raw")
         self.recorder = subprocess.Popen(
-            ["parec", "-d", "zelvora_test.monitor", f"--rate={RATE}", "--channels=1",
-             "--format=s16le", "--raw", "--latency-msec=10", self.recording],
+            AHEAD + ["parec", "-d", "zelvora_test.monitor", f"--rate={RATE}", "--channels=1",
+                     "--format=s16le", "--raw", "--latency-msec=10", self.recording],
             env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        time.sleep(0.3)
+        self.start = 0
+        self.settle(0, lambda heard: True, "half a second in which nothing new sounds")
+        # What sounded before, a cue of an earlier key that came late, is not part of it.
+        self.start = len(self.recorded())
 
-    def stop_recording(self):
+    def recorded(self):
         """The samples recorded since start_recording."""
-        time.sleep(0.5)
+        samples = array.array("h")
+        if os.path.exists(self.recording):
+            with open(self.recording, "rb") as raw:
+                data = raw.read()
+            samples.frombytes(data[:len(data) // 2 * 2])
+        return samples[self.start:]
+
+    def settle(self, start, heard, what, longest_gap_ms=15, quiet_ms=500):
+        """Waits until heard(stretches) holds for the sounding stretches recorded after the
+        first start samples, and nothing new has sounded for quiet_ms (the sink may send no
+        samples at all while nothing plays). On a busy machine a sound may come late. Returns
+        whether it came to that; when the wait runs out, the caller's assertions say what is
+        missing."""
+        waiting_for(what)
+        deadline = time.monotonic() + WAIT_SECONDS
+        last, since = None, time.monotonic()
+        while time.monotonic() < deadline:
+            stretches = sounding_stretches(self.recorded()[start:], longest_gap_ms)
+            now = (len(stretches), stretches[-1][1] if stretches else 0)
+            if now != last:
+                last, since = now, time.monotonic()
+            elif heard(stretches) and time.monotonic() - since >= quiet_ms / 1000:
+                return True
+            time.sleep(0.05)
+        return False
+
+    def stop_recording(self, heard, what, longest_gap_ms=15):
+        """The samples recorded since start_recording, once heard(stretches) holds and
+        nothing new has sounded for half a second."""
+        self.settle(0, heard, what, longest_gap_ms)
         self.recorder.terminate()
         self.recorder.wait(timeout=10)
-        samples = array.array("h")
-        with open(self.recording, "rb") as raw:
-            samples.frombytes(raw.read())
-        return samples
+        return self.recorded()
 
     def close(self):
         if self.recorder and self.recorder.poll() is None:

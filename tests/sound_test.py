@@ -10,8 +10,9 @@ import sys
 import time
 import unittest
 
-from desktop_session import DesktopTestCase
+from desktop_session import DesktopTestCase, WAIT_SECONDS
 from sound_server import SoundServer, pitch_of, sounding_stretches, RATE
+import test_runner
 
 LETTERS = {"A": 523.25, "B": 659.26, "C": 783.99, "D": 1046.5}
 
@@ -80,7 +81,14 @@ class SoundTest(DesktopTestCase):
     def close(self):
         """Closes the window: the program ends cleanly, sound and all."""
         self.desktop.close_window("Zelvora")
-        self.assertEqual(self.process.wait(timeout=10), 0)
+        self.assertEqual(self.process.wait(timeout=WAIT_SECONDS), 0)
+
+    def keys_heard(self, *keys, longest_gap_ms=15, quiet_ms=150):
+        """Presses each key once the cue of the one before has sounded, while recording."""
+        for key in keys:
+            start = len(self.sound.recorded())
+            self.desktop.run(["xdotool", "key", key])
+            self.sound.settle(start, bool, f"the cue of {key}", longest_gap_ms, quiet_ms)
 
     def keys(self, *keys, gap_ms=300):
         for key in keys:
@@ -90,8 +98,9 @@ class SoundTest(DesktopTestCase):
     def test_tones_for_letters_a_buzz_and_the_chord(self):
         self.start("tones")
         self.sound.start_recording()
-        self.keys("a", "b", "c", "d", "x", "Return")
-        samples = self.sound.stop_recording()
+        self.keys_heard("a", "b", "c", "d", "x", "Return")
+        samples = self.sound.stop_recording(lambda heard: len(heard) >= 6,
+                                            "four tones, a buzz and the chord")
         self.close()
         stretches = sounding_stretches(samples)
         lengths = [round((last - first) * 1000 / RATE) for first, last in stretches]
@@ -132,7 +141,7 @@ class SoundTest(DesktopTestCase):
         # The operator goes on typing; the stream is opened again at a key, once Qt has
         # reached the new server (it tries every few seconds).
         typed = 0
-        deadline = time.monotonic() + 15
+        deadline = time.monotonic() + WAIT_SECONDS
         while not self.sound.playing():
             self.assertLess(time.monotonic(), deadline, "the stream never came back")
             self.keys("a", gap_ms=500)
@@ -140,8 +149,8 @@ class SoundTest(DesktopTestCase):
         print(f"sound back after {typed} keys")
         self.sound.wait_until_playing()
         self.sound.start_recording()
-        self.keys("c", "d")
-        samples = self.sound.stop_recording()
+        self.keys_heard("c", "d")
+        samples = self.sound.stop_recording(lambda heard: len(heard) >= 2, "the tones of C and D")
         self.keys("Return")
         path = os.path.join(self.folder, "Sum.ini")
         self.close()
@@ -167,8 +176,9 @@ class SoundTest(DesktopTestCase):
         self.sound.start_recording()
         # Sheet 4 keyed D twice: the first operator's slip, corrected; sheet 6 keyed C, then B
         # as the first pass had it: the verifier's slip.
-        self.keys(*"abcdda", "c", "b", *"cdab")
-        samples = self.sound.stop_recording()
+        self.keys_heard(*"abcdda", "c", "b", *"cdab")
+        samples = self.sound.stop_recording(lambda heard: len(heard) >= 10,
+                                            "eight ticks and the mismatch's two low notes")
         path = os.path.join(self.folder, "Sum.ini")
         self.close()
         with open(path, encoding="utf-8") as tally:
@@ -190,8 +200,9 @@ class SoundTest(DesktopTestCase):
         self.start("speech")
         self.sound.start_recording()
         # A letter spoken by espeak-ng takes a few hundred milliseconds.
-        self.keys("a", "b", gap_ms=1500)
-        samples = self.sound.stop_recording()
+        self.keys_heard("a", "b", longest_gap_ms=200, quiet_ms=300)
+        samples = self.sound.stop_recording(lambda heard: len(heard) >= 2, "two spoken letters",
+                                            longest_gap_ms=200)
         self.close()
         stretches = sounding_stretches(samples, longest_gap_ms=200)
         lengths = [round((last - first) * 1000 / RATE) for first, last in stretches]
@@ -204,4 +215,4 @@ class SoundTest(DesktopTestCase):
 
 if __name__ == "__main__":
     DesktopTestCase.program = os.path.abspath(sys.argv.pop(1))
-    unittest.main()
+    test_runner.main()

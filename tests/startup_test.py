@@ -9,6 +9,7 @@ import threading
 import unittest
 
 from desktop_session import DesktopTestCase
+import test_runner
 
 
 
@@ -115,4 +116,4 @@ class StartupTest(DesktopTestCase):
 
 if __name__ == "__main__":
     DesktopTestCase.program = os.path.abspath(sys.argv.pop(1))
-    unittest.main(verbosity=2)
+    test_runner.main()
