@@ -16,6 +16,7 @@ ANSWERS = 5000
 def main(benchmark):
     server = PostgresServer()
     try:
+        server.make_schema()
         env = dict(os.environ, **server.env)
         subprocess.run([benchmark], env=env, check=True)
         started = time.monotonic()

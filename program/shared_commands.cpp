@@ -23,6 +23,12 @@ CommandOutput refused(const QString &why, int status = 1) {
 CommandOutput ShareFile(const QString &sharedName, const QString &file) {
     QString service;
     QString tally;
+    if (const qsizetype length = sharedName.mid(sharedName.indexOf(u'/') + 1).toUcs4().size();
+        sharedName.contains(u'/') && length > SharedTallyNameLimit)
+        return refused(QStringLiteral("共享统计名最多 %1 个字符，这个名字有 %2 个。")
+                           .arg(SharedTallyNameLimit)
+                           .arg(length),
+                       2);
     if (!ParseSharedName(sharedName, &service, &tally))
         return refused(
             QStringLiteral("“%1”不是 服务名/共享统计名（服务名只用字母、数字、_、- 和 .）。")

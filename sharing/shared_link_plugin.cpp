@@ -62,6 +62,17 @@ void SharedLinkPlugin::fileSaved(const std::array<qint64, 4> &counts, qint64 seq
         Qt::QueuedConnection);
 }
 
+namespace {
+
+// What stopped the summary, in the command line's words where the window has some.
+QString summaryError(const QSqlError &error) {
+    if (error.nativeErrorCode() == QStringLiteral("22003"))
+        return QStringLiteral("总数超出 64 位整数的范围");
+    return error.databaseText().trimmed().section(u'\n', 0, 0);
+}
+
+} // namespace
+
 QList<std::pair<QString, std::array<qint64, 4>>>
 SharedLinkPlugin::readTallies(const QString &service, const QString &prefix, QString *error) {
     QList<std::pair<QString, std::array<qint64, 4>>> rows;
@@ -71,14 +82,17 @@ SharedLinkPlugin::readTallies(const QString &service, const QString &prefix, QSt
         db.setConnectOptions(SharedConnectOptions(service));
         QSqlQuery query(db);
         if (!db.open()) {
-            *error = db.lastError().databaseText().trimmed().section(u'\n', 0, 0);
+            *error = summaryError(db.lastError());
         } else {
+            // The sums are numeric on the server: one past the 64-bit range fails its cast
+            // instead of wrapping. An empty prefix (bound as NULL) takes every tally.
             query.prepare(QStringLiteral(
                 "SELECT tally, sum(a)::bigint, sum(b)::bigint, sum(c)::bigint, sum(d)::bigint "
-                "FROM zelvora.tally_counts WHERE starts_with(tally, ?) GROUP BY tally"));
+                "FROM zelvora.tally_counts WHERE starts_with(tally, coalesce(?, '')) "
+                "GROUP BY tally ORDER BY tally"));
             query.addBindValue(prefix);
             if (!query.exec())
-                *error = query.lastError().databaseText().trimmed().section(u'\n', 0, 0);
+                *error = summaryError(query.lastError());
             while (query.next()) {
                 rows.append({query.value(0).toString(),
                              {query.value(1).toLongLong(), query.value(2).toLongLong(),

@@ -23,12 +23,44 @@ constexpr int rereadMilliseconds = 100;
 // when the server went away.
 constexpr int healthMilliseconds = 5000;
 
-// What the server or libpq said, on one line.
+// What the server or libpq said, on one line, behind a lead in the window's words.
 QString detailOf(const QSqlError &error) {
     QString text = error.databaseText().trimmed();
     if (text.isEmpty())
         text = error.driverText().trimmed();
-    return text.simplified();
+    const QString code = error.nativeErrorCode();
+    return QStringLiteral("服务器的原话：") + text.simplified() +
+           (code.isEmpty() ? QString() : QStringLiteral("（%1）").arg(code));
+}
+
+// SQLSTATEs the window explains.
+const QString undefinedTable = QStringLiteral("42P01");
+const QString invalidSchema = QStringLiteral("3F000");
+const QString insufficientPrivilege = QStringLiteral("42501");
+
+const QString missingSchema =
+    QStringLiteral("服务器上没有共享统计的表：请管理员运行 shared-tally.sql");
+const QString missingGrant = QStringLiteral("权限不足：请管理员重新运行 shared-tally.sql");
+
+// Why the server refused an event, for each result of record_event that is not a success;
+// empty for a success ("recorded", or "known": the server held the event already).
+QString refusalOf(const QString &result) {
+    if (result == u"recorded" || result == u"known")
+        return {};
+    if (result == u"clash")
+        return QStringLiteral(
+            "服务器拒收：它已有本机同一编号的另一事件（文件可能从备份恢复或被复制）");
+    if (result == u"foreign")
+        return QStringLiteral("服务器拒收：本机的共享编号属于服务器上的另一个账户");
+    if (result == u"other_tally")
+        return QStringLiteral("服务器拒收：本机的共享编号属于另一个共享统计");
+    if (result == u"below_zero")
+        return QStringLiteral("服务器拒收：本机的计数不能小于 0");
+    if (result == u"out_of_range")
+        return QStringLiteral("服务器拒收：本机的计数将超出范围");
+    if (result == u"long_name")
+        return QStringLiteral("服务器拒收：共享统计名超过 200 个字符");
+    return QStringLiteral("服务器的回答无法识别（%1）").arg(result);
 }
 
 } // namespace
@@ -129,20 +161,43 @@ bool SharedWorker::ensureSchema() {
     QSqlQuery query(db_);
     if (query.exec(QStringLiteral("SELECT max(version) FROM zelvora.schema_version")) &&
         query.next()) {
-        if (query.value(0).toInt() > SharedSchemaVersion) {
-            fail(QStringLiteral("服务器上的共享统计为较新版本（%1），请更新本程序")
-                     .arg(query.value(0).toInt()));
+        const int version = query.value(0).toInt();
+        if (version > SharedSchemaVersion) {
+            fail(QStringLiteral("服务器上的共享统计为较新版本（%1），请更新本程序").arg(version));
             return false;
         }
-        return true;
+        if (version == SharedSchemaVersion)
+            return true;
+        // An older server is upgraded only where this role may; otherwise nothing is sent.
+        return runSchemaScript(
+            QStringLiteral("服务器上的共享统计为旧版本（%1）：请管理员运行 shared-tally.sql")
+                .arg(version));
     }
-    // Missing: made now, under an advisory lock, so two windows never make it at once.
-    QSqlQuery make(db_);
-    if (!make.exec(SharedSchemaSql())) {
-        const QString why = detailOf(make.lastError());
-        QSqlQuery(db_).exec(QStringLiteral("ROLLBACK"));
-        fail(QStringLiteral("无法建立共享统计的数据表"), why);
+    const QSqlError error = query.lastError();
+    if (error.nativeErrorCode() == insufficientPrivilege) {
+        fail(missingGrant, detailOf(error));
         return false;
+    }
+    if (error.nativeErrorCode() == undefinedTable || error.nativeErrorCode() == invalidSchema)
+        return runSchemaScript(missingSchema);
+    fail(QStringLiteral("无法读取共享统计的版本"), detailOf(error));
+    return false;
+}
+
+bool SharedWorker::runSchemaScript(const QString &whenNotAllowed) {
+    // One statement at a time, each judged: the script is one transaction under its advisory
+    // lock, so two windows never make it at once, and a failure leaves nothing of it.
+    for (const QString &statement : SqlStatements(SharedSchemaSql())) {
+        QSqlQuery step(db_);
+        if (!step.exec(statement)) {
+            const QSqlError error = step.lastError();
+            QSqlQuery(db_).exec(QStringLiteral("ROLLBACK"));
+            fail(error.nativeErrorCode() == insufficientPrivilege
+                     ? whenNotAllowed
+                     : QStringLiteral("无法建立共享统计的数据表"),
+                 detailOf(error));
+            return false;
+        }
     }
     return true;
 }
@@ -177,8 +232,16 @@ void SharedWorker::sendPending() {
             query.addBindValue(change);
         // A commit whose outcome is unknown (the connection dropped after it was sent) is
         // simply sent again: the server recognises the event by its id.
-        if (!query.exec()) {
+        if (!query.exec() || !query.next()) {
             fail(QStringLiteral("发送未完成"), detailOf(query.lastError()));
+            return;
+        }
+        // A refused event stays in the outbox; nothing after it is sent before it.
+        const QString result = query.value(0).toString();
+        if (const QString refusal = refusalOf(result); !refusal.isEmpty()) {
+            fail(refusal, QStringLiteral("第 %1 个事件：record_event 的结果为 %2")
+                              .arg(event.sequence)
+                              .arg(result));
             return;
         }
         pending_.removeFirst();
@@ -220,7 +283,12 @@ void SharedWorker::readTotals() {
             totals.ownSequence = query.value(1).toLongLong();
         for (int n = 0; n < 4; ++n) {
             const qint64 count = query.value(2 + n).toLongLong();
-            totals.all[size_t(n)] += count;
+            // Added up without wrapping: a total past the 64-bit range is said, never shown.
+            if (__builtin_add_overflow(totals.all[size_t(n)], count, &totals.all[size_t(n)])) {
+                fail(QStringLiteral("服务器上的总数超出范围"),
+                     QStringLiteral("%1 的总数超过 9223372036854775807").arg(QChar(u'A' + n)));
+                return;
+            }
             if (own)
                 totals.own[size_t(n)] = count;
         }

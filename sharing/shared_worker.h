@@ -38,7 +38,11 @@ private:
     void connectNow();
     // reason in the window's words; detail as the server or libpq gave it.
     void fail(const QString &reason, const QString &detail = {});
+    // Reads the server's schema version; makes the schema where it is missing, or upgrades an
+    // older one, where this role may. False, after fail, when nothing can be sent.
     bool ensureSchema();
+    // Runs the schema script; whenNotAllowed is the reason said when this role may not.
+    bool runSchemaScript(const QString &whenNotAllowed);
     void sendPending();
     void readTotals();
     // After every event was sent: the server's counts of this client against the file's.

@@ -13,6 +13,10 @@
 
 namespace {
 
+// Wide enough for a 64-bit count times 20,000 (a GCC and Clang extension, hence the marker).
+__extension__ using Wide = __int128;
+__extension__ using UnsignedWide = unsigned __int128;
+
 // A count that cannot be read counts as 0 here; the file keeps it as it is.
 qint64 storedCount(const QString &letter) {
     return ParseCountText(
@@ -20,11 +24,15 @@ qint64 storedCount(const QString &letter) {
         .value;
 }
 
-// hundredths as "<whole>.<two digits>", the whole part padded to minWholeDigits.
-QString formatHundredths(qint64 hundredths, int minWholeDigits) {
-    return QStringLiteral("%1.%2")
-        .arg(hundredths / 100, minWholeDigits, 10, QChar(u'0'))
-        .arg(hundredths % 100, 2, 10, QChar(u'0'));
+// hundredths as "<whole>.<two digits>", the whole part padded to minWholeDigits, a minus
+// before it when negative (a shared tally whose server holds negative counts).
+QString formatHundredths(Wide hundredths, int minWholeDigits) {
+    const UnsignedWide magnitude =
+        hundredths < 0 ? 0 - static_cast<UnsignedWide>(hundredths) : UnsignedWide(hundredths);
+    return (hundredths < 0 ? QStringLiteral("-") : QString()) +
+           QStringLiteral("%1.%2")
+               .arg(quint64(magnitude / 100), minWholeDigits, 10, QChar(u'0'))
+               .arg(quint64(magnitude % 100), 2, 10, QChar(u'0'));
 }
 
 } // namespace
@@ -34,7 +42,15 @@ qint64 TotalOf(const std::array<qint64, 4> &counts) {
 }
 
 qint64 ShareInTenThousandths(qint64 count, qint64 total) {
-    return (count * 20000 + total) / (2 * total);
+    // In 128 bits: a count of a shared tally may be far past what 20,000 times fits in 64.
+    // Halves round away from zero, for a negative share as for a positive one.
+    const Wide numerator = Wide(count) * 20000;
+    const Wide denominator = 2 * Wide(total);
+    const bool negative = (numerator < 0) != (denominator < 0) && numerator != 0;
+    const Wide magnitude = ((numerator < 0 ? -numerator : numerator) +
+                            (denominator < 0 ? -denominator : denominator) / 2) /
+                           (denominator < 0 ? -denominator : denominator);
+    return qint64(negative ? -magnitude : magnitude);
 }
 
 QString FormatShare(qint64 count, qint64 total) {
@@ -42,7 +58,7 @@ QString FormatShare(qint64 count, qint64 total) {
 }
 
 QString FormatMean(qint64 total) {
-    return formatHundredths(total * 25, 1);
+    return formatHundredths(Wide(total) * 25, 1);
 }
 
 ReportTexts RefreshReport(const QString &pending, const CountsShown &shown) {

@@ -115,6 +115,10 @@ void ReportTest::share_data() {
     QTest::newRow("0") << qint64(0) << qint64(7) << "00.00%";
     QTest::newRow("1") << qint64(5) << qint64(5) << "100.00%";
     QTest::newRow("tiny share of a large total") << qint64(1) << qint64(4) * 2147483647 << "00.00%";
+    QTest::newRow("half of a total past 20,000 times the 64-bit range")
+        << qint64(2305843009213693952) << qint64(4611686018427387904) << "50.00%";
+    QTest::newRow("a negative count's share has one minus")
+        << qint64(-24) << qint64(2500) << "-00.96%";
 }
 
 void ReportTest::share() {
@@ -134,6 +138,8 @@ void ReportTest::mean_data() {
     QTest::newRow("4") << qint64(4) << "1.00";
     QTest::newRow("10") << qint64(10) << "2.50";
     QTest::newRow("1035") << qint64(1035) << "258.75";
+    QTest::newRow("a negative total has one minus") << qint64(-1005) << "-251.25";
+    QTest::newRow("the largest total") << qint64(9223372036854775807) << "2305843009213693951.75";
 }
 
 void ReportTest::mean() {

@@ -11,13 +11,29 @@ QString quoted(const QString &field, QStringView specials) {
     return u'"' + QString(field).replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 
+// Whether field is a number as the tables write one: a count, a fraction, a share with "%".
+bool isNumber(const QString &field) {
+    bool ok = false;
+    (field.endsWith(u'%') ? field.chopped(1) : field).toDouble(&ok);
+    return ok;
+}
+
+// A text that a spreadsheet would take for a formula gets a leading "'", so that it is shown
+// as the text it is; numbers stay as they are.
+QString asText(const QString &field) {
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    if (field.isEmpty() || !formulaStarts.contains(field.front()) || isNumber(field))
+        return field;
+    return u'\'' + field;
+}
+
 QString joined(const QList<QStringList> &rows, QChar separator, QStringView specials,
-               const QString &lineEnd) {
+               const QString &lineEnd, bool guardFormulas) {
     QString text;
     for (const QStringList &row : rows) {
         QStringList fields;
         for (const QString &field : row)
-            fields << quoted(field, specials);
+            fields << quoted(guardFormulas ? asText(field) : field, specials);
         text += fields.join(separator) + lineEnd;
     }
     return text;
@@ -27,12 +43,12 @@ QString joined(const QList<QStringList> &rows, QChar separator, QStringView spec
 
 QString ShareFraction(qint64 count, qint64 total) {
     const qint64 tenThousandths = ShareInTenThousandths(count, total);
-    if (tenThousandths >= 10000)
-        return QStringLiteral("1");
-    QString digits = QStringLiteral("%1").arg(tenThousandths, 4, 10, QChar(u'0'));
+    const qint64 magnitude = std::abs(tenThousandths);
+    QString digits = QStringLiteral("%1").arg(magnitude % 10000, 4, 10, QChar(u'0'));
     while (digits.endsWith(u'0'))
         digits.chop(1);
-    return digits.isEmpty() ? QStringLiteral("0") : QStringLiteral("0.") + digits;
+    return (tenThousandths < 0 ? QStringLiteral("-") : QString()) +
+           QString::number(magnitude / 10000) + (digits.isEmpty() ? QString() : u'.' + digits);
 }
 
 QList<QStringList> ResultTable(const ReportTexts &texts, const QString &note) {
@@ -57,10 +73,10 @@ QList<QStringList> ResultTable(const ReportTexts &texts, const QString &note) {
 }
 
 QByteArray ToCsv(const QList<QStringList> &rows, bool byteOrderMark) {
-    const QByteArray text = joined(rows, u',', u",\"\r\n", QStringLiteral("\r\n")).toUtf8();
+    const QByteArray text = joined(rows, u',', u",\"\r\n", QStringLiteral("\r\n"), true).toUtf8();
     return byteOrderMark ? "\xEF\xBB\xBF" + text : text;
 }
 
 QString ToTabSeparated(const QList<QStringList> &rows) {
-    return joined(rows, u'\t', u"\t\"\r\n", QStringLiteral("\n"));
+    return joined(rows, u'\t', u"\t\"\r\n", QStringLiteral("\n"), false);
 }

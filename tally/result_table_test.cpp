@@ -19,6 +19,8 @@ private slots:
     void shareFraction_data();
     void shareFraction();
     void csvIsByteForByte();
+    void csvFieldsASpreadsheetWouldEvaluate_data();
+    void csvFieldsASpreadsheetWouldEvaluate();
     void emptyTallyLeavesSharesEmpty();
     void tabSeparatedForAPaste();
 };
@@ -34,6 +36,7 @@ void ResultTableTest::shareFraction_data() {
     QTest::newRow("none") << qint64(0) << qint64(7) << "0";
     QTest::newRow("1 of 4000") << qint64(1) << qint64(4000) << "0.0003";
     QTest::newRow("3999 of 4000") << qint64(3999) << qint64(4000) << "0.9998";
+    QTest::newRow("a negative count has one minus") << qint64(-24) << qint64(2500) << "-0.0096";
 }
 
 void ResultTableTest::shareFraction() {
@@ -41,6 +44,31 @@ void ResultTableTest::shareFraction() {
     QFETCH(qint64, total);
     QFETCH(QString, fraction);
     QCOMPARE(ShareFraction(count, total), fraction);
+}
+
+// A text field that a spreadsheet would take for a formula is written as text; a number,
+// negative or not, is written as it is.
+void ResultTableTest::csvFieldsASpreadsheetWouldEvaluate_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("=") << "=1+1" << QByteArray("'=1+1");
+    QTest::newRow("+") << "+1+1" << QByteArray("'+1+1");
+    QTest::newRow("- before text") << "-cmd" << QByteArray("'-cmd");
+    QTest::newRow("@") << "@SUM(A1)" << QByteArray("'@SUM(A1)");
+    QTest::newRow("tab") << "\t=1" << QByteArray("'\t=1");
+    QTest::newRow("CR, quoted") << "\r=1" << QByteArray("\"'\r=1\"");
+    QTest::newRow("= with a comma, quoted") << "=A1,B1" << QByteArray("\"'=A1,B1\"");
+    QTest::newRow("a negative count") << "-5" << QByteArray("-5");
+    QTest::newRow("a negative fraction") << "-0.25" << QByteArray("-0.25");
+    QTest::newRow("a negative share") << "-00.96%" << QByteArray("-00.96%");
+    QTest::newRow("= inside a text") << "第3题=难" << QByteArray("第3题=难");
+    QTest::newRow("empty") << "" << QByteArray("");
+}
+
+void ResultTableTest::csvFieldsASpreadsheetWouldEvaluate() {
+    QFETCH(QString, field);
+    QFETCH(QByteArray, written);
+    QCOMPARE(ToCsv({{field, QStringLiteral("1")}}, false), written + ",1\r\n");
 }
 
 void ResultTableTest::csvIsByteForByte() {

@@ -105,6 +105,10 @@ void SharedOutboxTest::sharedNames_data() {
     QTest::newRow("no slash") << "office" << QString() << QString();
     QTest::newRow("a blank in the service") << "my office/x" << QString() << QString();
     QTest::newRow("a control character") << QStringLiteral("office/a\tb") << QString() << QString();
+    // Characters, not UTF-16 units: 𝔸 is two units and one character.
+    QTest::newRow("200 characters") << "office/" + QString(199, u'题') + QStringLiteral("𝔸")
+                                    << "office" << QString(199, u'题') + QStringLiteral("𝔸");
+    QTest::newRow("201 characters") << "office/" + QString(201, u'题') << QString() << QString();
 }
 
 void SharedOutboxTest::sharedNames() {

@@ -58,6 +58,8 @@ bool ParseSharedName(const QString &text, QString *service, QString *tally) {
         if (c.category() == QChar::Other_Control)
             return false;
     }
+    if (tallyName.toUcs4().size() > SharedTallyNameLimit)
+        return false;
     *service = serviceName;
     *tally = tallyName;
     return true;

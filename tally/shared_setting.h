@@ -37,7 +37,10 @@ QByteArray PlaceOf(const QString &absolutePath);
 // only, so that it cannot add an option of its own to a connection string.
 bool IsServiceName(const QString &name);
 
+// The longest name of a shared tally, in characters (code points), as the server allows.
+constexpr qsizetype SharedTallyNameLimit = 200;
+
 // Whether "SERVICE/NAME" names a service and a shared tally: both non-empty, the service of
-// letters, digits, "_", "-" and ".", the name of no control character. On success *service
-// and *tally are set.
+// letters, digits, "_", "-" and ".", the name of no control character and at most
+// SharedTallyNameLimit characters. On success *service and *tally are set.
 bool ParseSharedName(const QString &text, QString *service, QString *tally);

@@ -11,10 +11,10 @@ import threading
 
 
 class LostCommitProxy:
-    def __init__(self, server_socket_folder, losses=1):
+    def __init__(self, server_socket_folder, port, losses=1):
         self.folder = tempfile.mkdtemp(prefix="zelvora-proxy-")
-        self.path = os.path.join(self.folder, ".s.PGSQL.5432")
-        self.target = os.path.join(server_socket_folder, ".s.PGSQL.5432")
+        self.path = os.path.join(self.folder, f".s.PGSQL.{port}")
+        self.target = os.path.join(server_socket_folder, f".s.PGSQL.{port}")
         self.losses = losses
         self.lost = 0
         self.lock = threading.Lock()

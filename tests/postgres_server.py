@@ -1,9 +1,13 @@
-"""A throw-away PostgreSQL 15 for the shared tally's tests: initdb and pg_ctl in a temporary
-folder, run as the postgres account (initdb refuses root), listening on a Unix socket only,
-with a libpq service file naming it "office" for the account "operator"."""
+"""A throw-away PostgreSQL 15 for the shared tally's tests, set up as the README tells an
+administrator: initdb and pg_ctl in a temporary folder, run as the postgres account, the
+database zelvora and its schema owned by postgres (make_schema runs shared-tally.sql as it),
+and operators' login roles that are only members of zelvora_operator. The server listens on
+a Unix socket and on 127.0.0.1 at a free port, where a password is asked; the operators'
+passwords are in the ~/.pgpass of a home folder of the tests' own (env)."""
 
 import os
 import shutil
+import socket
 import subprocess
 import tempfile
 import time
@@ -12,6 +16,17 @@ from desktop_session import WAIT_SECONDS
 from test_runner import waiting_for
 
 BIN = "/usr/lib/postgresql/15/bin"
+SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "sharing",
+                      "shared-tally.sql")
+# The operators' login roles and their passwords.
+OPERATORS = {"operator": "tally-one", "operator2": "tally-two"}
+
+
+def free_port():
+    """A TCP port on 127.0.0.1 that nothing listens on now."""
+    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
 
 
 class PostgresServer:
@@ -21,28 +36,49 @@ class PostgresServer:
         self.data = os.path.join(self.folder, "data")
         self.socket = os.path.join(self.folder, "socket")
         os.mkdir(self.socket)
+        self.port = free_port()
         # initdb refuses root: the server runs as postgres, as Debian runs it.
         self.as_owner = []
         if os.geteuid() == 0:
             self.as_owner = ["setpriv", "--reuid=postgres", "--regid=postgres", "--init-groups", "--"]
             shutil.chown(self.folder, "postgres", "postgres")
             shutil.chown(self.socket, "postgres", "postgres")
-        self.owner(["initdb", "-D", self.data, "-A", "trust", "-U", "postgres", "--no-sync",
-                    "-E", "UTF8", "--locale=C.UTF-8"])
+        # The socket trusts its local accounts, as Debian's peer authentication does; TCP
+        # asks for the password.
+        self.owner(["initdb", "-D", self.data, "--auth-local=trust",
+                    "--auth-host=scram-sha-256", "-U", "postgres", "--no-sync", "-E", "UTF8",
+                    "--locale=C.UTF-8"])
         self.start()
-        self.sql("CREATE ROLE operator LOGIN")
-        self.sql("CREATE DATABASE zelvora OWNER operator")
+        self.sql("CREATE DATABASE zelvora")
+        self.sql("CREATE ROLE zelvora_operator NOLOGIN")
+        for name, password in OPERATORS.items():
+            self.sql(f"CREATE ROLE {name} LOGIN PASSWORD '{password}' IN ROLE zelvora_operator")
+        self.home = os.path.join(self.folder, "home")
+        os.mkdir(self.home)
+        pgpass = os.path.join(self.home, ".pgpass")
+        with open(pgpass, "w", encoding="utf-8") as passwords:
+            for name, password in OPERATORS.items():
+                passwords.write(f"127.0.0.1:{self.port}:zelvora:{name}:{password}\n")
+        os.chmod(pgpass, 0o600)
         self.service_file = os.path.join(self.folder, "pg_service.conf")
-        self.add_service("office", self.socket)
-        self.env = {"PGSERVICEFILE": self.service_file}
+        self.add_service("office", "127.0.0.1")
+        self.add_service("office-socket", self.socket)
+        self.add_service("office2", "127.0.0.1", user="operator2")
+        self.env = {"PGSERVICEFILE": self.service_file, "HOME": self.home}
 
-    def add_service(self, name, socket_folder):
-        """A service named name for the account operator, reached through the socket in
-        socket_folder."""
+    def add_service(self, name, host, user="operator", port=None):
+        """A service named name for the account user at host: 127.0.0.1, or the folder of a
+        Unix socket."""
         with open(self.service_file, "a", encoding="utf-8") as services:
-            services.write(f"[{name}]\nhost={socket_folder}\nport=5432\ndbname=zelvora\n"
-                           "user=operator\n")
+            services.write(f"[{name}]\nhost={host}\nport={port or self.port}\n"
+                           f"dbname=zelvora\nuser={user}\n")
         os.chmod(self.service_file, 0o644)
+
+    def make_schema(self):
+        """Runs shared-tally.sql as the database's owner, as the README's administrator does."""
+        subprocess.run(["psql", "-X", "-q", "-h", self.socket, "-p", str(self.port), "-U",
+                        "postgres", "-d", "zelvora", "-v", "ON_ERROR_STOP=1", "-f", SCRIPT],
+                       check=True, capture_output=True, timeout=60)
 
     def owner(self, command, **kwargs):
         return subprocess.run(self.as_owner + [os.path.join(BIN, command[0]), *command[1:]],
@@ -50,7 +86,8 @@ class PostgresServer:
 
     def start(self):
         self.owner(["pg_ctl", "-D", self.data, "-w", "-l", os.path.join(self.folder, "log"),
-                    "-o", f"-k {self.socket} -c listen_addresses='' -p 5432 -c fsync=off",
+                    "-o", f"-k {self.socket} -c listen_addresses=127.0.0.1 -p {self.port} "
+                    "-c fsync=off",
                     "start"])
 
     def stop(self, mode="fast"):
@@ -61,7 +98,7 @@ class PostgresServer:
         database = "postgres" if statement.startswith("CREATE DATABASE") or \
             statement.startswith("CREATE ROLE") else database
         result = subprocess.run(
-            ["psql", "-X", "-q", "-A", "-t", "-F", "|", "-h", self.socket, "-p", "5432", "-U",
+            ["psql", "-X", "-q", "-A", "-t", "-F", "|", "-h", self.socket, "-p", str(self.port), "-U",
              "postgres", "-d", database, "-v", "ON_ERROR_STOP=1", "-c", statement],
             check=True, capture_output=True, text=True, timeout=60)
         return [line.split("|") for line in result.stdout.splitlines() if line]
@@ -98,7 +135,7 @@ class PostgresServer:
             time.sleep(0.1)
 
     def dump(self, path):
-        subprocess.run(["pg_dump", "-h", self.socket, "-p", "5432", "-U", "postgres", "-Fc",
+        subprocess.run(["pg_dump", "-h", self.socket, "-p", str(self.port), "-U", "postgres", "-Fc",
                         "-f", path, "zelvora"], check=True, timeout=60)
 
     def restore(self, path):
@@ -106,7 +143,7 @@ class PostgresServer:
         self.sql("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = 'zelvora' "
                  "AND pid <> pg_backend_pid()", database="postgres")
         self.sql("DROP SCHEMA zelvora CASCADE")
-        subprocess.run(["pg_restore", "-h", self.socket, "-p", "5432", "-U", "postgres", "-d",
+        subprocess.run(["pg_restore", "-h", self.socket, "-p", str(self.port), "-U", "postgres", "-d",
                         "zelvora", path], check=True, timeout=60)
 
     def close(self):

@@ -48,6 +48,7 @@ class SharedTallyTest(DesktopTestCase):
     def setUp(self):
         super().setUp()
         self.server.sql("DROP SCHEMA IF EXISTS zelvora CASCADE")
+        self.server.make_schema()
         self.programs = []
 
     def tearDown(self):
@@ -138,6 +139,32 @@ class SharedTallyTest(DesktopTestCase):
                                "--shared", "office", "第").stdout.splitlines()
         self.assertEqual(len(summary), 2, summary)
         self.assertTrue(summary[1].startswith(f"{TALLY},4,1,1,2,8,"), summary)
+        # Without a prefix, every shared tally.
+        everything = self.zelvora(os.path.dirname(first.tally_path), "--report", "--csv",
+                                  "--shared", "office").stdout.splitlines()
+        self.assertEqual(everything, summary)
+
+    def test_a_server_without_the_schema_says_so(self):
+        path = self.machine("one")
+        self.server.sql("DROP SCHEMA zelvora CASCADE")
+        program = self.open(path)
+        program.label_containing(f"共享统计 {TALLY}：未连接（服务器上没有共享统计的表：请管理员运行 "
+                                 "shared-tally.sql），0 个答案待发送")
+        self.type_into(program, "ab")
+        program.label_containing("2 个答案待发送")
+        self.close(program)
+        # The administrator runs the script; the next start sends what waited.
+        self.server.make_schema()
+        program = self.open(path)
+        self.wait_totals([1, 1, 0, 0])
+        program.label_containing("已同步")
+        self.close(program)
+
+    def test_a_missing_grant_says_so(self):
+        self.server.sql("REVOKE SELECT ON zelvora.schema_version FROM zelvora_operator")
+        program = self.open(self.machine("one"))
+        program.label_containing("权限不足：请管理员重新运行 shared-tally.sql")
+        self.close(program)
 
     def test_three_machines_at_once_agree_within_a_second(self):
         programs = [self.open(self.machine(name)) for name in ("one", "two", "three")]
@@ -200,7 +227,7 @@ class SharedTallyTest(DesktopTestCase):
         self.close(program)
 
     def test_the_reply_to_a_commit_lost(self):
-        proxy = LostCommitProxy(self.server.socket, losses=2)
+        proxy = LostCommitProxy(self.server.socket, self.server.port, losses=2)
         try:
             self.server.add_service("proxied", proxy.folder)
             program = self.open(self.machine("one", service="proxied"))
@@ -248,7 +275,8 @@ class SharedTallyTest(DesktopTestCase):
         self.close(program)
 
     def test_a_paste_of_ten_thousand_is_one_event(self):
-        program = self.open(self.machine("one"))
+        """Through the server's Unix socket, where the account's own name lets it in."""
+        program = self.open(self.machine("one", service="office-socket"))
         program.label_containing("已同步")
         subprocess.run(["xclip", "-selection", "clipboard"], input=b"a" * 10000,
                        env=self.desktop.env, check=True, timeout=10)

@@ -1,0 +1,148 @@
+"""The shared tally's server as the README sets it up, driven as its operators' roles call it:
+exactly once by event id, a clash said and not dropped, counts that no operator can forge or
+lower, and what an operator may read and may not change."""
+
+import os
+import subprocess
+import sys
+import unittest
+import uuid
+
+from postgres_server import PostgresServer, SCRIPT
+import test_runner
+
+CLIENT = "5b1c2b8e-6a3f-4c8e-9a51-0d2f1e3c4b5a"
+
+
+class SharedServerTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.server = PostgresServer()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.close()
+
+    def setUp(self):
+        self.server.sql("DROP SCHEMA IF EXISTS zelvora CASCADE")
+        self.server.make_schema()
+
+    def as_operator(self, statement, role="operator", check=True):
+        """What statement gives when the operator's role runs it over TCP with its password."""
+        service = {"operator": "office", "operator2": "office2"}[role]
+        result = subprocess.run(["psql", "-X", "-q", "-A", "-t", "-v", "ON_ERROR_STOP=1",
+                                 "-c", statement], env=dict(os.environ, PGSERVICE=service,
+                                                            **self.server.env),
+                                capture_output=True, text=True, timeout=60, check=False)
+        if check and result.returncode != 0:
+            raise AssertionError(result.stderr)
+        return result
+
+    def record(self, sequence, counts, event=None, client=CLIENT, tally="第1题",
+               role="operator"):
+        event = event or str(uuid.uuid4())
+        a, b, c, d = counts
+        return self.as_operator(
+            f"SELECT zelvora.record_event('{event}', '{client}', '{tally}', {sequence}, "
+            f"{a}, {b}, {c}, {d})", role).stdout.strip()
+
+    def counts(self, client=CLIENT):
+        rows = self.server.sql(f"SELECT a, b, c, d FROM zelvora.tally_counts "
+                               f"WHERE client = '{client}'")
+        return [int(value) for value in rows[0]] if rows else None
+
+    def test_each_event_once_by_its_id(self):
+        event = str(uuid.uuid4())
+        self.assertEqual(self.record(1, (1, 0, 0, 0), event), "recorded")
+        self.assertEqual(self.record(1, (1, 0, 0, 0), event), "known")
+        # A new id at a (client, sequence) the server holds: said, not dropped as known.
+        self.assertEqual(self.record(1, (0, 1, 0, 0)), "clash")
+        self.assertEqual(self.record(2, (0, 1, 0, 0)), "recorded")
+        self.assertEqual(self.counts(), [1, 1, 0, 0])
+
+    def test_refusals(self):
+        """Each refusal is a result, not an error; nothing of a refused event is kept."""
+        self.assertEqual(self.record(1, (5, 0, 0, 0)), "recorded")
+        cases = [
+            ("another role's call for the client", dict(role="operator2"), (0, 0, 1, 0),
+             "foreign"),
+            ("another role taking the client's next numbers", dict(role="operator2"),
+             (0, 0, 0, 0), "foreign"),
+            ("a take back below 0", {}, (-6, 0, 0, 0), "below_zero"),
+            ("a new client with a negative count", dict(client=str(uuid.uuid4())),
+             (0, -1, 0, 0), "below_zero"),
+            ("past the 64-bit range", {}, (9223372036854775807, 0, 0, 0), "out_of_range"),
+            ("the client under another tally", dict(tally="第2题"), (1, 0, 0, 0),
+             "other_tally"),
+            ("a 201-character name", dict(client=str(uuid.uuid4()), tally="题" * 201),
+             (1, 0, 0, 0), "long_name"),
+        ]
+        for sequence, (case, options, counts, result) in enumerate(cases, start=2):
+            with self.subTest(case):
+                self.assertEqual(self.record(sequence, counts, **options), result)
+        self.assertEqual(self.counts(), [5, 0, 0, 0])
+        self.assertEqual(self.server.sql("SELECT count(*) FROM zelvora.clients")[0][0], "1")
+        # The real next event of the client still goes in at the number the others tried.
+        self.assertEqual(self.record(2, (-5, 0, 0, 1)), "recorded")
+        self.assertEqual(self.counts(), [0, 0, 0, 1])
+        self.assertEqual(self.record(9, (1, 0, 0, 0), client=str(uuid.uuid4()),
+                                     tally="题" * 200), "recorded")
+
+    def test_an_operator_reads_and_calls_but_changes_no_row(self):
+        self.assertEqual(self.record(1, (1, 0, 0, 0)), "recorded")
+        self.assertEqual(self.as_operator(
+            "SELECT max(version) FROM zelvora.schema_version").stdout.strip(), "2")
+        self.assertEqual(self.as_operator(
+            "SELECT a FROM zelvora.tally_counts").stdout.strip(), "1")
+        for statement in ("UPDATE zelvora.counts SET count = 100",
+                          "DELETE FROM zelvora.events",
+                          "INSERT INTO zelvora.schema_version VALUES (3)",
+                          "SELECT * FROM zelvora.events"):
+            with self.subTest(statement):
+                refused = self.as_operator(statement, check=False)
+                self.assertNotEqual(refused.returncode, 0)
+                self.assertIn("permission denied", refused.stderr)
+
+    def test_a_version_1_server_is_upgraded_by_running_the_script_again(self):
+        """Its clients belong to the role of the first call after the upgrade."""
+        self.server.sql("DROP SCHEMA zelvora CASCADE")
+        self.server.sql("""
+            CREATE SCHEMA zelvora;
+            CREATE TABLE zelvora.schema_version (version integer NOT NULL);
+            INSERT INTO zelvora.schema_version VALUES (1);
+            CREATE TABLE zelvora.clients (client uuid PRIMARY KEY, tally text NOT NULL,
+                first_seen timestamptz NOT NULL DEFAULT now(),
+                last_sequence bigint NOT NULL DEFAULT 0);
+            CREATE TABLE zelvora.events (event_id uuid NOT NULL UNIQUE,
+                client uuid NOT NULL REFERENCES zelvora.clients, sequence bigint NOT NULL,
+                a bigint NOT NULL, b bigint NOT NULL, c bigint NOT NULL, d bigint NOT NULL,
+                recorded timestamptz NOT NULL DEFAULT now(), PRIMARY KEY (client, sequence));
+            CREATE TABLE zelvora.counts (tally text NOT NULL, letter char(1) NOT NULL,
+                client uuid NOT NULL REFERENCES zelvora.clients, count bigint NOT NULL,
+                PRIMARY KEY (tally, letter, client));
+            CREATE FUNCTION zelvora.record_event(uuid, uuid, text, bigint, bigint, bigint,
+                bigint, bigint) RETURNS boolean LANGUAGE sql AS 'SELECT true';""")
+        self.server.sql(f"INSERT INTO zelvora.clients (client, tally, last_sequence) "
+                        f"VALUES ('{CLIENT}', '第1题', 3)")
+        self.server.sql(f"INSERT INTO zelvora.counts VALUES ('第1题', 'A', '{CLIENT}', 3)")
+        self.server.make_schema()
+        self.assertEqual(self.record(4, (0, 1, 0, 0), role="operator2"), "recorded")
+        self.assertEqual(self.record(5, (0, 1, 0, 0)), "foreign")
+        self.assertEqual(self.counts(), [3, 1, 0, 0])
+        self.assertEqual(self.server.sql("SELECT max(version) FROM zelvora.schema_version"),
+                         [["2"]])
+
+    def test_the_script_fails_whole(self):
+        """Run by a role that may not make the schema, it stops at the first refusal and leaves
+        nothing behind."""
+        self.server.sql("DROP SCHEMA zelvora CASCADE")
+        refused = subprocess.run(["psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", "-f", SCRIPT],
+                                 env=dict(os.environ, PGSERVICE="office", **self.server.env),
+                                 capture_output=True, text=True, timeout=60)
+        self.assertNotEqual(refused.returncode, 0)
+        self.assertEqual(self.server.sql(
+            "SELECT count(*) FROM pg_namespace WHERE nspname = 'zelvora'"), [["0"]])
+
+
+if __name__ == "__main__":
+    test_runner.main()
