@@ -84,25 +84,6 @@ class DesktopSession:
     def activate(self, window):
         self.run(["xdotool", "windowactivate", "--sync", window])
 
-    def answer(self, window, *keys):
-        """Presses keys in the box window until it goes: a box that comes up beside another
-        window may lose the focus to it after it was activated, as when the window that a
-        second copy raises takes the focus late."""
-        deadline = time.monotonic() + WAIT_SECONDS
-        while self.visible(window):
-            if time.monotonic() > deadline:
-                raise AssertionError(f"the box {window} stayed after {keys}")
-            self.run(["xdotool", "windowactivate", "--sync", window], check=False)
-            self.key(*keys)
-            try:
-                self.wait_until(lambda: not self.visible(window), f"the box {window} to go", 5)
-            except AssertionError:
-                pass
-
-    def visible(self, window):
-        return window in self.run(["xdotool", "search", "--onlyvisible", "--name", ""],
-                                  check=False).split()
-
     def new_window(self, title, besides=()):
         """The id of a visible window titled title that is none of besides, once there is one."""
         return self.wait_until(lambda: [w for w in self.windows(title) if w not in besides],

@@ -26,6 +26,33 @@ def tally(counts, memory, note=b""):
     return lines + b"[Memory]\nLastChoices=" + memory + b"\n[Note]\nNote=" + note + b"\n"
 
 
+# The environment in which a program shows its controls on the accessibility bus.
+ACCESSIBLE = {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_ACCESSIBILITY": "1"}
+
+
+def application_of(pid):
+    """The application of process pid on the accessibility bus, or None."""
+    desktop = pyatspi.Registry.getDesktop(0)
+    for index in range(desktop.childCount):
+        application = desktop.getChildAtIndex(index)
+        if application is not None and application.get_process_id() == pid:
+            return application
+    return None
+
+
+def press_button(desktop, application, role_name="push button"):
+    """Presses the first button of application once it shows, through its accessible action:
+    keys sent to a box may land in another window that takes the focus late."""
+    def showing():
+        try:
+            button = pyatspi.findDescendant(
+                application, lambda a: a is not None and a.getRoleName() == role_name)
+        except TypeError:
+            return None
+        return button if button and button.getState().contains(pyatspi.STATE_SHOWING) else None
+    desktop.wait_until(showing, "a button of the box to show").queryAction().doAction(0)
+
+
 class Program:
     """One run of the program in its own folder, reached through the accessibility bus."""
 
@@ -36,8 +63,7 @@ class Program:
         self.tally_path = tally_file or os.path.join(folder, "Sum.ini")
         # The user's data folder (recovery files) is the test's own.
         self.data = os.path.join(folder, "data")
-        env = dict(desktop.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1",
-                   XDG_DATA_HOME=self.data, **(env or {}))
+        env = dict(desktop.env, **ACCESSIBLE, XDG_DATA_HOME=self.data, **(env or {}))
         arguments = [os.path.basename(tally_file)] if tally_file else []
         self.process = subprocess.Popen([os.path.join(folder, "zelvora"), *arguments],
                                         cwd=os.path.dirname(self.tally_path), env=env,
@@ -60,12 +86,7 @@ class Program:
                                 "the answer box to have the focus")
 
     def _find_application(self):
-        desktop = pyatspi.Registry.getDesktop(0)
-        for index in range(desktop.childCount):
-            application = desktop.getChildAtIndex(index)
-            if application is not None and application.get_process_id() == self.process.pid:
-                return application
-        return None
+        return application_of(self.process.pid)
 
     def accessible(self, role, starting):
         """The first accessible of role whose name starts with starting."""
@@ -139,6 +160,20 @@ class Program:
 class EndToEndTest(DesktopTestCase):
     def start(self):
         return Program(self.desktop, self.folder)
+
+    def refused_copy(self, *arguments, cwd=None, stderr=subprocess.DEVNULL):
+        """Starts a copy of the program that is to refuse the start with a box."""
+        return subprocess.Popen([os.path.join(self.folder, "zelvora"), *arguments],
+                                cwd=cwd or self.folder, env=dict(self.desktop.env, **ACCESSIBLE),
+                                stdout=subprocess.DEVNULL, stderr=stderr)
+
+    def answer_refusal(self, process):
+        """Presses the button of the box in which process refuses to start, and waits until
+        it ends; its exit status."""
+        application = self.desktop.wait_until(lambda: application_of(process.pid),
+                                              "the refusing copy on AT-SPI")
+        press_button(self.desktop, application)
+        return process.wait(timeout=WAIT_SECONDS)
 
     def test_a_working_session(self):
         program = self.start()
@@ -287,20 +322,14 @@ class EndToEndTest(DesktopTestCase):
         first = Program(self.desktop, self.folder, os.path.join(items, "第1题.ini"))
         first.wait_file(FRESH)
         os.symlink(os.path.join("items", "第1题.ini"), os.path.join(self.folder, "link.ini"))
-        second = subprocess.Popen([os.path.join(self.folder, "zelvora"), "link.ini"],
-                                  cwd=self.folder, env=self.desktop.env,
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.desktop.answer(self.desktop.new_window("Zelvora"), "Return")
-        self.assertEqual(second.wait(timeout=WAIT_SECONDS), 1)
+        second = self.refused_copy("link.ini")
+        self.assertEqual(self.answer_refusal(second), 1)
         self.desktop.close_window("Zelvora - 第1题.ini")
         self.assertEqual(first.wait_exit(), 0)
 
     def test_file_in_a_missing_folder(self):
-        process = subprocess.Popen([os.path.join(self.folder, "zelvora"), "gone/第1题.ini"],
-                                   cwd=self.folder, env=self.desktop.env,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        self.desktop.answer(self.desktop.find_window("Zelvora"), "Return")
-        self.assertEqual(process.wait(timeout=WAIT_SECONDS), 1)
+        process = self.refused_copy("gone/第1题.ini", stderr=subprocess.PIPE)
+        self.assertEqual(self.answer_refusal(process), 1)
         self.assertIn("统计文件所在的文件夹不存在", process.stderr.read().decode())
         self.assertEqual(os.listdir(self.folder), ["zelvora"])
 
@@ -510,11 +539,8 @@ class EndToEndTest(DesktopTestCase):
         try:
             inode = os.stat(os.path.join(self.folder, "Sum.ini")).st_ino
             first = self.start()
-            second = subprocess.Popen([os.path.join(self.folder, "zelvora")],
-                                      env=self.desktop.env, stdout=subprocess.DEVNULL,
-                                      stderr=subprocess.PIPE)
-            self.desktop.answer(self.desktop.new_window("Zelvora", [first.window]), "Return")
-            self.assertEqual(second.wait(timeout=WAIT_SECONDS), 1)
+            second = self.refused_copy(stderr=subprocess.PIPE)
+            self.assertEqual(self.answer_refusal(second), 1)
             self.assertIn("正被另一个正在运行的 Zelvora", second.stderr.read().decode())
             self.desktop.activate(first.window)
             self.desktop.type("b")
@@ -530,13 +556,12 @@ class EndToEndTest(DesktopTestCase):
         first = self.start()
         first.wait_file(FRESH)
         self.desktop.run(["xdotool", "windowminimize", "--sync", first.window])
-        second = subprocess.Popen([os.path.join(self.folder, "zelvora")], env=self.desktop.env,
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        second = self.refused_copy()
         self.desktop.wait_until(
             lambda: "Normal" in self.desktop.run(["xprop", "-id", first.window, "WM_STATE"]),
             "the first window to come back from its minimised state")
-        self.desktop.answer(self.desktop.new_window("Zelvora", [first.window]), "Return")
-        self.assertEqual(second.wait(timeout=WAIT_SECONDS), 1)
+        self.desktop.new_window("Zelvora", [first.window])
+        self.assertEqual(self.answer_refusal(second), 1)
         self.assertEqual(first.file(), FRESH)
 
         self.desktop.activate(first.window)

@@ -17,6 +17,17 @@ import test_runner
 LETTERS = {"A": 523.25, "B": 659.26, "C": 783.99, "D": 1046.5}
 
 
+def base36(number):
+    """number as the tally file writes a count."""
+    digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+    text = ""
+    while True:
+        number, digit = divmod(number, 36)
+        text = digits[digit] + text
+        if not number:
+            return text
+
+
 class SoundTest(DesktopTestCase):
     companions = ("libzelvora_sound.so",)
 
@@ -160,8 +171,9 @@ class SoundTest(DesktopTestCase):
         for heard, letter in zip(pitches, "CD"):
             self.assertAlmostEqual(heard, LETTERS[letter], delta=LETTERS[letter] * 0.03,
                                    msg=f"{letter} in {pitches}")
+        # Counts are written in base 36: ten is "A".
         with open(path, encoding="utf-8") as tally:
-            self.assertIn(f"A={typed}\nB=0\nC=1\nD=1\n", tally.read())
+            self.assertIn(f"A={base36(typed)}\nB=0\nC=1\nD=1\n", tally.read())
 
     def test_a_stack_keyed_twice(self):
         self.start("tones")
