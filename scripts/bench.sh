@@ -28,3 +28,5 @@ echo
 /usr/bin/python3 "$root/bench/sound_latency.py" "$build/window/sound_latency"
 echo
 /usr/bin/python3 "$root/bench/shared_bench.py" "$build/window/shared_latency"
+echo
+/usr/bin/python3 "$root/bench/record_event_bench.py"

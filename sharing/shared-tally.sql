@@ -19,19 +19,24 @@ UPDATE zelvora.schema_version SET version = 2 WHERE version < 2;
 
 -- One row per tally file on one machine and path: the tally it belongs to, the role that
 -- first sent its events (the only one that may send more; empty for a client of version 1
--- until its first call after the upgrade) and the highest event number it has sent.
+-- until its first call after the upgrade), the highest event number it has sent, and its
+-- counts of A to D.
 CREATE TABLE IF NOT EXISTS zelvora.clients (
     client uuid PRIMARY KEY,
     tally text NOT NULL,
     first_seen timestamptz NOT NULL DEFAULT now(),
     last_sequence bigint NOT NULL DEFAULT 0
 );
-ALTER TABLE zelvora.clients ADD COLUMN IF NOT EXISTS owner name;
+ALTER TABLE zelvora.clients ADD COLUMN IF NOT EXISTS owner name,
+    ADD COLUMN IF NOT EXISTS a bigint NOT NULL DEFAULT 0,
+    ADD COLUMN IF NOT EXISTS b bigint NOT NULL DEFAULT 0,
+    ADD COLUMN IF NOT EXISTS c bigint NOT NULL DEFAULT 0,
+    ADD COLUMN IF NOT EXISTS d bigint NOT NULL DEFAULT 0;
 
 -- Every event once, by its id: an event sent again has the same id and is not applied again.
 CREATE TABLE IF NOT EXISTS zelvora.events (
     event_id uuid NOT NULL UNIQUE,
-    client uuid NOT NULL REFERENCES zelvora.clients,
+    client uuid NOT NULL,
     sequence bigint NOT NULL,
     a bigint NOT NULL,
     b bigint NOT NULL,
@@ -41,12 +46,35 @@ CREATE TABLE IF NOT EXISTS zelvora.events (
     PRIMARY KEY (client, sequence)
 );
 
-CREATE TABLE IF NOT EXISTS zelvora.counts (
-    tally text NOT NULL,
-    letter char(1) NOT NULL CHECK (letter IN ('A', 'B', 'C', 'D')),
-    client uuid NOT NULL REFERENCES zelvora.clients,
-    count bigint NOT NULL,
-    PRIMARY KEY (tally, letter, client)
+-- Only record_event writes events, always with its client's row: no reference is checked.
+ALTER TABLE zelvora.events DROP CONSTRAINT IF EXISTS events_client_fkey;
+
+-- Version 1 kept the counts in a table of four rows per client, which each event updated:
+-- they move to the client's row.
+DROP VIEW IF EXISTS zelvora.tally_counts;
+DO $$
+BEGIN
+    IF to_regclass('zelvora.counts') IS NOT NULL THEN
+        UPDATE zelvora.clients SET
+            a = coalesce((SELECT sum(count) FROM zelvora.counts
+                          WHERE counts.client = clients.client AND letter = 'A'), 0),
+            b = coalesce((SELECT sum(count) FROM zelvora.counts
+                          WHERE counts.client = clients.client AND letter = 'B'), 0),
+            c = coalesce((SELECT sum(count) FROM zelvora.counts
+                          WHERE counts.client = clients.client AND letter = 'C'), 0),
+            d = coalesce((SELECT sum(count) FROM zelvora.counts
+                          WHERE counts.client = clients.client AND letter = 'D'), 0);
+        DROP TABLE zelvora.counts;
+    END IF;
+END
+$$;
+
+-- When each tally's windows were last notified. A NOTIFY makes the commits that send one wait
+-- for each other, so a tally is notified at most every 5 ms; the windows read its totals once
+-- more 100 ms after a notification, which takes in the commits whose notification was saved.
+CREATE TABLE IF NOT EXISTS zelvora.notified (
+    tally text PRIMARY KEY,
+    at timestamptz NOT NULL
 );
 
 -- Version 1 returned a boolean.
@@ -72,76 +100,94 @@ CREATE FUNCTION zelvora.record_event(p_event uuid, p_client uuid, p_tally text,
     LANGUAGE plpgsql SECURITY DEFINER SET search_path = zelvora, pg_temp
 AS $$
 DECLARE
-    v_tally text;
-    v_owner name;
-    v_counts numeric[];
+    v_client zelvora.clients%ROWTYPE;
+    v_notified timestamptz;
 BEGIN
-    IF EXISTS (SELECT 1 FROM events WHERE event_id = p_event) THEN
-        RETURN 'known';
-    END IF;
     IF char_length(p_tally) > 200 THEN
         RETURN 'long_name';
     END IF;
-    -- The client's row is locked until the commit: its calls run one after another. A new
-    -- client's row is made only for an event it may record.
-    SELECT tally, owner INTO v_tally, v_owner FROM clients WHERE client = p_client FOR UPDATE;
+    -- The usual event, its client's next within its counts: one update and one insert.
+    UPDATE clients SET a = a + p_a, b = b + p_b, c = c + p_c, d = d + p_d,
+                       last_sequence = p_sequence
+        WHERE client = p_client AND tally = p_tally AND owner = session_user
+          AND last_sequence < p_sequence
+          -- Counts are never negative, so neither bound can overflow.
+          AND p_a BETWEEN -a AND 9223372036854775807 - a
+          AND p_b BETWEEN -b AND 9223372036854775807 - b
+          AND p_c BETWEEN -c AND 9223372036854775807 - c
+          AND p_d BETWEEN -d AND 9223372036854775807 - d;
     IF NOT FOUND THEN
-        IF least(p_a, p_b, p_c, p_d) < 0 THEN
+        -- Anything else: why not, or a client's first event (new, or of version 1).
+        SELECT * INTO v_client FROM clients WHERE client = p_client FOR UPDATE;
+        IF NOT FOUND THEN
+            IF least(p_a, p_b, p_c, p_d) < 0 THEN
+                RETURN 'below_zero';
+            END IF;
+            -- The client's row is locked until the commit: its calls run one after another.
+            INSERT INTO clients (client, tally, owner) VALUES (p_client, p_tally, session_user)
+                ON CONFLICT (client) DO NOTHING;
+            SELECT * INTO v_client FROM clients WHERE client = p_client FOR UPDATE;
+        END IF;
+        IF v_client.owner IS NOT NULL AND v_client.owner <> session_user THEN
+            RETURN 'foreign';
+        END IF;
+        IF v_client.tally <> p_tally THEN
+            RETURN 'other_tally';
+        END IF;
+        -- Only a number the client has used can be an event the server holds, or a clash.
+        IF p_sequence <= v_client.last_sequence THEN
+            IF EXISTS (SELECT 1 FROM events WHERE event_id = p_event) THEN
+                RETURN 'known';
+            END IF;
+            IF EXISTS (SELECT 1 FROM events WHERE client = p_client AND sequence = p_sequence)
+            THEN
+                RETURN 'clash';
+            END IF;
+        END IF;
+        IF least(v_client.a::numeric + p_a, v_client.b::numeric + p_b,
+                 v_client.c::numeric + p_c, v_client.d::numeric + p_d) < 0 THEN
             RETURN 'below_zero';
         END IF;
-        INSERT INTO clients (client, tally, owner) VALUES (p_client, p_tally, session_user)
-            ON CONFLICT (client) DO NOTHING;
-        SELECT tally, owner INTO v_tally, v_owner FROM clients WHERE client = p_client
-            FOR UPDATE;
-    END IF;
-    IF v_tally <> p_tally THEN
-        RETURN 'other_tally';
-    END IF;
-    IF v_owner IS NULL THEN
-        UPDATE clients SET owner = session_user WHERE client = p_client;
-    ELSIF v_owner <> session_user THEN
-        RETURN 'foreign';
-    END IF;
-    IF EXISTS (SELECT 1 FROM events WHERE client = p_client AND sequence = p_sequence) THEN
-        RETURN 'clash';
-    END IF;
-    SELECT ARRAY[coalesce(sum(count) FILTER (WHERE letter = 'A'), 0) + p_a,
-                 coalesce(sum(count) FILTER (WHERE letter = 'B'), 0) + p_b,
-                 coalesce(sum(count) FILTER (WHERE letter = 'C'), 0) + p_c,
-                 coalesce(sum(count) FILTER (WHERE letter = 'D'), 0) + p_d]
-        INTO v_counts FROM counts WHERE tally = p_tally AND client = p_client;
-    IF least(v_counts[1], v_counts[2], v_counts[3], v_counts[4]) < 0 THEN
-        RETURN 'below_zero';
-    END IF;
-    IF greatest(v_counts[1], v_counts[2], v_counts[3], v_counts[4]) > 9223372036854775807 THEN
-        RETURN 'out_of_range';
+        IF greatest(v_client.a::numeric + p_a, v_client.b::numeric + p_b,
+                    v_client.c::numeric + p_c, v_client.d::numeric + p_d)
+           > 9223372036854775807 THEN
+            RETURN 'out_of_range';
+        END IF;
+        UPDATE clients SET a = a + p_a, b = b + p_b, c = c + p_c, d = d + p_d,
+                           last_sequence = greatest(last_sequence, p_sequence),
+                           owner = session_user
+            WHERE client = p_client;
     END IF;
     INSERT INTO events (event_id, client, sequence, a, b, c, d)
         VALUES (p_event, p_client, p_sequence, p_a, p_b, p_c, p_d)
         ON CONFLICT (event_id) DO NOTHING;
     IF NOT FOUND THEN
-        RETURN 'known';
+        -- The id of an event the server holds, at a number its client never used for it:
+        -- only a forged call; the error undoes the update.
+        RAISE EXCEPTION 'event % is held already, at another number', p_event;
     END IF;
-    INSERT INTO counts (tally, letter, client, count)
-        VALUES (p_tally, 'A', p_client, p_a), (p_tally, 'B', p_client, p_b),
-               (p_tally, 'C', p_client, p_c), (p_tally, 'D', p_client, p_d)
-        ON CONFLICT (tally, letter, client) DO UPDATE SET count = counts.count + EXCLUDED.count;
-    UPDATE clients SET last_sequence = greatest(last_sequence, p_sequence)
-        WHERE client = p_client;
-    PERFORM pg_notify('zelvora_tallies', p_tally);
+    -- The turn to notify is taken without waiting: a call that finds the row locked leaves it
+    -- to the one that holds it.
+    SELECT at INTO v_notified FROM notified WHERE tally = p_tally;
+    IF NOT FOUND THEN
+        INSERT INTO notified VALUES (p_tally, clock_timestamp()) ON CONFLICT (tally) DO NOTHING;
+        IF FOUND THEN
+            PERFORM pg_notify('zelvora_tallies', p_tally);
+        END IF;
+    ELSIF v_notified < clock_timestamp() - interval '5 milliseconds' THEN
+        PERFORM 1 FROM notified WHERE tally = p_tally FOR UPDATE SKIP LOCKED;
+        IF FOUND THEN
+            UPDATE notified SET at = clock_timestamp() WHERE tally = p_tally;
+            PERFORM pg_notify('zelvora_tallies', p_tally);
+        END IF;
+    END IF;
     RETURN 'recorded';
 END
 $$;
 
 -- Each client's counts and last event number, per tally.
-CREATE OR REPLACE VIEW zelvora.tally_counts AS
-    SELECT clients.tally, clients.client, clients.last_sequence,
-           coalesce(sum(counts.count) FILTER (WHERE counts.letter = 'A'), 0)::bigint AS a,
-           coalesce(sum(counts.count) FILTER (WHERE counts.letter = 'B'), 0)::bigint AS b,
-           coalesce(sum(counts.count) FILTER (WHERE counts.letter = 'C'), 0)::bigint AS c,
-           coalesce(sum(counts.count) FILTER (WHERE counts.letter = 'D'), 0)::bigint AS d
-    FROM zelvora.clients LEFT JOIN zelvora.counts ON counts.client = clients.client
-    GROUP BY clients.tally, clients.client, clients.last_sequence;
+CREATE VIEW zelvora.tally_counts AS
+    SELECT tally, client, last_sequence, a, b, c, d FROM zelvora.clients;
 
 REVOKE ALL ON ALL TABLES IN SCHEMA zelvora FROM PUBLIC;
 REVOKE ALL ON FUNCTION zelvora.record_event(uuid, uuid, text, bigint, bigint, bigint, bigint,

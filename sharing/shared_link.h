@@ -17,6 +17,7 @@ struct SharedTotals {
     std::array<qint64, 4> own{};
     qint64 ownSequence = 0;
     int clients = 0;
+    bool operator==(const SharedTotals &) const = default;
 };
 
 // Where the link stands: connected, or not connected: why, in the window's words, and what the

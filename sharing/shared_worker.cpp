@@ -19,8 +19,11 @@ const QString channel = QStringLiteral("zelvora_tallies");
 constexpr int retryMilliseconds = 2000;
 // The totals are read again at most this often, however many notifications come.
 constexpr int rereadMilliseconds = 100;
-// While nothing is sent, the connection is checked this often, so that the window soon says
-// when the server went away.
+// The totals are read once more this long after the last notification: the server notifies a
+// tally at most every few milliseconds, so the last commits of a burst may send none.
+constexpr int trailingMilliseconds = 100;
+// While nothing is sent, the connection is checked this often, by reading the totals, so
+// that the window soon says when the server went away and no commit is missed for longer.
 constexpr int healthMilliseconds = 5000;
 
 // What the server or libpq said, on one line, behind a lead in the window's words.
@@ -86,16 +89,18 @@ void SharedWorker::start(const QString &service, const QString &tally, const QSt
     connect(retry_, &QTimer::timeout, this, &SharedWorker::connectNow);
     reread_ = new QTimer(this);
     reread_->setSingleShot(true);
-    connect(reread_, &QTimer::timeout, this, &SharedWorker::readTotals);
+    // Only these reads count for the limit: the trailing and the health reads add to them.
+    connect(reread_, &QTimer::timeout, this, [this] {
+        lastRead_.start();
+        readTotals();
+    });
+    trailing_ = new QTimer(this);
+    trailing_->setSingleShot(true);
+    trailing_->setInterval(trailingMilliseconds);
+    connect(trailing_, &QTimer::timeout, this, &SharedWorker::readTotals);
     health_ = new QTimer(this);
     health_->setInterval(healthMilliseconds);
-    connect(health_, &QTimer::timeout, this, [this] {
-        if (!connected_)
-            return;
-        QSqlQuery ping(db_);
-        if (!ping.exec(QStringLiteral("SELECT 1")))
-            fail(QStringLiteral("与服务器的连接中断"), detailOf(ping.lastError()));
-    });
+    connect(health_, &QTimer::timeout, this, &SharedWorker::readTotals);
     connectNow();
 }
 
@@ -150,6 +155,8 @@ void SharedWorker::fail(const QString &reason, const QString &detail) {
     detail_ = detail;
     health_->stop();
     reread_->stop();
+    trailing_->stop();
+    lastTotals_.reset();
     if (db_.isOpen())
         db_.close();
     retry_->start();
@@ -256,7 +263,10 @@ void SharedWorker::sendPending() {
 }
 
 void SharedWorker::notified(const QString &name, const QVariant &payload) {
-    if (name != channel || payload.toString() != tally_ || reread_->isActive())
+    if (name != channel || payload.toString() != tally_)
+        return;
+    trailing_->start();
+    if (reread_->isActive())
         return;
     // At once after a quiet spell; within a burst, one read every 100 ms.
     const qint64 since = lastRead_.isValid() ? lastRead_.elapsed() : rereadMilliseconds;
@@ -266,7 +276,6 @@ void SharedWorker::notified(const QString &name, const QVariant &payload) {
 void SharedWorker::readTotals() {
     if (!connected_)
         return;
-    lastRead_.start();
     QSqlQuery query(db_);
     query.prepare(QStringLiteral("SELECT client::text, last_sequence, a, b, c, d FROM "
                                  "zelvora.tally_counts WHERE tally = ?"));
@@ -293,7 +302,9 @@ void SharedWorker::readTotals() {
                 totals.own[size_t(n)] = count;
         }
     }
-    emit totalsChanged(totals);
+    if (totals != lastTotals_)
+        emit totalsChanged(totals);
+    lastTotals_ = totals;
     if (pending_.isEmpty() && known_ && !checked_)
         check(totals);
 }

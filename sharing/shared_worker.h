@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QSqlDatabase>
 
+#include <optional>
+
 class QTimer;
 
 // The connection options of a libpq service (a name of letters, digits, "_", "-" and ".", so it
@@ -65,6 +67,8 @@ private:
     bool checked_ = false;
     QTimer *retry_ = nullptr;
     QTimer *reread_ = nullptr;
+    QTimer *trailing_ = nullptr;
+    std::optional<SharedTotals> lastTotals_;
     QElapsedTimer lastRead_;
     QTimer *health_ = nullptr;
 };

@@ -30,7 +30,9 @@ def free_port():
 
 
 class PostgresServer:
-    def __init__(self):
+    def __init__(self, durable=False):
+        # Tests need no durability; a benchmark wants the server's own settings.
+        self.durable = durable
         self.folder = tempfile.mkdtemp(prefix="zelvora-postgres-")
         os.chmod(self.folder, 0o755)
         self.data = os.path.join(self.folder, "data")
@@ -86,8 +88,8 @@ class PostgresServer:
 
     def start(self):
         self.owner(["pg_ctl", "-D", self.data, "-w", "-l", os.path.join(self.folder, "log"),
-                    "-o", f"-k {self.socket} -c listen_addresses=127.0.0.1 -p {self.port} "
-                    "-c fsync=off",
+                    "-o", f"-k {self.socket} -c listen_addresses=127.0.0.1 -p {self.port}"
+                    + ("" if self.durable else " -c fsync=off") + " -c max_connections=200",
                     "start"])
 
     def stop(self, mode="fast"):

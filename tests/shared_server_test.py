@@ -94,7 +94,7 @@ class SharedServerTest(unittest.TestCase):
             "SELECT max(version) FROM zelvora.schema_version").stdout.strip(), "2")
         self.assertEqual(self.as_operator(
             "SELECT a FROM zelvora.tally_counts").stdout.strip(), "1")
-        for statement in ("UPDATE zelvora.counts SET count = 100",
+        for statement in ("UPDATE zelvora.clients SET a = 100",
                           "DELETE FROM zelvora.events",
                           "INSERT INTO zelvora.schema_version VALUES (3)",
                           "SELECT * FROM zelvora.events"):
