@@ -166,6 +166,29 @@ class SharedTallyTest(DesktopTestCase):
         program.label_containing("权限不足：请管理员重新运行 shared-tally.sql")
         self.close(program)
 
+    def test_totals_past_the_64_bit_range_are_said_not_shown(self):
+        path = self.machine("one")
+        for client in ("11111111-1111-4111-8111-111111111111",
+                       "22222222-2222-4222-8222-222222222222"):
+            self.server.sql(f"SELECT zelvora.record_event(gen_random_uuid(), '{client}', "
+                            f"'{TALLY}', 1, 5000000000000000000, 0, 0, 0)")
+        report = self.zelvora(os.path.dirname(path), "--report", "--csv", "--shared", "office",
+                              check=False)
+        self.assertEqual(report.returncode, 1, report.stdout)
+        self.assertIn("总数超出 64 位整数的范围", report.stderr)
+        program = self.open(path)
+        program.label_containing("未连接（服务器上的总数超出范围）")
+        self.assertNotIn("-8446744073709551", program.caption("统计结果："))
+        self.close(program)
+
+    def test_a_name_of_more_than_200_characters_is_refused(self):
+        folder = os.path.join(self.folder, "one")
+        os.mkdir(folder)
+        shutil.copy(os.path.join(self.folder, "zelvora"), folder)
+        refused = self.zelvora(folder, "--share", "office/" + "题" * 201, "one.ini", check=False)
+        self.assertEqual(refused.returncode, 2)
+        self.assertIn("共享统计名最多 200 个字符，这个名字有 201 个。", refused.stderr)
+
     def test_three_machines_at_once_agree_within_a_second(self):
         programs = [self.open(self.machine(name)) for name in ("one", "two", "three")]
         for program in programs:
