@@ -1,6 +1,7 @@
 #include "shared_worker.h"
 
 #include "shared_schema.h"
+#include "shared_setting.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -118,6 +119,10 @@ void SharedWorker::stop() {
 }
 
 void SharedWorker::connectNow() {
+    if (!IsServiceName(service_)) {
+        fail(QStringLiteral("服务名无效"));
+        return;
+    }
     if (!db_.isValid()) {
         db_ = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
         db_.setConnectOptions(SharedConnectOptions(service_));

@@ -80,6 +80,8 @@ class CommandLine(unittest.TestCase):
             (["large.ini"], 1, "文件大于 16 MB"),
             ([gbk_name], 1, "不是有效的 UTF-8"),
             (["--report", gbk_name], 1, "不是有效的 UTF-8"),
+            (["--share", b"office/\xff", "第3题.ini"], 2, "共享统计名不是有效的 UTF-8"),
+            (["--share", "office/第1题", gbk_name], 1, "不是有效的 UTF-8"),
             ([""], 2, "统计文件的名称不能为空"),
             (["第3题.ini"], 1, "没有可用的图形显示"),
             ([], 1, "没有可用的图形显示"),

@@ -41,13 +41,28 @@ namespace {
 std::optional<int> readArguments(int argc, char *argv[], CommandLine *line, QString *refusal) {
     QCoreApplication core(argc, argv);
     SetUpApplication();
+    *line = ParseCommandLine(QCoreApplication::arguments());
     if (const std::optional<QByteArray> name = FirstNonUtf8Argument(argc, argv)) {
-        *refusal = QStringLiteral("文件名不是有效的 UTF-8（可能来自 Windows 的 GBK 磁盘），"
-                                  "无法使用：\n%1")
-                       .arg(QString::fromUtf8(*name));
+        // A shared tally's name is checked before anything is written, as a misuse.
+        if (line->action == CommandLine::Action::Share &&
+            line->sharedName == QString::fromLocal8Bit(*name)) {
+            std::fprintf(stderr, "%s\n",
+                         qPrintable(QStringLiteral("共享统计名不是有效的 UTF-8，无法使用：%1")
+                                        .arg(QString::fromUtf8(*name))));
+            return 2;
+        }
+        const QString why =
+            QStringLiteral("文件名不是有效的 UTF-8（可能来自 Windows 的 GBK 磁盘），"
+                           "无法使用：\n%1")
+                .arg(QString::fromUtf8(*name));
+        // Only the window's start says it in a box; a command says it on standard error.
+        if (line->action != CommandLine::Action::Window) {
+            std::fprintf(stderr, "%s\n", qPrintable(why));
+            return 1;
+        }
+        *refusal = why;
         return std::nullopt;
     }
-    *line = ParseCommandLine(QCoreApplication::arguments());
     if (line->action != CommandLine::Action::Window) {
         const CommandOutput output = RunWithoutWindow(*line);
         std::fwrite(output.out.constData(), 1, size_t(output.out.size()), stdout);

@@ -103,6 +103,16 @@ void SharedView::start() {
     if (!setting)
         return;
     tally_ = setting->tally;
+    // The file names a service and nothing else: a value with options of its own could aim the
+    // connection, and the operator's password, at another server.
+    if (!IsServiceName(setting->service)) {
+        state_ = SharedState{false, QStringLiteral("服务名无效"), {}};
+        notify_(QStringLiteral("统计文件中的服务名“%1”无效（只能用字母、数字、_、- 和 .），"
+                               "不连接服务器")
+                    .arg(setting->service));
+        showLine();
+        return;
+    }
     StoreStatus status;
     controller_.handleAndRefresh([&] {
         if (RenewClientIfMoved(path_, &NewEventId, &status))

@@ -58,6 +58,8 @@ private slots:
     void theReportShowsEveryMachine();
     void aServerBehindGetsTheRestAgain();
     void aCopiedFileIsAMachineOfItsOwn();
+    void aServiceWithOptionsIsNeverConnected_data();
+    void aServiceWithOptionsIsNeverConnected();
 
 private:
     // The window, on the file; with a file shared where it is, once its Place is set.
@@ -193,6 +195,25 @@ void SharedViewTest::aCopiedFileIsAMachineOfItsOwn() {
     QCOMPARE(link_.started.value(2), setting->client);
     QVERIFY(tally_->content().startsWith("[Statistics]\nA=2\n"));
     QVERIFY(form->findChild<NoticeBar *>()->text().contains(QStringLiteral("复制来的")));
+}
+
+// Service= names a libpq service and nothing else: options in it would send the operator's
+// password wherever they point.
+void SharedViewTest::aServiceWithOptionsIsNeverConnected_data() {
+    QTest::addColumn<QByteArray>("service");
+    QTest::newRow("a host after the name") << QByteArray("office host=/tmp/fake");
+    QTest::newRow("a connection string") << QByteArray("host=evil.example dbname=zelvora");
+    QTest::newRow("a quote") << QByteArray("office'");
+}
+
+void SharedViewTest::aServiceWithOptionsIsNeverConnected() {
+    QFETCH(QByteArray, service);
+    tally_->setContent(QByteArray(sharedFile).replace("Service=office", "Service=" + service));
+    auto form = openWindow();
+    QVERIFY(link_.started.isEmpty());
+    QCOMPARE(loads_, 0);
+    QVERIFY(line(*form).contains(QStringLiteral("未连接（服务名无效）")));
+    QVERIFY(form->findChild<NoticeBar *>()->text().contains(QString::fromUtf8(service)));
 }
 
 QTEST_MAIN(SharedViewTest)
