@@ -52,7 +52,7 @@ FONT_TEST_PACKAGES=(fonts-tlwg-loma-otf)
 
 # Packages that the shared tally needs: Qt Sql's PostgreSQL driver for the plugin, and for its
 # tests a throw-away PostgreSQL 15 server and its client tools (psql, pg_dump).
-SHARING_PACKAGES=(libqt6sql6-psql)
+SHARING_PACKAGES=(libqt6sql6-psql libpq-dev)
 SHARING_TEST_PACKAGES=(postgresql-15 postgresql-client-15)
 
 # Packages that the fuzz targets need: clang with libFuzzer's runtime.

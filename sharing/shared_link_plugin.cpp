@@ -7,6 +7,14 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+namespace {
+
+// A call to the server that has waited this long is cut, and the link connects again.
+constexpr qint64 stallMilliseconds = 10'000;
+constexpr int stallCheckMilliseconds = 1000;
+
+} // namespace
+
 SharedLinkPlugin::SharedLinkPlugin()
     : worker_(new SharedWorker)
     , thread_(worker_, QStringLiteral("sharing")) {
@@ -30,6 +38,15 @@ SharedLinkPlugin::SharedLinkPlugin()
                     differs(difference, behind);
             });
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { end(); });
+    // From this thread, which a call blocked on a silent network does not hold.
+    stallCheck_.setInterval(stallCheckMilliseconds);
+    connect(&stallCheck_, &QTimer::timeout, this, [this] {
+        if (worker_->stallWatch().cutIfStalled(stallMilliseconds) && stateChanged)
+            stateChanged(
+                SharedState{false, QStringLiteral("服务器无响应"),
+                            QStringLiteral("%1 秒没有回答").arg(stallMilliseconds / 1000)});
+    });
+    stallCheck_.start();
     thread_.start();
 }
 
@@ -38,6 +55,7 @@ SharedLinkPlugin::~SharedLinkPlugin() {
 }
 
 bool SharedLinkPlugin::end() {
+    stallCheck_.stop();
     return thread_.end([worker = worker_] { worker->stop(); });
 }
 

@@ -5,6 +5,7 @@
 #include "worker_thread.h"
 
 #include <QObject>
+#include <QTimer>
 
 class SharedWorker;
 
@@ -30,4 +31,5 @@ public:
 private:
     SharedWorker *worker_;
     WorkerThread thread_;
+    QTimer stallCheck_;
 };

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+#include <libpq-fe.h>
+
 namespace {
 
 const QString connectionName = QStringLiteral("zelvora-shared");
@@ -70,7 +72,13 @@ QString refusalOf(const QString &result) {
 } // namespace
 
 QString SharedConnectOptions(const QString &service) {
-    return QStringLiteral("service=%1;connect_timeout=5;application_name=zelvora").arg(service);
+    // A network that goes silent is noticed by TCP itself where it can be: keepalives on an
+    // idle connection, a time limit on data the server never acknowledges, and a limit on any
+    // one statement; a server that acknowledges and never answers, by the StallWatch.
+    return QStringLiteral("service=%1;connect_timeout=5;application_name=zelvora;keepalives=1;"
+                          "keepalives_idle=5;keepalives_interval=2;keepalives_count=3;"
+                          "tcp_user_timeout=10000;options='-c statement_timeout=15000'")
+        .arg(service);
 }
 
 SharedWorker::SharedWorker() = default;
@@ -112,6 +120,7 @@ void SharedWorker::stop() {
         health_->stop();
     connected_ = false;
     if (db_.isValid()) {
+        stallWatch_.clearSocket();
         db_.close();
         db_ = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName);
@@ -127,10 +136,14 @@ void SharedWorker::connectNow() {
         db_ = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
         db_.setConnectOptions(SharedConnectOptions(service_));
     }
+    const StallWatch::Call call(stallWatch_);
     if (!db_.open()) {
         fail(QStringLiteral("无法连接服务器"), detailOf(db_.lastError()));
         return;
     }
+    // Qt's driver hands out its PGconn, registered under the struct's own name.
+    if (const QVariant handle = db_.driver()->handle(); qstrcmp(handle.typeName(), "pg_conn*") == 0)
+        stallWatch_.setSocket(PQsocket(*static_cast<PGconn *const *>(handle.data())));
     if (!ensureSchema())
         return;
     // Listening first, then reading everything: no change between the two is missed.
@@ -153,7 +166,8 @@ void SharedWorker::connectNow() {
     sendPending();
 }
 
-void SharedWorker::fail(const QString &reason, const QString &detail) {
+void SharedWorker::fail(const QString &failure, const QString &detail) {
+    const QString reason = stallWatch_.takeCut() ? QStringLiteral("服务器无响应") : failure;
     const bool changed = connected_ || reason != reason_ || detail != detail_;
     connected_ = false;
     reason_ = reason;
@@ -162,6 +176,7 @@ void SharedWorker::fail(const QString &reason, const QString &detail) {
     reread_->stop();
     trailing_->stop();
     lastTotals_.reset();
+    stallWatch_.clearSocket();
     if (db_.isOpen())
         db_.close();
     retry_->start();
@@ -230,6 +245,7 @@ void SharedWorker::fileSaved(const std::array<qint64, 4> &counts, qint64 sequenc
 }
 
 void SharedWorker::sendPending() {
+    const StallWatch::Call call(stallWatch_);
     bool sent = false;
     while (connected_ && !pending_.isEmpty()) {
         const OutboxEvent event = pending_.first();
@@ -281,6 +297,7 @@ void SharedWorker::notified(const QString &name, const QVariant &payload) {
 void SharedWorker::readTotals() {
     if (!connected_)
         return;
+    const StallWatch::Call call(stallWatch_);
     QSqlQuery query(db_);
     query.prepare(QStringLiteral("SELECT client::text, last_sequence, a, b, c, d FROM "
                                  "zelvora.tally_counts WHERE tally = ?"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared_link.h"
+#include "stall_watch.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -30,6 +31,10 @@ public slots:
                    const QList<OutboxEvent> &outbox);
     void stop();
 
+public:
+    // Read by the plugin on the window's thread, which the worker's blocked calls do not hold.
+    StallWatch &stallWatch() { return stallWatch_; }
+
 signals:
     void acknowledged(qint64 sequence);
     void totalsChanged(const SharedTotals &totals);
@@ -38,8 +43,9 @@ signals:
 
 private:
     void connectNow();
-    // reason in the window's words; detail as the server or libpq gave it.
-    void fail(const QString &reason, const QString &detail = {});
+    // failure in the window's words (said as 服务器无响应 when the StallWatch cut the call);
+    // detail as the server or libpq gave it.
+    void fail(const QString &failure, const QString &detail = {});
     // Reads the server's schema version; makes the schema where it is missing, or upgrades an
     // older one, where this role may. False, after fail, when nothing can be sent.
     bool ensureSchema();
@@ -71,4 +77,5 @@ private:
     std::optional<SharedTotals> lastTotals_;
     QElapsedTimer lastRead_;
     QTimer *health_ = nullptr;
+    StallWatch stallWatch_;
 };

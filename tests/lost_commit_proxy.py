@@ -1,7 +1,8 @@
 """A proxy on a Unix socket between the program and the throw-away server that loses the reply
 to a commit: it forwards everything, except that for the first calls of zelvora.record_event
 it lets the server run and commit the call, then closes the program's connection before the
-reply reaches it, as a network that fails right after COMMIT would."""
+reply reaches it, as a network that fails right after COMMIT would. It can also go silent
+(stall), forwarding nothing and closing nothing, until it resumes."""
 
 import os
 import socket
@@ -17,6 +18,9 @@ class LostCommitProxy:
         self.target = os.path.join(server_socket_folder, f".s.PGSQL.{port}")
         self.losses = losses
         self.lost = 0
+        # Cleared while the network is silent: nothing goes through, nothing is closed.
+        self.flowing = threading.Event()
+        self.flowing.set()
         self.lock = threading.Lock()
         self.listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
         self.listener.bind(self.path)
@@ -40,7 +44,16 @@ class LostCommitProxy:
             self.lost += 1
             return True
 
+    def stall(self):
+        """From now on forwards nothing either way and closes nothing, as a network that goes
+        silent without a reset."""
+        self.flowing.clear()
+
+    def resume(self):
+        self.flowing.set()
+
     def close(self):
+        self.flowing.set()
         self.listener.close()
 
 
@@ -78,13 +91,16 @@ class Connection:
         try:
             # The start-up message has no type byte.
             length = read_exactly(self.client, 4)
-            self.server.sendall(length + read_exactly(self.client, struct.unpack("!I", length)[0] - 4))
+            startup = length + read_exactly(self.client, struct.unpack("!I", length)[0] - 4)
+            self.proxy.flowing.wait()
+            self.server.sendall(startup)
             while True:
                 kind = read_exactly(self.client, 1)
                 length = read_exactly(self.client, 4)
                 body = read_exactly(self.client, struct.unpack("!I", length)[0] - 4)
                 if self._is_record_call(kind, body) and self.proxy.take_loss():
                     self.losing.set()
+                self.proxy.flowing.wait()
                 self.server.sendall(kind + length + body)
         except (ConnectionError, OSError):
             self._close()
@@ -116,6 +132,7 @@ class Connection:
                         self._close()
                         return
                     continue
+                self.proxy.flowing.wait()
                 self.client.sendall(kind + length + body)
         except (ConnectionError, OSError):
             self._close()

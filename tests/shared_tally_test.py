@@ -265,6 +265,32 @@ class SharedTallyTest(DesktopTestCase):
         finally:
             proxy.close()
 
+    def test_a_network_that_goes_silent_is_seen(self):
+        """A proxy that stops forwarding without closing: the line says so within 15 s, typing
+        goes on, and once the network is back every answer is counted once."""
+        proxy = LostCommitProxy(self.server.socket, self.server.port, losses=0)
+        try:
+            self.server.add_service("silent", proxy.folder)
+            program = self.open(self.machine("one", service="silent"))
+            self.type_into(program, "ab")
+            self.wait_totals([1, 1, 0, 0])
+            program.label_containing("已同步")
+            proxy.stall()
+            silent = time.monotonic()
+            self.type_into(program, "cd")
+            program.label_containing("未连接（服务器无响应）")
+            seconds = time.monotonic() - silent
+            print(f"a silent network: said on the line after {seconds:.1f} s")
+            self.assertLess(seconds, 15)
+            self.type_into(program, "a")
+            proxy.resume()
+            self.wait_totals([2, 1, 1, 1])
+            program.label_containing("已同步")
+            self.close(program)
+            self.assertEqual(self.server.events(), 3)
+        finally:
+            proxy.close()
+
     def test_a_copied_file_is_a_machine_of_its_own(self):
         path = self.machine("one", [3, 0, 0, 0])
         program = self.open(path)
