@@ -3,6 +3,7 @@
 #include "file_report.h"
 #include "locked_change.h"
 #include "result_table.h"
+#include "service_files.h"
 #include "shared_tally.h"
 #include "sharing_loader.h"
 #include "status_text.h"
@@ -20,6 +21,12 @@ CommandOutput refused(const QString &why, int status = 1) {
 
 } // namespace
 
+QString UndefinedServiceMessage(const QString &service) {
+    return QStringLiteral(
+               "服务 %1 未在 %2 中定义：请先在其中写下服务器（见 README 的“共享统计”）。")
+        .arg(service, ServiceFiles().join(QStringLiteral(" 或 ")));
+}
+
 CommandOutput ShareFile(const QString &sharedName, const QString &file) {
     QString service;
     QString tally;
@@ -34,6 +41,8 @@ CommandOutput ShareFile(const QString &sharedName, const QString &file) {
             QStringLiteral("“%1”不是 服务名/共享统计名（服务名只用字母、数字、_、- 和 .）。")
                 .arg(sharedName),
             2);
+    if (!ServiceIsDefined(service))
+        return refused(UndefinedServiceMessage(service));
     const QString why = ChangeTallyFile(file, [&] {
         return ShareTally(service, tally, QFileInfo(file).absoluteFilePath(), &NewEventId);
     });

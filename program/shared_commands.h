@@ -4,8 +4,12 @@
 
 #include <QString>
 
-// --share SERVICE/NAME FILE: joins the tally file to the shared tally NAME on the server of the
-// libpq service SERVICE; the window sends the file's counts and every later event.
+// Why a shared tally cannot name service: no service file defines it.
+QString UndefinedServiceMessage(const QString &service);
+
+// --share SERVICE/NAME FILE (SERVICE defined in a service file, see ServiceIsDefined): joins the
+// tally file to the shared tally NAME on the server of the libpq service SERVICE; the window sends
+// the file's counts and every later event.
 CommandOutput ShareFile(const QString &sharedName, const QString &file);
 
 // --unshare FILE: the file leaves its shared tally; what it counted stays on the server.

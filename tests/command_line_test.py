@@ -81,6 +81,7 @@ class CommandLine(unittest.TestCase):
             ([gbk_name], 1, "不是有效的 UTF-8"),
             (["--report", gbk_name], 1, "不是有效的 UTF-8"),
             (["--share", b"office/\xff", "第3题.ini"], 2, "共享统计名不是有效的 UTF-8"),
+            (["--share", "nosuchservice/第8题", "第3题.ini"], 1, "服务 nosuchservice 未在"),
             (["--share", "office/第1题", gbk_name], 1, "不是有效的 UTF-8"),
             ([""], 2, "统计文件的名称不能为空"),
             (["第3题.ini"], 1, "没有可用的图形显示"),

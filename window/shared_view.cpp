@@ -1,6 +1,8 @@
 #include "shared_view.h"
 
 #include "input_controller.h"
+#include "service_files.h"
+#include "shared_commands.h"
 #include "shared_tally.h"
 #include "sharing_loader.h"
 #include "status_line.h"
@@ -61,6 +63,10 @@ void SharedView::shareFile() {
     if (!ParseSharedName(*name, &service, &tally)) {
         notify_(QStringLiteral("“%1”不是 服务/共享统计名（服务名只用字母、数字、_、- 和 .）")
                     .arg(*name));
+        return;
+    }
+    if (!ServiceIsDefined(service)) {
+        notify_(UndefinedServiceMessage(service));
         return;
     }
     // The link of this run is made once: a file shared again after leaving waits for the
