@@ -3,6 +3,7 @@
 #include "profile_format.h"
 
 #include <QCryptographicHash>
+#include <QFileInfo>
 #include <QSysInfo>
 
 #include <algorithm>
@@ -32,12 +33,17 @@ QByteArray WithoutSharing(QByteArrayView content) {
     return profile::withoutSection(profile::withoutSection(content, "Shared"), "Outbox");
 }
 
-QByteArray PlaceOf(const QString &absolutePath) {
+QByteArray UnresolvedPlaceOf(const QString &absolutePath) {
     QCryptographicHash digest(QCryptographicHash::Sha256);
     digest.addData(QSysInfo::machineUniqueId());
     digest.addData(QByteArrayView("\n"));
     digest.addData(absolutePath.toUtf8());
     return digest.result().toHex().left(32);
+}
+
+QByteArray PlaceOf(const QString &absolutePath) {
+    const QString resolved = QFileInfo(absolutePath).canonicalFilePath();
+    return UnresolvedPlaceOf(resolved.isEmpty() ? absolutePath : resolved);
 }
 
 bool IsServiceName(const QString &name) {

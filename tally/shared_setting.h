@@ -29,9 +29,13 @@ QByteArray WithSharedSetting(QByteArrayView content, const SharedSetting &settin
 // content without "Shared" and "Outbox": the file as it was before it was shared.
 QByteArray WithoutSharing(QByteArrayView content);
 
-// Where a client id is made: a digest of the machine's id and the file's absolute path, so that
-// a file copied to another folder or machine gets a client id of its own.
+// Where a client id is made: a digest of the machine's id and the file's real path (links
+// resolved; the path as given when the file is missing), so that a file copied to another
+// folder or machine gets a client id of its own, while a link, a relative path and the real
+// path are one file.
 QByteArray PlaceOf(const QString &absolutePath);
+// The digest of 1.1.21, made from the absolute path as given, links and all.
+QByteArray UnresolvedPlaceOf(const QString &absolutePath);
 
 // Whether name can be a libpq service's name: not empty, of letters, digits, "_", "-" and "."
 // only, so that it cannot add an option of its own to a connection string.

@@ -39,6 +39,11 @@ bool RenewClientIfMoved(const QString &absolutePath, const std::function<QString
         std::optional<SharedSetting> setting = ReadSharedSetting(content);
         if (!setting || setting->place == PlaceOf(absolutePath))
             return content;
+        // Made by 1.1.21 from the path as given: the same file, its place written anew.
+        if (setting->place == UnresolvedPlaceOf(absolutePath)) {
+            setting->place = PlaceOf(absolutePath);
+            return WithSharedSetting(content, *setting);
+        }
         renewed = true;
         setting->client = newId();
         setting->place = PlaceOf(absolutePath);

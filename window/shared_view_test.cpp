@@ -5,10 +5,13 @@
 #include "notice_bar.h"
 #include "shared_outbox.h"
 #include "shared_setting.h"
+#include "shared_tally.h"
 #include "temporary_tally.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -58,6 +61,8 @@ private slots:
     void theReportShowsEveryMachine();
     void aServerBehindGetsTheRestAgain();
     void aCopiedFileIsAMachineOfItsOwn();
+    void aFileThroughALinkedFolderIsTheSameFile_data();
+    void aFileThroughALinkedFolderIsTheSameFile();
     void aServiceWithOptionsIsNeverConnected_data();
     void aServiceWithOptionsIsNeverConnected();
 
@@ -195,6 +200,38 @@ void SharedViewTest::aCopiedFileIsAMachineOfItsOwn() {
     QCOMPARE(link_.started.value(2), setting->client);
     QVERIFY(tally_->content().startsWith("[Statistics]\nA=2\n"));
     QVERIFY(form->findChild<NoticeBar *>()->text().contains(QStringLiteral("复制来的")));
+}
+
+// A file reached through a linked folder keeps its client id and its waiting events, whether
+// its place was made from its real path or, by 1.1.21, from the path through the link.
+void SharedViewTest::aFileThroughALinkedFolderIsTheSameFile_data() {
+    QTest::addColumn<bool>("placeThroughTheLink");
+    QTest::newRow("place of the real path") << false;
+    QTest::newRow("place of 1.1.21, through the link") << true;
+}
+
+void SharedViewTest::aFileThroughALinkedFolderIsTheSameFile() {
+    QFETCH(bool, placeThroughTheLink);
+    QTemporaryDir links;
+    const QString linked = links.filePath(QStringLiteral("linked"));
+    QVERIFY(QFile::link(tally_->folder(), linked));
+    const QString throughLink = linked + QStringLiteral("/Sum.ini");
+    const QByteArray place =
+        placeThroughTheLink ? UnresolvedPlaceOf(throughLink) : PlaceOf(tally_->path());
+    const QByteArray outbox = "[Outbox]\n4=11111111-1111-4111-8111-111111111111,2,0,0,0\n";
+    tally_->setContent(sharedFile + "Place=" + place + "\nSequence=4\n" + outbox);
+    QCOMPARE(PlaceOf(throughLink), PlaceOf(tally_->path()));
+    // As the window's start sets it.
+    mRWINI::IniName = QStringLiteral("Sum");
+    StoreStatus status;
+    QVERIFY(!RenewClientIfMoved(
+        throughLink, [] { return QStringLiteral("new"); }, &status));
+    QVERIFY(status.ok());
+    const std::optional<SharedSetting> setting = ReadSharedSetting(tally_->content());
+    QVERIFY(setting);
+    QCOMPARE(setting->client, QStringLiteral("5b1c2b8e-6a3f-4c8e-9a51-0d2f1e3c4b5a"));
+    QCOMPARE(setting->place, PlaceOf(tally_->path()));
+    QCOMPARE(ReadOutbox(tally_->content()).size(), 1);
 }
 
 // Service= names a libpq service and nothing else: options in it would send the operator's
