@@ -121,10 +121,11 @@ class DesktopSession:
         self.run(["wmctrl", "-c", title])
 
     def clipboard(self):
-        """The clipboard's text; empty while nobody holds it or its owner does not answer."""
+        """The clipboard's text; empty while nobody holds it or its owner does not answer
+        within 5 s (a caller that waits for the text asks again)."""
         try:
             return subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=self.env,
-                                  capture_output=True, timeout=WAIT_SECONDS).stdout
+                                  capture_output=True, timeout=5).stdout
         except subprocess.TimeoutExpired:
             return b""
 
