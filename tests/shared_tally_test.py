@@ -123,7 +123,7 @@ class SharedTallyTest(DesktopTestCase):
         for program in (first, second):
             self.desktop.wait_until(lambda: self.report_counts(program) == [4, 1, 1, 2],
                                     "the report of every machine's answers")
-            program.label_containing(f"共享统计 {TALLY}：2 台电脑，已同步")
+            program.label_containing(f"共享统计 {TALLY}：2 个统计文件，已同步")
         # A take back is an event of its own, and so is putting it back.
         self.desktop.activate(first.window)
         self.desktop.key("ctrl+z")
@@ -192,7 +192,7 @@ class SharedTallyTest(DesktopTestCase):
     def test_three_machines_at_once_agree_within_a_second(self):
         programs = [self.open(self.machine(name)) for name in ("one", "two", "three")]
         for program in programs:
-            program.label_containing("已同步")
+            program.label_containing("尚无答案")
         # 1,000 answers each in two windows and a paste of 10,000 in the third, each window's
         # answers going in as it can (a paste records all but the four left in the box).
         for program, answers in zip(programs, (b"ab" * 500, b"cd" * 500, b"a" * 10000)):
@@ -227,7 +227,7 @@ class SharedTallyTest(DesktopTestCase):
         # The outbox kept the events across the restart; they are sent in order, once.
         program = self.open(path)
         self.wait_totals([5, 5, 5, 5])
-        program.label_containing(f"共享统计 {TALLY}：1 台电脑，已同步")
+        program.label_containing(f"共享统计 {TALLY}：1 个统计文件，已同步")
         self.type_into(program, "a")
         self.wait_totals([6, 5, 5, 5])
         self.close(program)
@@ -326,7 +326,7 @@ class SharedTallyTest(DesktopTestCase):
     def test_a_paste_of_ten_thousand_is_one_event(self):
         """Through the server's Unix socket, where the account's own name lets it in."""
         program = self.open(self.machine("one", service="office-socket"))
-        program.label_containing("已同步")
+        program.label_containing("尚无答案")
         subprocess.run(["xclip", "-selection", "clipboard"], input=b"a" * 10000,
                        env=self.desktop.env, check=True, timeout=10)
         self.desktop.key("shift+Insert")

@@ -122,9 +122,10 @@ void SharedView::start() {
     StoreStatus status;
     controller_.handleAndRefresh([&] {
         if (RenewClientIfMoved(path_, &NewEventId, &status))
-            notify_(QStringLiteral("此统计文件是从别处复制来的，已作为新的一台电脑加入共享统计 %1；"
-                                   "文件里原有的计数不会再次计入。")
-                        .arg(tally_));
+            notify_(
+                QStringLiteral("此统计文件是从别处复制来的，已作为另一个统计文件加入共享统计 %1；"
+                               "文件里原有的计数不会再次计入。")
+                    .arg(tally_));
     });
     if (!status.ok()) {
         notify_(QStringLiteral("无法加入共享统计 %1：%2").arg(tally_, DescribeStatus(status)));
@@ -224,9 +225,15 @@ void SharedView::showLine() {
     }
     QString text;
     if (state_.connected && totals_) {
-        text = QStringLiteral("共享统计 %1：%2 台电脑，").arg(tally_).arg(totals_->clients) +
-               (waiting > 0 ? QStringLiteral("%1 个答案待发送").arg(waiting)
-                            : QStringLiteral("已同步"));
+        // The server counts its clients, one a tally file, not machines.
+        const bool none = waiting == 0 && totals_->all == std::array<qint64, 4>{} &&
+                          fileCounts_ == std::array<qint64, 4>{};
+        text =
+            none
+                ? QStringLiteral("共享统计 %1：尚无答案").arg(tally_)
+                : QStringLiteral("共享统计 %1：%2 个统计文件，").arg(tally_).arg(totals_->clients) +
+                      (waiting > 0 ? QStringLiteral("%1 个答案待发送").arg(waiting)
+                                   : QStringLiteral("已同步"));
     } else {
         text =
             QStringLiteral("共享统计 %1：未连接（%2），%3 个答案待发送")

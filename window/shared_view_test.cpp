@@ -63,6 +63,7 @@ private slots:
     void aCopiedFileIsAMachineOfItsOwn();
     void aFileThroughALinkedFolderIsTheSameFile_data();
     void aFileThroughALinkedFolderIsTheSameFile();
+    void beforeTheFirstAnswerTheLineSaysSo();
     void aServiceWithOptionsIsNeverConnected_data();
     void aServiceWithOptionsIsNeverConnected();
 
@@ -144,7 +145,7 @@ void SharedViewTest::eachSaveSendsItsEvent() {
     link_.acknowledged(1);
     link_.stateChanged(SharedState{true, {}, {}});
     link_.totalsChanged(SharedTotals{{3, 1, 1, 0}, {3, 1, 1, 0}, 1, 1});
-    QCOMPARE(line(*form), QStringLiteral("共享统计 第1题：1 台电脑，已同步"));
+    QCOMPARE(line(*form), QStringLiteral("共享统计 第1题：1 个统计文件，已同步"));
     // A take back is an event of its own.
     QTest::keyClick(form.get(), Qt::Key_Z, Qt::ControlModifier);
     outbox = ReadOutbox(tally_->content());
@@ -165,7 +166,7 @@ void SharedViewTest::theReportShowsEveryMachine() {
     type(*form, QStringLiteral("a\n"));
     QVERIFY2(report(*form).contains(QStringLiteral("A=3, 37.50%")), qPrintable(report(*form)));
     QVERIFY(report(*form).contains(QStringLiteral("B=5, 62.50%")));
-    QVERIFY(line(*form).startsWith(QStringLiteral("共享统计 第1题：2 台电脑，")));
+    QVERIFY(line(*form).startsWith(QStringLiteral("共享统计 第1题：2 个统计文件，")));
 }
 
 void SharedViewTest::aServerBehindGetsTheRestAgain() {
@@ -232,6 +233,22 @@ void SharedViewTest::aFileThroughALinkedFolderIsTheSameFile() {
     QCOMPARE(setting->client, QStringLiteral("5b1c2b8e-6a3f-4c8e-9a51-0d2f1e3c4b5a"));
     QCOMPARE(setting->place, PlaceOf(tally_->path()));
     QCOMPARE(ReadOutbox(tally_->content()).size(), 1);
+}
+
+// Nothing counted anywhere yet: no "已同步" of nothing; the first answer brings the count of
+// tally files.
+void SharedViewTest::beforeTheFirstAnswerTheLineSaysSo() {
+    tally_->setContent("[Statistics]\nA=0\nB=0\nC=0\nD=0\n[Shared]\nService=office\n"
+                       "Tally=第1题\nClient=5b1c2b8e-6a3f-4c8e-9a51-0d2f1e3c4b5a\nPlace=" +
+                       PlaceOf(tally_->path()) + "\nSequence=0\n");
+    auto form = openWindow();
+    link_.stateChanged(SharedState{true, {}, {}});
+    link_.totalsChanged(SharedTotals{{}, {}, 0, 0});
+    QCOMPARE(line(*form), QStringLiteral("共享统计 第1题：尚无答案"));
+    type(*form, QStringLiteral("a\n"));
+    link_.acknowledged(1);
+    link_.totalsChanged(SharedTotals{{1, 0, 0, 0}, {1, 0, 0, 0}, 1, 1});
+    QCOMPARE(line(*form), QStringLiteral("共享统计 第1题：1 个统计文件，已同步"));
 }
 
 // Service= names a libpq service and nothing else: options in it would send the operator's
