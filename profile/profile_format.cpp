@@ -266,4 +266,19 @@ QByteArray withoutSection(QByteArrayView content, QByteArrayView section) {
     }
 }
 
+QByteArray withSection(QByteArrayView content, QByteArrayView section,
+                       const QList<std::pair<QByteArray, QByteArray>> &entries) {
+    QByteArray result = withoutSection(content, section);
+    if (entries.isEmpty())
+        return result;
+    const QByteArray eol = firstLineEnding(content);
+    const qsizetype first = result.startsWith(byteOrderMark) ? byteOrderMark.size() : 0;
+    if (result.size() > first && result.back() != '\n' && result.back() != '\r')
+        result += eol;
+    result += '[' + section.toByteArray() + ']' + eol;
+    for (const auto &[key, value] : entries)
+        result += keyLine(key, value) + eol;
+    return result;
+}
+
 } // namespace profile

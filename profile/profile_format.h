@@ -5,6 +5,7 @@
 #include <QList>
 
 #include <optional>
+#include <utility>
 
 // The profile-file format: sections opened by a "[name]" line, each holding "key=value"
 // lines. Works on the file's bytes, so every line that is not looked up or written keeps
@@ -44,5 +45,12 @@ QByteArray sectionText(QByteArrayView content, QByteArrayView section);
 // content without every section named section: its section line and every line up to the
 // next section or the end. The other lines keep their bytes.
 QByteArray withoutSection(QByteArrayView content, QByteArrayView section);
+
+// content with section replaced by one that holds entries (key, value) in order, after all
+// other sections: what withoutSection and then withValue for each entry give, in one pass over
+// the file whatever the number of entries; without entries, content without section. As in
+// withValue, the lines take the file's first line ending and values are quoted as needed.
+QByteArray withSection(QByteArrayView content, QByteArrayView section,
+                       const QList<std::pair<QByteArray, QByteArray>> &entries);
 
 } // namespace profile

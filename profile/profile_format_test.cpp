@@ -14,6 +14,8 @@ private slots:
     void writtenValueReadsBack();
     void withoutSection_data();
     void withoutSection();
+    void withSectionIsWithValueForEachEntry_data();
+    void withSectionIsWithValueForEachEntry();
 };
 
 void ProfileFormatTest::withoutSection_data() {
@@ -215,6 +217,32 @@ void ProfileFormatTest::writtenValueReadsBack() {
     const QByteArray content = profile::withValue("[S]\nA=1\n", "S", "B", value);
     QCOMPARE(profile::findValue(content, "S", "B"), std::optional<QByteArray>(value));
     QCOMPARE(profile::findValue(content, "S", "A"), std::optional<QByteArray>("1"));
+}
+
+void ProfileFormatTest::withSectionIsWithValueForEachEntry_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<int>("entries");
+    QTest::newRow("a new section") << QByteArray("[Statistics]\nA=1\n") << 3;
+    QTest::newRow("an old one replaced, in the middle, CR LF")
+        << QByteArray("[Statistics]\r\nA=1\r\n[Outbox]\r\n9=x\r\n[Note]\r\nNote=\r\n") << 2;
+    QTest::newRow("no line break at the end") << QByteArray("[Statistics]\nA=1") << 1;
+    QTest::newRow("an empty file") << QByteArray() << 2;
+    QTest::newRow("only a byte-order mark") << QByteArray("\xEF\xBB\xBF") << 1;
+    QTest::newRow("no entries, an old one gone") << QByteArray("[Outbox]\n1=x\n[Note]\n") << 0;
+}
+
+void ProfileFormatTest::withSectionIsWithValueForEachEntry() {
+    QFETCH(QByteArray, before);
+    QFETCH(int, entries);
+    QList<std::pair<QByteArray, QByteArray>> values;
+    QByteArray expected = profile::withoutSection(before, "Outbox");
+    for (int n = 1; n <= entries; ++n) {
+        // One value that must be quoted to read back.
+        const QByteArray value = n == 2 ? QByteArray(" padded ") : "id-" + QByteArray::number(n);
+        values.append({QByteArray::number(n), value});
+        expected = profile::withValue(expected, "Outbox", QByteArray::number(n), value);
+    }
+    QCOMPARE(profile::withSection(before, "Outbox", values), expected);
 }
 
 QTEST_APPLESS_MAIN(ProfileFormatTest)

@@ -64,14 +64,17 @@ QList<OutboxEvent> ReadOutbox(QByteArrayView content) {
 }
 
 QByteArray WithOutbox(QByteArrayView content, const QList<OutboxEvent> &outbox) {
-    QByteArray result = profile::withoutSection(content, "Outbox");
+    // Written in one pass: a save's cost grows with the outbox's bytes, not with its lines
+    // times the file.
+    QList<std::pair<QByteArray, QByteArray>> lines;
+    lines.reserve(outbox.size());
     for (const OutboxEvent &event : outbox) {
         QByteArray value = event.id.toLatin1();
         for (const qint64 change : event.change)
             value += ',' + QByteArray::number(change);
-        result = profile::withValue(result, "Outbox", QByteArray::number(event.sequence), value);
+        lines.append({QByteArray::number(event.sequence), value});
     }
-    return result;
+    return profile::withSection(content, "Outbox", lines);
 }
 
 QByteArray WithEventInOutbox(QByteArrayView read, QByteArrayView content, qint64 acknowledged,

@@ -182,9 +182,12 @@ class SoundTest(DesktopTestCase):
         self.desktop.find_window("本叠张数")
         self.keys("ctrl+a", "1", "0", "Return")
         self.desktop.wait_until(lambda: not self.desktop.has_window("本叠张数"), "the box closed")
-        self.keys(*"abcaabcdab", "Return", gap_ms=150)
+        # Each key once the one before has sounded, so that no cue of the first pass comes
+        # late into the second pass's recording.
+        self.sound.start_recording()
+        self.keys_heard(*"abcaabcdab", "Return")
+        self.sound.stop_recording(lambda heard: True, "the first pass's last cue")
         self.keys("ctrl+shift+b")
-        time.sleep(0.5)
         self.sound.start_recording()
         # Sheet 4 keyed D twice: the first operator's slip, corrected; sheet 6 keyed C, then B
         # as the first pass had it: the verifier's slip.
