@@ -30,8 +30,8 @@ QString UndefinedServiceMessage(const QString &service) {
 CommandOutput ShareFile(const QString &sharedName, const QString &file) {
     QString service;
     QString tally;
-    if (const qsizetype length = sharedName.mid(sharedName.indexOf(u'/') + 1).toUcs4().size();
-        sharedName.contains(u'/') && length > SharedTallyNameLimit)
+    if (const qsizetype length = SharedTallyNameOf(sharedName).toUcs4().size();
+        length > SharedTallyNameLimit)
         return refused(QStringLiteral("共享统计名最多 %1 个字符，这个名字有 %2 个。")
                            .arg(SharedTallyNameLimit)
                            .arg(length),

@@ -144,13 +144,13 @@ BEGIN
                 RETURN 'clash';
             END IF;
         END IF;
-        IF least(v_client.a::numeric + p_a, v_client.b::numeric + p_b,
-                 v_client.c::numeric + p_c, v_client.d::numeric + p_d) < 0 THEN
+        IF p_a < -v_client.a OR p_b < -v_client.b OR p_c < -v_client.c OR p_d < -v_client.d
+        THEN
             RETURN 'below_zero';
         END IF;
-        IF greatest(v_client.a::numeric + p_a, v_client.b::numeric + p_b,
-                    v_client.c::numeric + p_c, v_client.d::numeric + p_d)
-           > 9223372036854775807 THEN
+        IF p_a > 9223372036854775807 - v_client.a OR p_b > 9223372036854775807 - v_client.b
+           OR p_c > 9223372036854775807 - v_client.c OR p_d > 9223372036854775807 - v_client.d
+        THEN
             RETURN 'out_of_range';
         END IF;
         UPDATE clients SET a = a + p_a, b = b + p_b, c = c + p_c, d = d + p_d,

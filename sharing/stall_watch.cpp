@@ -1,13 +1,16 @@
 #include "stall_watch.h"
 
-#include <QDateTime>
+#include <chrono>
 
 #include <sys/socket.h>
 
 namespace {
 
+// A monotonic clock: a change of the wall clock neither cuts a call nor spares one.
 qint64 nowMilliseconds() {
-    return QDateTime::currentMSecsSinceEpoch();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 } // namespace

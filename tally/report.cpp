@@ -17,6 +17,10 @@ namespace {
 __extension__ using Wide = __int128;
 __extension__ using UnsignedWide = unsigned __int128;
 
+Wide magnitudeOf(qint64 value) {
+    return value < 0 ? -Wide(value) : Wide(value);
+}
+
 // A count that cannot be read counts as 0 here; the file keeps it as it is.
 qint64 storedCount(const QString &letter) {
     return ParseCountText(
@@ -44,13 +48,9 @@ qint64 TotalOf(const std::array<qint64, 4> &counts) {
 qint64 ShareInTenThousandths(qint64 count, qint64 total) {
     // In 128 bits: a count of a shared tally may be far past what 20,000 times fits in 64.
     // Halves round away from zero, for a negative share as for a positive one.
-    const Wide numerator = Wide(count) * 20000;
-    const Wide denominator = 2 * Wide(total);
-    const bool negative = (numerator < 0) != (denominator < 0) && numerator != 0;
-    const Wide magnitude = ((numerator < 0 ? -numerator : numerator) +
-                            (denominator < 0 ? -denominator : denominator) / 2) /
-                           (denominator < 0 ? -denominator : denominator);
-    return qint64(negative ? -magnitude : magnitude);
+    const Wide whole = magnitudeOf(total);
+    const Wide magnitude = (magnitudeOf(count) * 20000 + whole) / (2 * whole);
+    return qint64((count < 0) != (total < 0) ? -magnitude : magnitude);
 }
 
 QString FormatShare(qint64 count, qint64 total) {

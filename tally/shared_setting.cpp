@@ -52,12 +52,16 @@ bool IsServiceName(const QString &name) {
     });
 }
 
+QString SharedTallyNameOf(const QString &text) {
+    return text.mid(text.indexOf(u'/') + 1);
+}
+
 bool ParseSharedName(const QString &text, QString *service, QString *tally) {
     const qsizetype slash = text.indexOf(u'/');
     if (slash <= 0 || slash == text.size() - 1)
         return false;
     const QString serviceName = text.left(slash);
-    const QString tallyName = text.mid(slash + 1);
+    const QString tallyName = SharedTallyNameOf(text);
     if (!IsServiceName(serviceName))
         return false;
     for (const QChar c : tallyName) {

@@ -44,6 +44,9 @@ bool IsServiceName(const QString &name);
 // The longest name of a shared tally, in characters (code points), as the server allows.
 constexpr qsizetype SharedTallyNameLimit = 200;
 
+// The NAME of "SERVICE/NAME": what follows the first "/" (all of text without one).
+QString SharedTallyNameOf(const QString &text);
+
 // Whether "SERVICE/NAME" names a service and a shared tally: both non-empty, the service of
 // letters, digits, "_", "-" and ".", the name of no control character and at most
 // SharedTallyNameLimit characters. On success *service and *tally are set.
