@@ -47,16 +47,17 @@ struct Client {
     TallyStore store;
     StoreScope scope;
     SharedLink *link = nullptr;
-    qint64 acknowledged = 0;
+    ServerAnswers answers;
     bool connected = false;
     std::optional<SharedTotals> totals;
 
     explicit Client(const QString &tally)
         : store(folder.filePath(QStringLiteral("bench.ini")))
         , scope(store) {
-        ShareTally(QStringLiteral("office"), tally, store.file(), &NewEventId);
+        ShareOutcome outcome;
+        ShareTally(QStringLiteral("office"), tally, store.file(), &NewEventId, &outcome);
         store.setSaveFilter([this](const QByteArray &read, const QByteArray &content) {
-            return WithEventInOutbox(read, content, acknowledged, &NewEventId);
+            return WithEventInOutbox(read, content, answers, &NewEventId);
         });
         QString reason;
         link = LoadSharedLink(&reason);
@@ -64,12 +65,18 @@ struct Client {
             std::fprintf(stderr, "%s\n", qPrintable(reason));
             std::exit(1);
         }
-        link->acknowledged = [this](qint64 sequence) { acknowledged = sequence; };
+        link->acknowledged = [this](const QString &client, qint64 sequence) {
+            answers.acknowledged[client] = sequence;
+        };
         link->stateChanged = [this](const SharedState &state) { connected = state.connected; };
         link->totalsChanged = [this](const SharedTotals &now) { totals = now; };
         const std::optional<SharedSetting> setting = ReadSharedSetting(content());
-        link->start(setting->service, setting->tally, setting->client);
+        link->start(setting->service, setting->tally);
         waitFor([this] { return connected; });
+    }
+
+    qint64 acknowledged() const {
+        return answers.acknowledged.isEmpty() ? 0 : *answers.acknowledged.cbegin();
     }
 
     QByteArray content() {
@@ -85,7 +92,8 @@ struct Client {
         const mRWINI::Batch::Result result = batch.finish();
         const QByteArray saved = result.file.content;
         const qint64 sequence = ReadSharedSetting(saved)->sequence;
-        link->fileSaved(CountsIn(saved), sequence, ReadOutbox(saved));
+        link->fileSaved(
+            SharedFileState{ReadSharedSetting(saved)->client, CountsIn(saved), ReadOutbox(saved)});
         return sequence;
     }
 };
@@ -96,7 +104,7 @@ int runClient(int answers) {
     Client client(QStringLiteral("bench-many"));
     for (int i = 0; i < answers; ++i) {
         const qint64 sequence = client.record(1);
-        if (!waitFor([&] { return client.acknowledged >= sequence; }))
+        if (!waitFor([&] { return client.acknowledged() >= sequence; }))
             return 1;
     }
     client.link->end();
@@ -118,7 +126,7 @@ int main(int argc, char *argv[]) {
         clock.start();
         const qint64 sequence = client.record(1);
         local.push_back(double(clock.nsecsElapsed()) / 1e6);
-        waitFor([&] { return client.acknowledged >= sequence; });
+        waitFor([&] { return client.acknowledged() >= sequence; });
         committed.push_back(double(clock.nsecsElapsed()) / 1e6);
     }
     std::printf("shared tally, typed answer: local durable replace median %.2f ms, 99th "
@@ -131,7 +139,7 @@ int main(int argc, char *argv[]) {
     paste.start();
     const qint64 pasted = client.record(10000);
     const double pasteLocal = double(paste.nsecsElapsed()) / 1e6;
-    waitFor([&] { return client.acknowledged >= pasted; });
+    waitFor([&] { return client.acknowledged() >= pasted; });
     std::printf("shared tally, a paste of 10,000 answers: saved in %.1f ms, committed as one "
                 "transaction %.1f ms after it began\n",
                 pasteLocal, double(paste.nsecsElapsed()) / 1e6);

@@ -2,6 +2,7 @@
 
 #include "file_report.h"
 #include "locked_change.h"
+#include "mRWINI.h"
 #include "result_table.h"
 #include "service_files.h"
 #include "shared_tally.h"
@@ -27,6 +28,16 @@ QString UndefinedServiceMessage(const QString &service) {
         .arg(service, ServiceFiles().join(QStringLiteral(" 或 ")));
 }
 
+QString ShareOutcomeMessage(ShareOutcome outcome, const QString &tally) {
+    return outcome == ShareOutcome::AlreadyShared
+               ? QStringLiteral("已在共享统计 %1 中，未作改动").arg(tally)
+               : QStringLiteral("还有答案等待发送到原来的共享统计：发送后才能加入 %1").arg(tally);
+}
+
+QString WaitingEventsMessage(qint64 waiting) {
+    return QStringLiteral("还有 %1 个答案待发送：连上服务器发送后才能退出共享统计").arg(waiting);
+}
+
 CommandOutput ShareFile(const QString &sharedName, const QString &file) {
     QString service;
     QString tally;
@@ -43,22 +54,64 @@ CommandOutput ShareFile(const QString &sharedName, const QString &file) {
             2);
     if (!ServiceIsDefined(service))
         return refused(UndefinedServiceMessage(service));
+    ShareOutcome outcome = ShareOutcome::Joined;
     const QString why = ChangeTallyFile(file, [&] {
-        return ShareTally(service, tally, QFileInfo(file).absoluteFilePath(), &NewEventId);
+        return ShareTally(service, tally, QFileInfo(file).absoluteFilePath(), &NewEventId,
+                          &outcome);
     });
     if (!why.isEmpty())
         return refused(why);
     CommandOutput output;
+    if (outcome == ShareOutcome::EventsWaiting)
+        return refused(file + QStringLiteral("：") + ShareOutcomeMessage(outcome, tally));
+    if (outcome == ShareOutcome::AlreadyShared) {
+        output.out =
+            (file + QStringLiteral("：") + ShareOutcomeMessage(outcome, tally) + u'\n').toUtf8();
+        return output;
+    }
     output.out = QStringLiteral("%1 已加入共享统计 %2（服务 %3）；打开窗口时发送计数。\n")
                      .arg(file, tally, service)
                      .toUtf8();
     return output;
 }
 
+namespace {
+
+// The server's answers to content's waiting events, sent at once; *error says why not all.
+ServerAnswers sendWaiting(const QByteArray &content, QString *error) {
+    const std::optional<SharedSetting> setting = ReadSharedSetting(content);
+    const QList<OutboxEvent> outbox = ReadOutbox(content);
+    if (!setting || outbox.isEmpty())
+        return {};
+    if (!IsServiceName(setting->service)) {
+        *error = QStringLiteral("服务名“%1”无效").arg(setting->service);
+        return {};
+    }
+    SharedLink *link = LoadSharedLink(error);
+    if (!link)
+        return {};
+    const ServerAnswers answers =
+        link->sendWaiting(setting->service, setting->tally, outbox, error);
+    link->end();
+    return answers;
+}
+
+} // namespace
+
 CommandOutput UnshareFile(const QString &file) {
-    const QString why = ChangeTallyFile(file, &UnshareTally);
+    qint64 waiting = 0;
+    QString sendError;
+    const QString why = ChangeTallyFile(file, [&] {
+        // The server takes the waiting events first, where it can.
+        const ServerAnswers answers =
+            sendWaiting(mRWINI::ReadIniFile().value_or(QByteArray()), &sendError);
+        return UnshareTally(answers, &waiting);
+    });
     if (!why.isEmpty())
         return refused(why);
+    if (waiting > 0)
+        return refused(file + QStringLiteral("：") + WaitingEventsMessage(waiting) +
+                       (sendError.isEmpty() ? QString() : QStringLiteral("（%1）").arg(sendError)));
     CommandOutput output;
     output.out = QStringLiteral("%1 已退出共享统计；服务器上已有的计数保留。\n").arg(file).toUtf8();
     return output;

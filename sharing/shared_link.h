@@ -10,14 +10,26 @@
 #include <array>
 #include <functional>
 
-// What the server holds of one shared tally: every client's counts added up, this client's
-// own counts and last event number, and how many clients (tally files) it has.
+// What the server holds of one shared tally: every client's counts added up, the counts of
+// this file's current client id, how many clients (tally files and their earlier ids) it has,
+// and when this was read (QDateTime::currentMSecsSinceEpoch).
 struct SharedTotals {
     std::array<qint64, 4> all{};
     std::array<qint64, 4> own{};
-    qint64 ownSequence = 0;
     int clients = 0;
-    bool operator==(const SharedTotals &) const = default;
+    qint64 readAt = 0;
+    bool sameCounts(const SharedTotals &other) const {
+        return all == other.all && own == other.own && clients == other.clients;
+    }
+};
+
+// The file as saved, as the link needs it: its current client id, what that id holds on the
+// server once its events are sent (the file's counts less what it carried under earlier ids
+// and what the server refused), and its outbox, whose events may belong to earlier ids too.
+struct SharedFileState {
+    QString client;
+    std::array<qint64, 4> own{};
+    QList<OutboxEvent> outbox;
 };
 
 // Where the link stands: connected, or not connected: why, in the window's words, and what the
@@ -39,22 +51,29 @@ public:
     // Connects to the server named by the libpq service (the service file, ~/.pgpass or a
     // certificate hold the password), makes the schema when it is missing, listens for the
     // tally's changes and keeps its totals; after a failure, again and again until end.
-    virtual void start(const QString &service, const QString &tally, const QString &client) = 0;
-    // The file as saved: its counts, its last event number and its outbox, whose events are
-    // sent in order, each acknowledged once the server has committed it (or had it already).
-    virtual void fileSaved(const std::array<qint64, 4> &counts, qint64 sequence,
-                           const QList<OutboxEvent> &outbox) = 0;
+    virtual void start(const QString &service, const QString &tally) = 0;
+    // The file as saved: its outbox's events are sent in order, each acknowledged once the
+    // server has committed it (or had it already).
+    virtual void fileSaved(const SharedFileState &file) = 0;
 
-    // Called on the window's thread: the events acknowledged up to sequence; the totals
-    // whenever they change (at most every 100 ms); the state whenever it changes; and, after
-    // every event was sent, when the server's counts of this client differ from the file's:
-    // the difference (the file's less the server's), and whether the server is behind this
-    // client's events (restored from an older backup), in which case sending the difference
-    // mends it.
-    std::function<void(qint64 sequence)> acknowledged;
+    // Called on the window's thread:
+    // - acknowledged: the client's events up to sequence are on the server;
+    // - clashed: the server holds another event at event's number of its client (the file was
+    //   restored from a backup or cloned), or the client is another account's; nothing more is
+    //   sent until the file is saved again, with those events under another id;
+    // - refused: the server refused event for good (why, in the window's words); the events
+    //   after it go on;
+    // - totalsChanged: whenever they change (at most every 100 ms), and while the server does
+    //   not answer, as they were last read;
+    // - stateChanged: whenever the state changes;
+    // - differs: after each connection, once every event was sent, when the server's counts of
+    //   the current id differ from what the file says it holds: the file's less the server's.
+    std::function<void(const QString &client, qint64 sequence)> acknowledged;
+    std::function<void(const OutboxEvent &event)> clashed;
+    std::function<void(const OutboxEvent &event, const QString &why)> refused;
     std::function<void(const SharedTotals &totals)> totalsChanged;
     std::function<void(const SharedState &state)> stateChanged;
-    std::function<void(const std::array<qint64, 4> &difference, bool serverBehind)> differs;
+    std::function<void(const std::array<qint64, 4> &difference)> differs;
 
     // The rows of every shared tally whose name starts with prefix, read at once (for the
     // command line): the tally's name and its counts of A to D; empty with *error set when the
@@ -62,9 +81,15 @@ public:
     virtual QList<std::pair<QString, std::array<qint64, 4>>>
     readTallies(const QString &service, const QString &prefix, QString *error) = 0;
 
+    // Sends outbox's events to the shared tally at once, in order, stopping at the first the
+    // server does not take (for the command line): what it took; *error set when the server
+    // cannot be reached or did not take them all.
+    virtual ServerAnswers sendWaiting(const QString &service, const QString &tally,
+                                      const QList<OutboxEvent> &outbox, QString *error) = 0;
+
     // Ends the link's thread, waiting up to two seconds; false when it is stuck.
     virtual bool end() = 0;
 };
 
-#define SharedLink_iid "com.korvel.Zelvora.SharedLink/1"
+#define SharedLink_iid "com.korvel.Zelvora.SharedLink/2"
 Q_DECLARE_INTERFACE(SharedLink, SharedLink_iid)

@@ -1,5 +1,6 @@
 #include "shared_link_plugin.h"
 
+#include "record_event.h"
 #include "shared_worker.h"
 
 #include <QCoreApplication>
@@ -20,10 +21,21 @@ SharedLinkPlugin::SharedLinkPlugin()
     , thread_(worker_, QStringLiteral("sharing")) {
     qRegisterMetaType<SharedTotals>();
     qRegisterMetaType<SharedState>();
-    connect(worker_, &SharedWorker::acknowledged, this, [this](qint64 sequence) {
-        if (acknowledged)
-            acknowledged(sequence);
+    qRegisterMetaType<OutboxEvent>();
+    connect(worker_, &SharedWorker::acknowledged, this,
+            [this](const QString &client, qint64 sequence) {
+                if (acknowledged)
+                    acknowledged(client, sequence);
+            });
+    connect(worker_, &SharedWorker::clashed, this, [this](const OutboxEvent &event) {
+        if (clashed)
+            clashed(event);
     });
+    connect(worker_, &SharedWorker::refused, this,
+            [this](const OutboxEvent &event, const QString &why) {
+                if (refused)
+                    refused(event, why);
+            });
     connect(worker_, &SharedWorker::totalsChanged, this, [this](const SharedTotals &totals) {
         if (totalsChanged)
             totalsChanged(totals);
@@ -32,11 +44,10 @@ SharedLinkPlugin::SharedLinkPlugin()
         if (stateChanged)
             stateChanged(state);
     });
-    connect(worker_, &SharedWorker::differs, this,
-            [this](const std::array<qint64, 4> &difference, bool behind) {
-                if (differs)
-                    differs(difference, behind);
-            });
+    connect(worker_, &SharedWorker::differs, this, [this](const std::array<qint64, 4> &difference) {
+        if (differs)
+            differs(difference);
+    });
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { end(); });
     // From this thread, which a call blocked on a silent network does not hold.
     stallCheck_.setInterval(stallCheckMilliseconds);
@@ -59,25 +70,19 @@ bool SharedLinkPlugin::end() {
     return thread_.end([worker = worker_] { worker->stop(); });
 }
 
-void SharedLinkPlugin::start(const QString &service, const QString &tally, const QString &client) {
+void SharedLinkPlugin::start(const QString &service, const QString &tally) {
     if (!thread_.running())
         return;
     QMetaObject::invokeMethod(
-        worker_,
-        [worker = worker_, service, tally, client] { worker->start(service, tally, client); },
+        worker_, [worker = worker_, service, tally] { worker->start(service, tally); },
         Qt::QueuedConnection);
 }
 
-void SharedLinkPlugin::fileSaved(const std::array<qint64, 4> &counts, qint64 sequence,
-                                 const QList<OutboxEvent> &outbox) {
+void SharedLinkPlugin::fileSaved(const SharedFileState &file) {
     if (!thread_.running())
         return;
     QMetaObject::invokeMethod(
-        worker_,
-        [worker = worker_, counts, sequence, outbox] {
-            worker->fileSaved(counts, sequence, outbox);
-        },
-        Qt::QueuedConnection);
+        worker_, [worker = worker_, file] { worker->fileSaved(file); }, Qt::QueuedConnection);
 }
 
 namespace {
@@ -89,35 +94,66 @@ QString summaryError(const QSqlError &error) {
     return error.databaseText().trimmed().section(u'\n', 0, 0);
 }
 
+// Runs work on a connection of its own to service, made and ended here (for the command
+// line); *error set when it cannot be made.
+void withConnection(const QString &service, QString *error,
+                    const std::function<void(QSqlDatabase &db)> &work) {
+    const QString name = QStringLiteral("zelvora-command");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setConnectOptions(SharedConnectOptions(service));
+        if (db.open())
+            work(db);
+        else
+            *error = summaryError(db.lastError());
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
 } // namespace
 
 QList<std::pair<QString, std::array<qint64, 4>>>
 SharedLinkPlugin::readTallies(const QString &service, const QString &prefix, QString *error) {
     QList<std::pair<QString, std::array<qint64, 4>>> rows;
-    {
-        QSqlDatabase db =
-            QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("zelvora-summary"));
-        db.setConnectOptions(SharedConnectOptions(service));
+    withConnection(service, error, [&](QSqlDatabase &db) {
+        // The sums are numeric on the server: one past the 64-bit range fails its cast instead
+        // of wrapping. An empty prefix (bound as NULL) takes every tally.
         QSqlQuery query(db);
-        if (!db.open()) {
-            *error = summaryError(db.lastError());
-        } else {
-            // The sums are numeric on the server: one past the 64-bit range fails its cast
-            // instead of wrapping. An empty prefix (bound as NULL) takes every tally.
-            query.prepare(QStringLiteral(
-                "SELECT tally, sum(a)::bigint, sum(b)::bigint, sum(c)::bigint, sum(d)::bigint "
-                "FROM zelvora.tally_counts WHERE starts_with(tally, coalesce(?, '')) "
-                "GROUP BY tally ORDER BY tally"));
-            query.addBindValue(prefix);
-            if (!query.exec())
-                *error = summaryError(query.lastError());
-            while (query.next()) {
-                rows.append({query.value(0).toString(),
-                             {query.value(1).toLongLong(), query.value(2).toLongLong(),
-                              query.value(3).toLongLong(), query.value(4).toLongLong()}});
-            }
+        query.prepare(QStringLiteral(
+            "SELECT tally, sum(a)::bigint, sum(b)::bigint, sum(c)::bigint, sum(d)::bigint "
+            "FROM zelvora.tally_counts WHERE starts_with(tally, coalesce(?, '')) "
+            "GROUP BY tally ORDER BY tally"));
+        query.addBindValue(prefix);
+        if (!query.exec())
+            *error = summaryError(query.lastError());
+        while (query.next()) {
+            rows.append({query.value(0).toString(),
+                         {query.value(1).toLongLong(), query.value(2).toLongLong(),
+                          query.value(3).toLongLong(), query.value(4).toLongLong()}});
         }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("zelvora-summary"));
+    });
     return rows;
+}
+
+ServerAnswers SharedLinkPlugin::sendWaiting(const QString &service, const QString &tally,
+                                            const QList<OutboxEvent> &outbox, QString *error) {
+    ServerAnswers answers;
+    withConnection(service, error, [&](QSqlDatabase &db) {
+        for (const OutboxEvent &event : outbox) {
+            QSqlError failure;
+            const std::optional<QString> result = RecordEvent(db, tally, event, &failure);
+            if (!result) {
+                *error = summaryError(failure);
+                return;
+            }
+            if (!IsRecorded(*result)) {
+                *error = QStringLiteral("服务器没有接受第 %1 个事件（%2）")
+                             .arg(event.sequence)
+                             .arg(result->isNull() ? QStringLiteral("NULL") : *result);
+                return;
+            }
+            answers.acknowledged[event.client] = event.sequence;
+        }
+    });
+    return answers;
 }

@@ -21,11 +21,12 @@ public:
     SharedLinkPlugin();
     ~SharedLinkPlugin() override;
 
-    void start(const QString &service, const QString &tally, const QString &client) override;
-    void fileSaved(const std::array<qint64, 4> &counts, qint64 sequence,
-                   const QList<OutboxEvent> &outbox) override;
+    void start(const QString &service, const QString &tally) override;
+    void fileSaved(const SharedFileState &file) override;
     QList<std::pair<QString, std::array<qint64, 4>>>
     readTallies(const QString &service, const QString &prefix, QString *error) override;
+    ServerAnswers sendWaiting(const QString &service, const QString &tally,
+                              const QList<OutboxEvent> &outbox, QString *error) override;
     bool end() override;
 
 private:

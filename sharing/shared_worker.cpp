@@ -1,8 +1,10 @@
 #include "shared_worker.h"
 
+#include "record_event.h"
 #include "shared_schema.h"
 #include "shared_setting.h"
 
+#include <QDateTime>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -48,16 +50,11 @@ const QString missingSchema =
     QStringLiteral("服务器上没有共享统计的表：请管理员运行 shared-tally.sql");
 const QString missingGrant = QStringLiteral("权限不足：请管理员重新运行 shared-tally.sql");
 
-// Why the server refused an event, for each result of record_event that is not a success;
-// empty for a success ("recorded", or "known": the server held the event already).
+// Why the server refused an event, for each result of record_event that is not a success or a
+// clash; empty for a success ("recorded", or "known": the server held the event already).
 QString refusalOf(const QString &result) {
-    if (result == u"recorded" || result == u"known")
+    if (IsRecorded(result))
         return {};
-    if (result == u"clash")
-        return QStringLiteral(
-            "服务器拒收：它已有本机同一编号的另一事件（文件可能从备份恢复或被复制）");
-    if (result == u"foreign")
-        return QStringLiteral("服务器拒收：本机的共享编号属于服务器上的另一个账户");
     if (result == u"other_tally")
         return QStringLiteral("服务器拒收：本机的共享编号属于另一个共享统计");
     if (result == u"below_zero")
@@ -66,7 +63,15 @@ QString refusalOf(const QString &result) {
         return QStringLiteral("服务器拒收：本机的计数将超出范围");
     if (result == u"long_name")
         return QStringLiteral("服务器拒收：共享统计名超过 200 个字符");
-    return QStringLiteral("服务器的回答无法识别（%1）").arg(result);
+    return result.isNull() ? QStringLiteral("服务器没有回答事件的结果")
+                           : QStringLiteral("服务器的回答无法识别（%1）").arg(result);
+}
+
+// Whether the server refused for good: the same event would be refused again, so it is kept
+// apart and the events after it are sent.
+bool isFinalRefusal(const QString &result) {
+    return result == u"other_tally" || result == u"below_zero" || result == u"out_of_range" ||
+           result == u"long_name";
 }
 
 } // namespace
@@ -87,10 +92,9 @@ SharedWorker::~SharedWorker() {
     stop();
 }
 
-void SharedWorker::start(const QString &service, const QString &tally, const QString &client) {
+void SharedWorker::start(const QString &service, const QString &tally) {
     service_ = service;
     tally_ = tally;
-    client_ = client;
     // Made here, on the worker's thread, so their timers run there.
     retry_ = new QTimer(this);
     retry_->setSingleShot(true);
@@ -229,57 +233,67 @@ bool SharedWorker::runSchemaScript(const QString &whenNotAllowed) {
     return true;
 }
 
-void SharedWorker::fileSaved(const std::array<qint64, 4> &counts, qint64 sequence,
-                             const QList<OutboxEvent> &outbox) {
-    localCounts_ = counts;
-    localSequence_ = sequence;
+void SharedWorker::fileSaved(const SharedFileState &file) {
+    // Another current id: its counts are read anew and compared once more.
+    if (file.client != file_.client) {
+        checked_ = false;
+        lastTotals_.reset();
+    }
+    file_ = file;
     known_ = true;
+    clashed_ = false;
     pending_.clear();
-    for (const OutboxEvent &event : outbox) {
-        if (event.sequence > sentThrough_)
+    for (const OutboxEvent &event : file.outbox) {
+        if (event.sequence > sentThrough_.value(event.client, 0))
             pending_ << event;
     }
-    if (connected_)
+    if (connected_) {
         sendPending();
+        if (!lastTotals_)
+            readTotals();
+    }
     reportState();
 }
 
 void SharedWorker::sendPending() {
     const StallWatch::Call call(stallWatch_);
     bool sent = false;
-    while (connected_ && !pending_.isEmpty()) {
+    while (connected_ && !clashed_ && !pending_.isEmpty()) {
         const OutboxEvent event = pending_.first();
-        QSqlQuery query(db_);
-        query.prepare(
-            QStringLiteral("SELECT zelvora.record_event(?::uuid, ?::uuid, ?, ?, ?, ?, ?, ?)"));
-        query.addBindValue(event.id);
-        query.addBindValue(client_);
-        query.addBindValue(tally_);
-        query.addBindValue(event.sequence);
-        for (const qint64 change : event.change)
-            query.addBindValue(change);
+        QSqlError error;
         // A commit whose outcome is unknown (the connection dropped after it was sent) is
         // simply sent again: the server recognises the event by its id.
-        if (!query.exec() || !query.next()) {
-            fail(QStringLiteral("发送未完成"), detailOf(query.lastError()));
+        const std::optional<QString> answer = RecordEvent(db_, tally_, event, &error);
+        if (!answer) {
+            fail(QStringLiteral("发送未完成"), detailOf(error));
             return;
         }
-        // A refused event stays in the outbox; nothing after it is sent before it.
-        const QString result = query.value(0).toString();
-        if (const QString refusal = refusalOf(result); !refusal.isEmpty()) {
+        // Only an explicit answer takes the event out of the outbox: NULL or an unknown word
+        // keeps it there, and nothing after it is sent before it.
+        const QString result = *answer;
+        if (result == u"clash" || result == u"foreign") {
+            clashed_ = true;
+            emit clashed(event);
+            break;
+        }
+        const QString refusal = refusalOf(result);
+        if (!refusal.isEmpty() && !isFinalRefusal(result)) {
             fail(refusal, QStringLiteral("第 %1 个事件：record_event 的结果为 %2")
                               .arg(event.sequence)
-                              .arg(result));
+                              .arg(result.isNull() ? QStringLiteral("NULL") : result));
             return;
         }
         pending_.removeFirst();
-        sentThrough_ = std::max(sentThrough_, event.sequence);
+        sentThrough_[event.client] = std::max(sentThrough_.value(event.client, 0), event.sequence);
         sent = true;
-        emit acknowledged(event.sequence);
+        if (refusal.isEmpty())
+            emit acknowledged(event.client, event.sequence);
+        else
+            emit refused(event, refusal);
     }
     if (sent)
         reportState();
-    if (connected_ && known_ && !checked_)
+    if (connected_ && known_ && !checked_ && pending_.isEmpty())
         readTotals();
 }
 
@@ -299,7 +313,7 @@ void SharedWorker::readTotals() {
         return;
     const StallWatch::Call call(stallWatch_);
     QSqlQuery query(db_);
-    query.prepare(QStringLiteral("SELECT client::text, last_sequence, a, b, c, d FROM "
+    query.prepare(QStringLiteral("SELECT client::text, a, b, c, d FROM "
                                  "zelvora.tally_counts WHERE tally = ?"));
     query.addBindValue(tally_);
     if (!query.exec()) {
@@ -309,11 +323,10 @@ void SharedWorker::readTotals() {
     SharedTotals totals;
     while (query.next()) {
         ++totals.clients;
-        const bool own = QUuid::fromString(query.value(0).toString()) == QUuid::fromString(client_);
-        if (own)
-            totals.ownSequence = query.value(1).toLongLong();
+        const bool own =
+            QUuid::fromString(query.value(0).toString()) == QUuid::fromString(file_.client);
         for (int n = 0; n < 4; ++n) {
-            const qint64 count = query.value(2 + n).toLongLong();
+            const qint64 count = query.value(1 + n).toLongLong();
             // Added up without wrapping: a total past the 64-bit range is said, never shown.
             if (__builtin_add_overflow(totals.all[size_t(n)], count, &totals.all[size_t(n)])) {
                 fail(QStringLiteral("服务器上的总数超出范围"),
@@ -324,8 +337,9 @@ void SharedWorker::readTotals() {
                 totals.own[size_t(n)] = count;
         }
     }
-    if (totals != lastTotals_)
-        emit totalsChanged(totals);
+    // Every read is said, changed or not: the window tells how old the others' counts are.
+    totals.readAt = QDateTime::currentMSecsSinceEpoch();
+    emit totalsChanged(totals);
     lastTotals_ = totals;
     if (pending_.isEmpty() && known_ && !checked_)
         check(totals);
@@ -333,12 +347,12 @@ void SharedWorker::readTotals() {
 
 void SharedWorker::check(const SharedTotals &totals) {
     checked_ = true;
-    if (totals.own == localCounts_)
+    if (totals.own == file_.own)
         return;
     std::array<qint64, 4> difference{};
     for (size_t n = 0; n < 4; ++n)
-        difference[n] = localCounts_[n] - totals.own[n];
-    emit differs(difference, totals.ownSequence < localSequence_);
+        difference[n] = file_.own[n] - totals.own[n];
+    emit differs(difference);
 }
 
 void SharedWorker::reportState() {

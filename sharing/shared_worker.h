@@ -26,9 +26,8 @@ public:
     ~SharedWorker() override;
 
 public slots:
-    void start(const QString &service, const QString &tally, const QString &client);
-    void fileSaved(const std::array<qint64, 4> &counts, qint64 sequence,
-                   const QList<OutboxEvent> &outbox);
+    void start(const QString &service, const QString &tally);
+    void fileSaved(const SharedFileState &file);
     void stop();
 
 public:
@@ -36,10 +35,12 @@ public:
     StallWatch &stallWatch() { return stallWatch_; }
 
 signals:
-    void acknowledged(qint64 sequence);
+    void acknowledged(const QString &client, qint64 sequence);
+    void clashed(const OutboxEvent &event);
+    void refused(const OutboxEvent &event, const QString &why);
     void totalsChanged(const SharedTotals &totals);
     void stateChanged(const SharedState &state);
-    void differs(const std::array<qint64, 4> &difference, bool serverBehind);
+    void differs(const std::array<qint64, 4> &difference);
 
 private:
     void connectNow();
@@ -53,22 +54,23 @@ private:
     bool runSchemaScript(const QString &whenNotAllowed);
     void sendPending();
     void readTotals();
-    // After every event was sent: the server's counts of this client against the file's.
+    // After every event was sent: the server's counts of the current id against the file's.
     void check(const SharedTotals &totals);
     void notified(const QString &name, const QVariant &payload);
     void reportState();
 
     QString service_;
     QString tally_;
-    QString client_;
     QSqlDatabase db_;
     bool connected_ = false;
     QString reason_;
     QString detail_;
+    SharedFileState file_;
     QList<OutboxEvent> pending_;
-    std::array<qint64, 4> localCounts_{};
-    qint64 localSequence_ = 0;
-    qint64 sentThrough_ = 0;
+    // Each client's events sent and answered, up to this number.
+    QHash<QString, qint64> sentThrough_;
+    // A clash stops the sending until the file is saved again, its events under another id.
+    bool clashed_ = false;
     bool known_ = false;
     bool checked_ = false;
     QTimer *retry_ = nullptr;

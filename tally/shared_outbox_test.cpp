@@ -12,6 +12,7 @@ private slots:
     void saveWritesTheEvent_data();
     void saveWritesTheEvent();
     void outboxLinesThatAreNotEventsAreSkipped();
+    void answersOfEarlierClientsAndRefusals();
     void sharedNames_data();
     void sharedNames();
 };
@@ -36,6 +37,13 @@ QByteArray file(const QByteArray &counts, qint64 sequence = 0, const QByteArray 
 
 constexpr const char *id1 = "11111111-1111-4111-8111-111111111111";
 constexpr const char *id2 = "22222222-2222-4222-8222-222222222222";
+constexpr const char *client = "5b1c2b8e-6a3f-4c8e-9a51-0d2f1e3c4b5a";
+constexpr const char *earlier = "99999999-9999-4999-8999-999999999999";
+
+// An outbox line of the file's client.
+QByteArray line(int sequence, const char *id, const QByteArray &change) {
+    return QByteArray::number(sequence) + '=' + id + ',' + change + ',' + client + '\n';
+}
 
 } // namespace
 
@@ -44,16 +52,16 @@ void SharedOutboxTest::saveWritesTheEvent_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<qint64>("acknowledged");
     QTest::addColumn<QByteArray>("saved");
-    const QByteArray one = QByteArray("1=") + id1 + ",1,0,0,0\n";
-    const QByteArray two = QByteArray("2=") + id2 + ",0,2,0,1\n";
+    const QByteArray one = line(1, id1, "1,0,0,0");
+    const QByteArray two = line(2, id2, "0,2,0,1");
     QTest::newRow("an answer: one event with its change")
         << file("0,0,0,0") << file("1,0,0,0") << qint64(0) << file("1,0,0,0", 1, one);
     QTest::newRow("a paste of three: one event")
         << file("1,0,0,0", 1, one) << file("1,2,0,1", 1, one) << qint64(0)
-        << file("1,2,0,1", 2, one + QByteArray("2=") + id2 + ",0,2,0,1\n");
+        << file("1,2,0,1", 2, one + two);
     QTest::newRow("a take back: a negative change")
         << file("1,2,0,1") << file("1,1,0,1") << qint64(0)
-        << file("1,1,0,1", 1, QByteArray("1=") + id1 + ",0,-1,0,0\n");
+        << file("1,1,0,1", 1, line(1, id1, "0,-1,0,0"));
     QTest::newRow("the note alone: the bytes as they are")
         << file("1,0,0,0", 1, one) << file("1,0,0,0", 1, one, "x") << qint64(0)
         << file("1,0,0,0", 1, one, "x");
@@ -61,7 +69,7 @@ void SharedOutboxTest::saveWritesTheEvent_data() {
         << file("1,2,0,1", 2, one + two) << file("1,2,0,1", 2, one + two, "x") << qint64(1)
         << file("1,2,0,1", 2, two, "x");
     QTest::newRow("a base-36 count") << file("Z,0,0,0") << file("10,0,0,0") << qint64(0)
-                                     << file("10,0,0,0", 1, QByteArray("1=") + id1 + ",1,0,0,0\n");
+                                     << file("10,0,0,0", 1, line(1, id1, "1,0,0,0"));
     const QByteArray unshared = "[Statistics]\nA=0\nB=0\nC=0\nD=0\n";
     QTest::newRow("not shared") << unshared << QByteArray("[Statistics]\nA=1\nB=0\nC=0\nD=0\n")
                                 << qint64(0) << QByteArray("[Statistics]\nA=1\nB=0\nC=0\nD=0\n");
@@ -77,17 +85,42 @@ void SharedOutboxTest::saveWritesTheEvent() {
     QStringList ids{QString::fromLatin1(id1), QString::fromLatin1(id2)};
     const qint64 first = ReadSharedSetting(read) ? ReadSharedSetting(read)->sequence : 0;
     const auto newId = [&] { return ids.at(first); };
-    QCOMPARE(WithEventInOutbox(read, content, acknowledged, newId), saved);
+    ServerAnswers answers;
+    answers.acknowledged[QString::fromLatin1(client)] = acknowledged;
+    QCOMPARE(WithEventInOutbox(read, content, answers, newId), saved);
 }
 
 void SharedOutboxTest::outboxLinesThatAreNotEventsAreSkipped() {
-    const QByteArray content = "[Outbox]\n2=" + QByteArray(id2) +
+    // A line of 1.1.21 (five fields) belongs to the file's client; an earlier client's events
+    // go first.
+    const QByteArray content = shared + "[Outbox]\n2=" + QByteArray(id2) +
                                ",0,1,0,0\nx=1\n1=not-an-id,1,0,0,0\n3=" + id1 + ",1,0\n1=" + id1 +
-                               ",1,0,0,-2\n[Other]\n4=" + id1 + ",1,1,1,1\n";
+                               ",1,0,0,-2\n7=" + id1 + ",0,0,1,0," + earlier + "\n5=" + id2 +
+                               ",0,0,1,0,not-a-client\n[Other]\n4=" + id1 + ",1,1,1,1\n";
     const QList<OutboxEvent> events = ReadOutbox(content);
-    QCOMPARE(events.size(), 2);
-    QCOMPARE(events[0], (OutboxEvent{1, QString::fromLatin1(id1), {1, 0, 0, -2}}));
-    QCOMPARE(events[1], (OutboxEvent{2, QString::fromLatin1(id2), {0, 1, 0, 0}}));
+    QCOMPARE(events,
+             (QList<OutboxEvent>{
+                 {7, QString::fromLatin1(id1), {0, 0, 1, 0}, QString::fromLatin1(earlier)},
+                 {1, QString::fromLatin1(id1), {1, 0, 0, -2}, QString::fromLatin1(client)},
+                 {2, QString::fromLatin1(id2), {0, 1, 0, 0}, QString::fromLatin1(client)}}));
+}
+
+void SharedOutboxTest::answersOfEarlierClientsAndRefusals() {
+    // Acknowledged by client: an earlier id's event 1 leaves, the current id's event 1 (not
+    // acknowledged under it) stays; a refused event moves apart with its client.
+    const QByteArray earlierOne = "1=" + QByteArray(id2) + ",0,0,1,0," + earlier + "\n";
+    const QByteArray read = file("1,0,1,0", 1, line(1, id1, "1,0,0,0") + earlierOne);
+    ServerAnswers answers;
+    answers.acknowledged[QString::fromLatin1(earlier)] = 1;
+    QCOMPARE(WithEventInOutbox(read, file("1,0,1,0", 1, line(1, id1, "1,0,0,0") + earlierOne, "x"),
+                               answers, [] { return QString(); }),
+             file("1,0,1,0", 1, line(1, id1, "1,0,0,0"), "x"));
+    answers = {};
+    answers.refused.insert(QString::fromLatin1(id1));
+    QCOMPARE(WithEventInOutbox(read, file("1,0,1,0", 1, line(1, id1, "1,0,0,0") + earlierOne, "x"),
+                               answers, [] { return QString(); }),
+             file("1,0,1,0", 1, earlierOne, "x")
+                 .replace("[Outbox]", "[SharedRefused]\n" + line(1, id1, "1,0,0,0") + "[Outbox]"));
 }
 
 void SharedOutboxTest::sharedNames_data() {

@@ -1,6 +1,9 @@
 #include "shared_tally.h"
 
 #include "mRWINI.h"
+#include "shared_history.h"
+
+#include <limits>
 
 namespace {
 
@@ -14,22 +17,81 @@ StoreStatus rewrite(const std::function<QByteArray(const QByteArray &)> &change)
     return result.outcome == mRWINI::Batch::Outcome::Failed ? result.status : StoreStatus();
 }
 
+// content's current client gone to the history, with the counts it carries; its waiting
+// events stay under it.
+QByteArray withClientInHistory(QByteArrayView content, const SharedSetting &setting) {
+    QList<EarlierClient> history = ReadSharedHistory(content);
+    const QString name = SharedNameOf(setting);
+    history << EarlierClient{setting.client, LedgerOf(content, name).own(), name};
+    return WithSharedHistory(content, history);
+}
+
 } // namespace
 
+qint64 AnswersOf(const QList<OutboxEvent> &events) {
+    qint64 answers = 0;
+    for (const OutboxEvent &event : events) {
+        for (const qint64 change : event.change)
+            answers += std::abs(change);
+    }
+    return answers;
+}
+
+QByteArray SharedContent(QByteArrayView content, const QString &service, const QString &tally,
+                         const QByteArray &place, const std::function<QString()> &newId,
+                         ShareOutcome *outcome) {
+    SharedSetting setting{service, tally, {}, place, 0};
+    QByteArray result = content.toByteArray();
+    if (const std::optional<SharedSetting> was = ReadSharedSetting(content)) {
+        if (SharedNameOf(*was) == SharedNameOf(setting)) {
+            *outcome = ShareOutcome::AlreadyShared;
+            return result;
+        }
+        if (!ReadOutbox(content).isEmpty()) {
+            *outcome = ShareOutcome::EventsWaiting;
+            return result;
+        }
+        result = WithoutSharing(withClientInHistory(content, *was));
+    }
+    *outcome = ShareOutcome::Joined;
+    setting.client = newId();
+    OutboxEvent first{1, {}, {}, setting.client};
+    const std::array<qint64, 4> own = LedgerOf(result, SharedNameOf(setting)).own();
+    for (size_t n = 0; n < 4; ++n)
+        first.change[n] = std::max<qint64>(0, own[n]);
+    QList<OutboxEvent> outbox;
+    if (first.change != std::array<qint64, 4>{}) {
+        first.id = newId();
+        setting.sequence = 1;
+        outbox << first;
+    }
+    return WithOutbox(WithSharedSetting(result, setting), outbox);
+}
+
+QByteArray UnsharedContent(QByteArrayView content, const ServerAnswers &answers, qint64 *waiting) {
+    const std::optional<SharedSetting> setting = ReadSharedSetting(content);
+    QList<OutboxEvent> outbox = ReadOutbox(content);
+    outbox.removeIf([&](const OutboxEvent &event) {
+        return event.sequence <= answers.acknowledged.value(event.client, 0);
+    });
+    *waiting = AnswersOf(outbox);
+    if (*waiting > 0)
+        return content.toByteArray();
+    if (!setting)
+        return WithoutSharing(content);
+    return WithoutSharing(withClientInHistory(content, *setting));
+}
+
 StoreStatus ShareTally(const QString &service, const QString &tally, const QString &absolutePath,
-                       const std::function<QString()> &newId) {
+                       const std::function<QString()> &newId, ShareOutcome *outcome) {
     return rewrite([&](const QByteArray &content) {
-        SharedSetting setting{service, tally, newId(), PlaceOf(absolutePath), 0};
-        QList<OutboxEvent> outbox;
-        if (const std::array<qint64, 4> counts = CountsIn(content);
-            counts != std::array<qint64, 4>{})
-            outbox << OutboxEvent{++setting.sequence, newId(), counts};
-        return WithOutbox(WithSharedSetting(WithoutSharing(content), setting), outbox);
+        return SharedContent(content, service, tally, PlaceOf(absolutePath), newId, outcome);
     });
 }
 
-StoreStatus UnshareTally() {
-    return rewrite([](const QByteArray &content) { return WithoutSharing(content); });
+StoreStatus UnshareTally(const ServerAnswers &answers, qint64 *waiting) {
+    return rewrite(
+        [&](const QByteArray &content) { return UnsharedContent(content, answers, waiting); });
 }
 
 bool RenewClientIfMoved(const QString &absolutePath, const std::function<QString()> &newId,
@@ -45,12 +107,17 @@ bool RenewClientIfMoved(const QString &absolutePath, const std::function<QString
             return WithSharedSetting(content, *setting);
         }
         renewed = true;
-        setting->client = newId();
-        setting->place = PlaceOf(absolutePath);
-        setting->sequence = 0;
-        return WithOutbox(WithSharedSetting(content, *setting), {});
+        return WithNewClient(content, newId(), PlaceOf(absolutePath),
+                             std::numeric_limits<qint64>::max());
     });
     return renewed && status->ok();
+}
+
+StoreStatus MoveClashedEvents(const OutboxEvent &event, const QString &absolutePath,
+                              const std::function<QString()> &newId) {
+    return rewrite([&](const QByteArray &content) {
+        return WithEventsMoved(content, event.client, event.sequence, PlaceOf(absolutePath), newId);
+    });
 }
 
 StoreStatus AddCorrection(const std::array<qint64, 4> &change, const QString &id) {
@@ -59,7 +126,27 @@ StoreStatus AddCorrection(const std::array<qint64, 4> &change, const QString &id
         if (!setting)
             return content;
         QList<OutboxEvent> outbox = ReadOutbox(content);
-        outbox << OutboxEvent{++setting->sequence, id, change};
+        outbox << OutboxEvent{++setting->sequence, id, change, setting->client};
         return WithOutbox(WithSharedSetting(content, *setting), outbox);
+    });
+}
+
+StoreStatus KeepRefusedApart(const OutboxEvent &event) {
+    return rewrite([&](const QByteArray &content) {
+        QList<OutboxEvent> outbox = ReadOutbox(content);
+        if (outbox.removeIf([&](const OutboxEvent &kept) { return kept.id == event.id; }) == 0)
+            return content;
+        return WithOutbox(WithRefused(content, ReadRefused(content) << event), outbox);
+    });
+}
+
+StoreStatus DropAcknowledged(const ServerAnswers &answers) {
+    return rewrite([&](const QByteArray &content) {
+        QList<OutboxEvent> outbox = ReadOutbox(content);
+        if (outbox.removeIf([&](const OutboxEvent &event) {
+                return event.sequence <= answers.acknowledged.value(event.client, 0);
+            }) == 0)
+            return content;
+        return WithOutbox(content, outbox);
     });
 }

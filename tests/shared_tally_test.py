@@ -280,6 +280,7 @@ class SharedTallyTest(DesktopTestCase):
             self.type_into(program, "cd")
             program.label_containing("未连接（服务器无响应）")
             seconds = time.monotonic() - silent
+            program.label_containing("其他统计文件的计数为")
             print(f"a silent network: said on the line after {seconds:.1f} s")
             self.assertLess(seconds, 15)
             self.type_into(program, "a")
@@ -304,23 +305,118 @@ class SharedTallyTest(DesktopTestCase):
         self.type_into(copy, "b")
         self.wait_totals([3, 1, 0, 0])
         self.assertEqual(self.server.clients(TALLY), 2)
+        # The copy's window shows the shared total once, not its copied counts a second time.
+        self.desktop.wait_until(lambda: self.report_counts(copy) == [3, 1, 0, 0],
+                                "the copy's report of the shared total")
         self.close(copy)
 
-    def test_a_server_restored_from_an_older_backup_gets_the_rest_again(self):
-        program = self.open(self.machine("one"))
+    def test_a_file_restored_from_its_backup(self):
+        """Its next events reuse numbers the server holds: they go under a new client id, and
+        the answers typed after the backup stay counted on the server."""
+        path = self.machine("one")
+        program = self.open(path)
+        self.type_into(program, "abcd")
+        self.wait_totals([1, 1, 1, 1])
+        self.close(program)
+        backup = path + ".backup"
+        shutil.copy(path, backup)
+        program = self.open(path)
+        self.type_into(program, "aaaa")
+        self.wait_totals([5, 1, 1, 1])
+        self.close(program)
+        shutil.copy(backup, path)
+        program = self.open(path)
+        program.label_containing("多于文件")
+        self.type_into(program, "bb")
+        self.wait_totals([5, 3, 1, 1])
+        program.label_containing("改用新的共享编号")
+        self.desktop.wait_until(lambda: self.report_counts(program) == [5, 3, 1, 1],
+                                "the report of the shared total")
+        program.label_containing("已同步")
+        self.close(program)
+        self.assertEqual(counts_of(path), [1, 3, 1, 1])
+        # Opened again: nothing more goes.
+        program = self.open(path)
+        program.label_containing("已同步")
+        self.close(program)
+        self.assertEqual(self.server.totals(TALLY), [5, 3, 1, 1])
+
+    def test_sharing_again_and_leaving_and_joining_again(self):
+        path = self.machine("one", [2, 1, 0, 0])
+        folder = os.path.dirname(path)
+        again = self.zelvora(folder, "--share", f"office/{TALLY}", "one.ini")
+        self.assertIn("已在共享统计", again.stdout)
+        # Events wait and the server cannot take them: the file stays, and says how many.
+        self.server.stop()
+        try:
+            left = self.zelvora(folder, "--unshare", "one.ini", check=False)
+        finally:
+            self.server.start()
+        self.assertEqual(left.returncode, 1)
+        self.assertIn("还有 3 个答案待发送", left.stderr)
+        # The server takes them first, then the file leaves.
+        self.zelvora(folder, "--unshare", "one.ini")
+        self.assertEqual(self.server.totals(TALLY), [2, 1, 0, 0])
+        self.zelvora(folder, "--share", f"office/{TALLY}", "one.ini")
+        program = self.open(path)
+        program.label_containing("已同步")
+        self.type_into(program, "c")
+        self.wait_totals([2, 1, 1, 0])
+        self.desktop.wait_until(lambda: self.report_counts(program) == [2, 1, 1, 0],
+                                "the report of the shared total")
+        self.close(program)
+        # Left from the window, the last event sent: back again, nothing twice.
+        self.zelvora(folder, "--unshare", "one.ini")
+        self.zelvora(folder, "--share", f"office/{TALLY}", "one.ini")
+        program = self.open(path)
+        program.label_containing("已同步")
+        self.close(program)
+        self.assertEqual(self.server.totals(TALLY), [2, 1, 1, 0])
+
+    def test_a_server_restored_while_an_event_waits(self):
+        """The server lost answers it had acknowledged; the file's next event is waiting when
+        the window finds the server again: what the server lacks is sent once."""
+        path = self.machine("one")
+        program = self.open(path)
         self.type_into(program, "abcdabcdab")
         self.wait_totals([3, 3, 2, 2])
         backup = os.path.join(self.server.folder, "backup.dump")
         self.server.dump(backup)
-        for _ in range(5):
+        for _ in range(3):
             self.type_into(program, "aaaaaaaaaa")
-        self.wait_totals([53, 3, 2, 2])
+        self.wait_totals([33, 3, 2, 2])
+        self.close(program)
         self.server.restore(backup)
-        # The window reconnects, finds the server behind its events and sends the rest once.
+        self.server.stop()
+        try:
+            program = self.open(path)
+            self.type_into(program, "d")
+            program.label_containing("1 个答案待发送")
+        finally:
+            self.server.start()
+        self.wait_totals([33, 3, 2, 3])
         program.label_containing("可能从旧备份恢复")
-        self.wait_totals([53, 3, 2, 2])
-        self.type_into(program, "d")
-        self.wait_totals([53, 3, 2, 3])
+        program.label_containing("已同步")
+        self.close(program)
+        self.assertEqual(self.server.totals(TALLY), [33, 3, 2, 3])
+
+    def test_a_server_whose_record_event_returns_null(self):
+        """An answer that is not one of the server's words acknowledges nothing."""
+        path = self.machine("one")
+        self.server.sql(
+            "CREATE OR REPLACE FUNCTION zelvora.record_event(p_event uuid, p_client uuid, "
+            "p_tally text, p_sequence bigint, p_a bigint, p_b bigint, p_c bigint, p_d bigint) "
+            "RETURNS text LANGUAGE sql AS 'SELECT NULL::text'")
+        program = self.open(path)
+        self.type_into(program, "abcabc")
+        program.label_containing("服务器没有回答事件的结果")
+        program.label_containing("6 个答案待发送")
+        self.close(program)
+        self.assertEqual(self.server.totals(TALLY), [0, 0, 0, 0])
+        self.server.make_schema()
+        program = self.open(path)
+        self.wait_totals([2, 2, 2, 0])
+        program.label_containing("已同步")
         self.close(program)
 
     def test_a_paste_of_ten_thousand_is_one_event(self):

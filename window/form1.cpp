@@ -381,6 +381,7 @@ void Form1::unloadOnce() {
         return;
     unloaded_ = true;
     controller_.CommitInput();
+    shared_->closing();
     endedCleanly_ = controller_.held().isEmpty();
     if (!controller_.unsavedAnswers().isEmpty())
         std::fprintf(stderr, "%s\n",

@@ -10,9 +10,11 @@
 #include "tally_store.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -33,8 +35,11 @@ SharedView::SharedView(QWidget *window, InputController &controller, const QStri
     , controller_(controller)
     , path_(absolutePath)
     , notify_(std::move(notify))
-    , line_(MakeStatusLine(window, QStringLiteral("SharedLine"), true)) {
+    , line_(MakeStatusLine(window, QStringLiteral("SharedLine"), true))
+    , age_(new QTimer(this)) {
     loadLink = &LoadSharedLink;
+    age_->setInterval(1000);
+    connect(age_, &QTimer::timeout, this, &SharedView::showLine);
     share = new QAction(QStringLiteral("共享统计…"), this);
     unshare = new QAction(QStringLiteral("退出共享统计"), this);
     connect(share, &QAction::triggered, this, &SharedView::shareFile);
@@ -76,9 +81,15 @@ void SharedView::shareFile() {
         return;
     }
     StoreStatus status;
-    controller_.handleAndRefresh([&] { status = ShareTally(service, tally, path_, &NewEventId); });
+    ShareOutcome outcome = ShareOutcome::Joined;
+    controller_.handleAndRefresh(
+        [&] { status = ShareTally(service, tally, path_, &NewEventId, &outcome); });
     if (!status.ok()) {
         notify_(QStringLiteral("无法加入共享统计 %1：%2").arg(tally, DescribeStatus(status)));
+        return;
+    }
+    if (outcome != ShareOutcome::Joined) {
+        notify_(ShareOutcomeMessage(outcome, tally));
         return;
     }
     notify_(QStringLiteral("已加入共享统计 %1（服务 %2）").arg(tally, service));
@@ -87,9 +98,14 @@ void SharedView::shareFile() {
 
 void SharedView::unshareFile() {
     StoreStatus status;
-    controller_.handleAndRefresh([&] { status = UnshareTally(); });
+    qint64 waiting = 0;
+    controller_.handleAndRefresh([&] { status = UnshareTally(answers_, &waiting); });
     if (!status.ok()) {
         notify_(QStringLiteral("无法退出共享统计：%1").arg(DescribeStatus(status)));
+        return;
+    }
+    if (waiting > 0) {
+        notify_(WaitingEventsMessage(waiting));
         return;
     }
     CurrentStore().setSaveFilter({});
@@ -137,7 +153,7 @@ void SharedView::start() {
     const QByteArray content = *lastRead_;
     // Each save puts its event into the outbox, and leaves out what the server acknowledged.
     CurrentStore().setSaveFilter([this](const QByteArray &read, const QByteArray &content) {
-        return WithEventInOutbox(read, content, acknowledged_, &NewEventId);
+        return WithEventInOutbox(read, content, answers_, &NewEventId);
     });
     controller_.countsShown = [this](const std::array<qint64, 4> &file) {
         return shownCounts(file);
@@ -149,25 +165,37 @@ void SharedView::start() {
         fileSaved(content);
         return;
     }
-    link_->acknowledged = [this](qint64 sequence) {
-        acknowledged_ = std::max(acknowledged_, sequence);
+    link_->acknowledged = [this](const QString &client, qint64 sequence) {
+        answers_.acknowledged[client] = std::max(answers_.acknowledged.value(client), sequence);
         showLine();
     };
+    link_->clashed = [this](const OutboxEvent &event) { clashed(event); };
+    link_->refused = [this](const OutboxEvent &event, const QString &why) { refused(event, why); };
     link_->totalsChanged = [this](const SharedTotals &totals) {
+        const bool same = totals_ && totals_->sameCounts(totals);
         totals_ = totals;
-        controller_.refreshLabels();
+        if (!same)
+            controller_.refreshLabels();
         showLine();
     };
     link_->stateChanged = [this](const SharedState &state) {
         state_ = state;
         showLine();
     };
-    link_->differs = [this](const std::array<qint64, 4> &difference, bool behind) {
-        differs(difference, behind);
-    };
+    link_->differs = [this](const std::array<qint64, 4> &difference) { differs(difference); };
     state_ = SharedState{false, QStringLiteral("正在连接"), {}};
-    link_->start(setting->service, setting->tally, setting->client);
+    link_->start(setting->service, setting->tally);
     fileSaved(content);
+}
+
+void SharedView::closing() {
+    const bool acknowledged =
+        std::any_of(outbox_.begin(), outbox_.end(), [&](const OutboxEvent &event) {
+            return event.sequence <= answers_.acknowledged.value(event.client, 0);
+        });
+    if (!link_ || !acknowledged)
+        return;
+    controller_.handleAndRefresh([&] { DropAcknowledged(answers_); });
 }
 
 void SharedView::eventHandled(const mRWINI::Batch::Result &result) {
@@ -182,65 +210,123 @@ void SharedView::fileSaved(const QByteArray &content) {
     const std::optional<SharedSetting> setting = ReadSharedSetting(content);
     if (!setting)
         return;
+    if (setting->client != client_)
+        serverAhead_ = {};
+    client_ = setting->client;
     outbox_ = ReadOutbox(content);
-    fileCounts_ = CountsIn(content);
+    ledger_ = LedgerOf(content, SharedNameOf(*setting));
+    refusedAnswers_ = AnswersOf(ReadRefused(content));
     if (link_)
-        link_->fileSaved(fileCounts_, setting->sequence, outbox_);
+        link_->fileSaved(SharedFileState{client_, ledger_.own(), outbox_});
     showLine();
 }
 
 std::array<qint64, 4> SharedView::shownCounts(const std::array<qint64, 4> &file) const {
     if (!totals_)
         return file;
+    // The server's total holds this file's current id as far as it has its events, and what
+    // the file carried under earlier ids: those are replaced by the file's own counts. (An
+    // earlier id's waiting events are left to the server: a copy's may be there already.)
     std::array<qint64, 4> shown{};
     for (size_t n = 0; n < 4; ++n)
-        shown[n] = totals_->all[n] - totals_->own[n] + file[n];
+        shown[n] =
+            totals_->all[n] - totals_->own[n] - ledger_.carried[n] + file[n] + serverAhead_[n];
     return shown;
 }
 
-void SharedView::differs(const std::array<qint64, 4> &difference, bool serverBehind) {
-    if (!serverBehind) {
-        notify_(QStringLiteral("共享统计 %1 中本机的计数与文件不同（文件多出 %2）；两边都未改动。")
-                    .arg(tally_, countsText(difference)));
-        return;
+QList<OutboxEvent> SharedView::waitingEvents(bool current) const {
+    QList<OutboxEvent> waiting;
+    for (const OutboxEvent &event : outbox_) {
+        if ((event.client == client_) == current &&
+            event.sequence > answers_.acknowledged.value(event.client, 0) &&
+            !answers_.refused.contains(event.id))
+            waiting << event;
     }
-    // The server was restored from an older backup: what it lacks goes again, as an event.
+    return waiting;
+}
+
+void SharedView::differs(const std::array<qint64, 4> &difference) {
+    // What the server lacks of this id goes once, as an event of its own; what it holds beyond
+    // the file is never taken back from it.
+    std::array<qint64, 4> missing{};
+    std::array<qint64, 4> ahead{};
+    for (size_t n = 0; n < 4; ++n) {
+        missing[n] = std::max<qint64>(0, difference[n]);
+        ahead[n] = std::max<qint64>(0, -difference[n]);
+    }
+    if (ahead != std::array<qint64, 4>{}) {
+        serverAhead_ = ahead;
+        controller_.refreshLabels();
+        notify_(QStringLiteral("服务器上本文件的计数多于文件（%1；文件可能从旧备份恢复）："
+                               "文件的计数不变，共享统计保留服务器的计数。")
+                    .arg(countsText(ahead)));
+    }
+    if (missing == std::array<qint64, 4>{})
+        return;
     StoreStatus status;
-    controller_.handleAndRefresh([&] { status = AddCorrection(difference, NewEventId()); });
+    controller_.handleAndRefresh([&] { status = AddCorrection(missing, NewEventId()); });
     notify_(status.ok()
-                ? QStringLiteral("服务器缺少本机的部分答案（可能从旧备份恢复），已重新发送：%1")
-                      .arg(countsText(difference))
-                : QStringLiteral("服务器缺少本机的部分答案，但无法记下待发送的答案：%1")
+                ? QStringLiteral("服务器缺少本文件的部分答案（可能从旧备份恢复），已重新发送：%1")
+                      .arg(countsText(missing))
+                : QStringLiteral("服务器缺少本文件的部分答案，但无法记下待发送的答案：%1")
                       .arg(DescribeStatus(status)));
 }
 
-void SharedView::showLine() {
-    // The answers of the events the server has not acknowledged (a take back counts too).
-    qint64 waiting = 0;
-    for (const OutboxEvent &event : outbox_) {
-        if (event.sequence > acknowledged_) {
-            for (const qint64 change : event.change)
-                waiting += std::abs(change);
-        }
+void SharedView::clashed(const OutboxEvent &event) {
+    StoreStatus status;
+    controller_.handleAndRefresh([&] { status = MoveClashedEvents(event, path_, &NewEventId); });
+    if (!status.ok()) {
+        notify_(QStringLiteral("服务器上已有本文件同一编号的其他答案，但无法改用新的共享编号：%1")
+                    .arg(DescribeStatus(status)));
+        return;
     }
+    notify_(QStringLiteral("服务器上已有本文件同一编号的其他答案（文件可能从备份恢复或被复制）："
+                           "待发送的答案改用新的共享编号发送，不会重复计入。"));
+}
+
+void SharedView::refused(const OutboxEvent &event, const QString &why) {
+    answers_.refused.insert(event.id);
+    StoreStatus status;
+    controller_.handleAndRefresh([&] { status = KeepRefusedApart(event); });
+    notify_(
+        QStringLiteral("%1：%2 个答案只计入本文件，不再发送（%3）")
+            .arg(why)
+            .arg(AnswersOf({event}))
+            .arg(countsText(event.change)) +
+        (status.ok() ? QString() : QStringLiteral("；无法记下：%1").arg(DescribeStatus(status))));
+    showLine();
+}
+
+void SharedView::showLine() {
+    const qint64 waiting = AnswersOf(waitingEvents(true) + waitingEvents(false));
     QString text;
     if (state_.connected && totals_) {
         // The server counts its clients, one a tally file, not machines.
         const bool none = waiting == 0 && totals_->all == std::array<qint64, 4>{} &&
-                          fileCounts_ == std::array<qint64, 4>{};
+                          ledger_.file == std::array<qint64, 4>{};
         text =
             none
                 ? QStringLiteral("共享统计 %1：尚无答案").arg(tally_)
                 : QStringLiteral("共享统计 %1：%2 个统计文件，").arg(tally_).arg(totals_->clients) +
                       (waiting > 0 ? QStringLiteral("%1 个答案待发送").arg(waiting)
                                    : QStringLiteral("已同步"));
+        age_->stop();
     } else {
         text =
             QStringLiteral("共享统计 %1：未连接（%2），%3 个答案待发送")
                 .arg(tally_, state_.reason.isEmpty() ? QStringLiteral("正在连接") : state_.reason)
                 .arg(waiting);
+        if (totals_) {
+            const qint64 seconds = (QDateTime::currentMSecsSinceEpoch() - totals_->readAt) / 1000;
+            text +=
+                QStringLiteral("；其他统计文件的计数为 %1 秒前").arg(std::max<qint64>(0, seconds));
+            if (!age_->isActive())
+                age_->start();
+        }
     }
-    line_->setToolTip(QStringLiteral("本机计数：%1").arg(countsText(fileCounts_)) +
+    if (refusedAnswers_ > 0)
+        text += QStringLiteral("；%1 个答案未被服务器接受").arg(refusedAnswers_);
+    line_->setToolTip(QStringLiteral("本机计数：%1").arg(countsText(ledger_.file)) +
                       (state_.connected || state_.detail.isEmpty()
                            ? QString()
                            : QStringLiteral("\n") + state_.detail));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mRWINI.h"
+#include "shared_history.h"
 #include "shared_link.h"
 
 #include <QObject>
@@ -12,6 +13,7 @@ class InputController;
 class QAction;
 class QLabel;
 class QMenu;
+class QTimer;
 class QWidget;
 
 // The window's side of a shared tally file: loads the sharing plugin when the file is shared
@@ -44,6 +46,9 @@ public:
     // is kept for start.
     void eventHandled(const mRWINI::Batch::Result &result);
 
+    // The window closes: the events the server acknowledged leave the outbox.
+    void closing();
+
     // Where the link comes from: the plugin (LoadSharedLink). Tests replace it.
     std::function<SharedLink *(QString *reason)> loadLink;
 
@@ -56,10 +61,14 @@ private:
     void unshareFile();
     void fileSaved(const QByteArray &content);
     void showLine();
-    void differs(const std::array<qint64, 4> &difference, bool serverBehind);
-    // The counts the report shows: every other machine's, as the server last gave them, and
-    // this file's own, which are never behind.
+    void differs(const std::array<qint64, 4> &difference);
+    void clashed(const OutboxEvent &event);
+    void refused(const OutboxEvent &event, const QString &why);
+    // The counts the report shows: every other file's, as the server last gave them, and this
+    // file's own, which are never behind, each answer once (see the README's 共享统计).
     std::array<qint64, 4> shownCounts(const std::array<qint64, 4> &file) const;
+    // The events not yet answered by the server: the current id's, or the earlier ids'.
+    QList<OutboxEvent> waitingEvents(bool current) const;
 
     InputController &controller_;
     QString path_;
@@ -67,10 +76,17 @@ private:
     QLabel *line_;
     SharedLink *link_ = nullptr;
     QString tally_;
-    qint64 acknowledged_ = 0;
+    ServerAnswers answers_;
     std::optional<SharedTotals> totals_;
     SharedState state_;
+    QString client_;
     QList<OutboxEvent> outbox_;
-    std::array<qint64, 4> fileCounts_{};
+    SharedLedger ledger_;
+    qint64 refusedAnswers_ = 0;
+    // What the server holds of the current id beyond the file's counts (the file was restored
+    // from an older backup): kept in the shared total until the file takes another id.
+    std::array<qint64, 4> serverAhead_{};
+    // Ticks while the server does not answer, so that the line says how old the totals are.
+    QTimer *age_;
     std::optional<QByteArray> lastRead_;
 };

@@ -3,11 +3,13 @@
 #include "form1.h"
 #include "mRWINI.h"
 #include "notice_bar.h"
+#include "shared_history.h"
 #include "shared_outbox.h"
 #include "shared_setting.h"
 #include "shared_tally.h"
 #include "temporary_tally.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,27 +21,25 @@ namespace {
 // A link that writes down what it is given, and reports what the test tells it to.
 class FakeSharedLink : public SharedLink {
 public:
-    void start(const QString &service, const QString &tally, const QString &client) override {
-        started << service << tally << client;
+    void start(const QString &service, const QString &tally) override {
+        started << service << tally;
     }
-    void fileSaved(const std::array<qint64, 4> &counts, qint64 sequence,
-                   const QList<OutboxEvent> &outbox) override {
-        savedCounts = counts;
-        savedSequence = sequence;
-        savedOutbox = outbox;
-    }
+    void fileSaved(const SharedFileState &file) override { saved = file; }
     QList<std::pair<QString, std::array<qint64, 4>>> readTallies(const QString &, const QString &,
                                                                  QString *) override {
+        return {};
+    }
+    ServerAnswers sendWaiting(const QString &, const QString &, const QList<OutboxEvent> &,
+                              QString *) override {
         return {};
     }
     bool end() override { return true; }
 
     QStringList started;
-    std::array<qint64, 4> savedCounts{};
-    qint64 savedSequence = 0;
-    QList<OutboxEvent> savedOutbox;
+    SharedFileState saved;
 };
 
+const QString client = QStringLiteral("5b1c2b8e-6a3f-4c8e-9a51-0d2f1e3c4b5a");
 const QByteArray sharedFile = "[Statistics]\nA=2\nB=0\nC=0\nD=0\n[Memory]\nLastChoices=AA\n"
                               "[Note]\nNote=\n[Shared]\nService=office\nTally=第1题\n"
                               "Client=5b1c2b8e-6a3f-4c8e-9a51-0d2f1e3c4b5a\n";
@@ -59,7 +59,12 @@ private slots:
     void anUnsharedFileLoadsNoLink();
     void eachSaveSendsItsEvent();
     void theReportShowsEveryMachine();
-    void aServerBehindGetsTheRestAgain();
+    void aServerBehindGetsWhatItLacks();
+    void aServerAheadKeepsItsCounts();
+    void aClashMovesTheEventsToANewId();
+    void aRefusedEventIsKeptApart();
+    void stalledTotalsSayTheirAge();
+    void leavingAndJoiningAgainCountsNothingTwice();
     void aCopiedFileIsAMachineOfItsOwn();
     void aFileThroughALinkedFolderIsTheSameFile_data();
     void aFileThroughALinkedFolderIsTheSameFile();
@@ -130,21 +135,21 @@ void SharedViewTest::anUnsharedFileLoadsNoLink() {
 void SharedViewTest::eachSaveSendsItsEvent() {
     tally_->setContent(sharedFile + "Place=" + PlaceOf(tally_->path()) + "\nSequence=0\n");
     auto form = openWindow();
-    QCOMPARE(link_.started,
-             (QStringList{"office", "第1题", "5b1c2b8e-6a3f-4c8e-9a51-0d2f1e3c4b5a"}));
+    QCOMPARE(link_.started, (QStringList{"office", "第1题"}));
     QVERIFY(line(*form).startsWith(QStringLiteral("共享统计 第1题：未连接（正在连接），")));
     type(*form, QStringLiteral("abc\n"));
     QList<OutboxEvent> outbox = ReadOutbox(tally_->content());
     QCOMPARE(outbox.size(), 1);
     QCOMPARE(outbox[0].sequence, 1);
     QCOMPARE(outbox[0].change, (std::array<qint64, 4>{1, 1, 1, 0}));
-    QCOMPARE(link_.savedOutbox, outbox);
-    QCOMPARE(link_.savedCounts, (std::array<qint64, 4>{3, 1, 1, 0}));
+    QCOMPARE(link_.saved.outbox, outbox);
+    QCOMPARE(link_.saved.client, client);
+    QCOMPARE(link_.saved.own, (std::array<qint64, 4>{3, 1, 1, 0}));
     QVERIFY(line(*form).endsWith(QStringLiteral("3 个答案待发送")));
     // Acknowledged: the line says so, and the event leaves the outbox at the next save.
-    link_.acknowledged(1);
+    link_.acknowledged(client, 1);
     link_.stateChanged(SharedState{true, {}, {}});
-    link_.totalsChanged(SharedTotals{{3, 1, 1, 0}, {3, 1, 1, 0}, 1, 1});
+    link_.totalsChanged(SharedTotals{{3, 1, 1, 0}, {3, 1, 1, 0}, 1, 0});
     QCOMPARE(line(*form), QStringLiteral("共享统计 第1题：1 个统计文件，已同步"));
     // A take back is an event of its own.
     QTest::keyClick(form.get(), Qt::Key_Z, Qt::ControlModifier);
@@ -161,7 +166,7 @@ void SharedViewTest::theReportShowsEveryMachine() {
     link_.stateChanged(SharedState{true, {}, {}});
     // The server has this machine's 2 and another's 5 B; this machine then types one more A,
     // which the report shows before the server has it.
-    link_.totalsChanged(SharedTotals{{2, 5, 0, 0}, {2, 0, 0, 0}, 0, 2});
+    link_.totalsChanged(SharedTotals{{2, 5, 0, 0}, {2, 0, 0, 0}, 2, 0});
     QVERIFY2(report(*form).contains(QStringLiteral("A=2, 28.57%")), qPrintable(report(*form)));
     type(*form, QStringLiteral("a\n"));
     QVERIFY2(report(*form).contains(QStringLiteral("A=3, 37.50%")), qPrintable(report(*form)));
@@ -169,21 +174,128 @@ void SharedViewTest::theReportShowsEveryMachine() {
     QVERIFY(line(*form).startsWith(QStringLiteral("共享统计 第1题：2 个统计文件，")));
 }
 
-void SharedViewTest::aServerBehindGetsTheRestAgain() {
+void SharedViewTest::aServerBehindGetsWhatItLacks() {
     tally_->setContent(sharedFile + "Place=" + PlaceOf(tally_->path()) + "\nSequence=9\n");
     auto form = openWindow();
-    link_.differs({2, 0, 0, 0}, true);
+    link_.differs({2, 0, 0, 0});
     const QList<OutboxEvent> outbox = ReadOutbox(tally_->content());
     QCOMPARE(outbox.size(), 1);
     QCOMPARE(outbox[0].sequence, 10);
     QCOMPARE(outbox[0].change, (std::array<qint64, 4>{2, 0, 0, 0}));
     QVERIFY(tally_->content().startsWith("[Statistics]\nA=2\n"));
     QVERIFY(form->findChild<NoticeBar *>()->text().contains(QStringLiteral("可能从旧备份恢复")));
-    // Differing otherwise: said, and nothing changes on either side.
+}
+
+// The file restored from an older backup: the server holds more of its id than the file. No
+// negative event is sent; the shared total keeps the server's count, the file its own.
+void SharedViewTest::aServerAheadKeepsItsCounts() {
+    tally_->setContent(sharedFile + "Place=" + PlaceOf(tally_->path()) + "\nSequence=3\n");
+    auto form = openWindow();
+    link_.stateChanged(SharedState{true, {}, {}});
+    link_.totalsChanged(SharedTotals{{7, 1, 0, 0}, {5, 1, 0, 0}, 1, 0});
     const QByteArray before = tally_->content();
-    link_.differs({0, 1, 0, 0}, false);
+    link_.differs({-3, -1, 0, 0});
     QCOMPARE(tally_->content(), before);
-    QVERIFY(form->findChild<NoticeBar *>()->text().contains(QStringLiteral("两边都未改动")));
+    QVERIFY(form->findChild<NoticeBar *>()->text().contains(QStringLiteral("多于文件")));
+    QVERIFY2(report(*form).contains(QStringLiteral("A=7,")), qPrintable(report(*form)));
+    QVERIFY(report(*form).contains(QStringLiteral("B=1,")));
+}
+
+// The server holds other events at the file's numbers (restored from its backup, or cloned):
+// the events from the clash on go under a new id, the old one keeps what it carried.
+void SharedViewTest::aClashMovesTheEventsToANewId() {
+    tally_->setContent(sharedFile + "Place=" + PlaceOf(tally_->path()) + "\nSequence=6\n");
+    auto form = openWindow();
+    type(*form, QStringLiteral("b\n"));
+    type(*form, QStringLiteral("c\n"));
+    const QList<OutboxEvent> sent = ReadOutbox(tally_->content());
+    QCOMPARE(sent.size(), 2);
+    link_.acknowledged(client, 7);
+    link_.clashed(sent[1]);
+    const std::optional<SharedSetting> setting = ReadSharedSetting(tally_->content());
+    QVERIFY(setting && setting->client != client);
+    QCOMPARE(ReadSharedHistory(tally_->content()),
+             (QList<EarlierClient>{{client, {2, 1, 0, 0}, QStringLiteral("office/第1题")}}));
+    QCOMPARE(link_.saved.client, setting->client);
+    QCOMPARE(link_.saved.own, (std::array<qint64, 4>{0, 0, 1, 0}));
+    // The acknowledged event leaves at the next save; the clashed one is the new id's first.
+    const QList<OutboxEvent> outbox = ReadOutbox(tally_->content());
+    QCOMPARE(outbox.size(), 2);
+    QCOMPARE(outbox[0], sent[0]);
+    QCOMPARE(outbox[1].client, setting->client);
+    QCOMPARE(outbox[1].sequence, 1);
+    QCOMPARE(outbox[1].id, sent[1].id);
+    QVERIFY(tally_->content().startsWith("[Statistics]\nA=2\nB=1\nC=1\n"));
+    // Each answer once: the server's 3 A and 1 B of the old id (one A from before the
+    // restore), the file's C that waits.
+    link_.stateChanged(SharedState{true, {}, {}});
+    link_.totalsChanged(SharedTotals{{3, 1, 0, 0}, {0, 0, 0, 0}, 1, 0});
+    QVERIFY2(report(*form).contains(QStringLiteral("A=3,")), qPrintable(report(*form)));
+    QVERIFY(report(*form).contains(QStringLiteral("C=1,")));
+}
+
+// Refused for good (a take back below the server's count): kept apart and said; the file's
+// counts stay; the next events go on.
+void SharedViewTest::aRefusedEventIsKeptApart() {
+    tally_->setContent(sharedFile + "Place=" + PlaceOf(tally_->path()) + "\nSequence=0\n");
+    auto form = openWindow();
+    type(*form, QStringLiteral("d\n"));
+    const OutboxEvent event = ReadOutbox(tally_->content()).value(0);
+    link_.refused(event, QStringLiteral("服务器拒收：本机的计数不能小于 0"));
+    QCOMPARE(ReadRefused(tally_->content()), QList<OutboxEvent>{event});
+    QVERIFY(ReadOutbox(tally_->content()).isEmpty());
+    QVERIFY(tally_->content().contains("D=1"));
+    QVERIFY2(line(*form).endsWith(QStringLiteral("；1 个答案未被服务器接受")),
+             qPrintable(line(*form)));
+    QVERIFY(form->findChild<NoticeBar *>()->text().contains(QStringLiteral("只计入本文件")));
+    QCOMPARE(link_.saved.own, (std::array<qint64, 4>{2, 0, 0, 0}));
+}
+
+// The server no longer answers: the line says so, and how old the others' counts are.
+void SharedViewTest::stalledTotalsSayTheirAge() {
+    tally_->setContent(sharedFile + "Place=" + PlaceOf(tally_->path()) + "\nSequence=0\n");
+    auto form = openWindow();
+    link_.stateChanged(SharedState{true, {}, {}});
+    link_.totalsChanged(
+        SharedTotals{{2, 5, 0, 0}, {2, 0, 0, 0}, 2, QDateTime::currentMSecsSinceEpoch() - 12'000});
+    link_.stateChanged(SharedState{false, QStringLiteral("服务器无响应"), {}});
+    QVERIFY2(line(*form).endsWith(QStringLiteral("；其他统计文件的计数为 12 秒前")),
+             qPrintable(line(*form)));
+    QTRY_VERIFY_WITH_TIMEOUT(line(*form).endsWith(QStringLiteral("13 秒前")), 3000);
+    QVERIFY(report(*form).contains(QStringLiteral("B=5,")));
+}
+
+// Leaving waits for the waiting events; leaving and joining the same tally again counts the
+// file's answers once.
+void SharedViewTest::leavingAndJoiningAgainCountsNothingTwice() {
+    tally_->setContent(sharedFile + "Place=" + PlaceOf(tally_->path()) + "\nSequence=0\n");
+    auto form = openWindow();
+    type(*form, QStringLiteral("a\n"));
+    form->findChild<SharedView *>()->unshare->trigger();
+    QVERIFY(form->findChild<NoticeBar *>()->text().contains(QStringLiteral("1 个答案待发送")));
+    QVERIFY(ReadSharedSetting(tally_->content()));
+    link_.acknowledged(client, 1);
+    form->findChild<SharedView *>()->unshare->trigger();
+    QVERIFY(!ReadSharedSetting(tally_->content()));
+    QVERIFY(!tally_->content().contains("[Outbox]"));
+    QCOMPARE(ReadSharedHistory(tally_->content()),
+             (QList<EarlierClient>{{client, {3, 0, 0, 0}, QStringLiteral("office/第1题")}}));
+    form.reset();
+    QTemporaryDir services;
+    QFile serviceFile(services.filePath(QStringLiteral("pg_service.conf")));
+    QVERIFY(serviceFile.open(QIODevice::WriteOnly));
+    serviceFile.write("[office]\nhost=localhost\n");
+    serviceFile.close();
+    qputenv("PGSERVICEFILE", serviceFile.fileName().toLocal8Bit());
+    form = openWindow();
+    SharedView *view = form->findChild<SharedView *>();
+    view->chooseSharedName = [] { return std::optional<QString>(QStringLiteral("office/第1题")); };
+    view->share->trigger();
+    const std::optional<SharedSetting> setting = ReadSharedSetting(tally_->content());
+    QVERIFY(setting && setting->client != client);
+    QVERIFY(ReadOutbox(tally_->content()).isEmpty());
+    QCOMPARE(link_.saved.own, (std::array<qint64, 4>{}));
+    qunsetenv("PGSERVICEFILE");
 }
 
 void SharedViewTest::aCopiedFileIsAMachineOfItsOwn() {
@@ -192,15 +304,27 @@ void SharedViewTest::aCopiedFileIsAMachineOfItsOwn() {
     auto form = openWindow();
     const std::optional<SharedSetting> setting = ReadSharedSetting(tally_->content());
     QVERIFY(setting);
-    QVERIFY(setting->client != QStringLiteral("5b1c2b8e-6a3f-4c8e-9a51-0d2f1e3c4b5a"));
+    QVERIFY(setting->client != client);
     QCOMPARE(setting->place, PlaceOf(tally_->path()));
     QCOMPARE(setting->sequence, 0);
-    // The old client's events are not sent under the new one, and the counts stay as they are.
-    QVERIFY(ReadOutbox(tally_->content()).isEmpty());
-    QVERIFY(link_.savedOutbox.isEmpty());
-    QCOMPARE(link_.started.value(2), setting->client);
+    // The old id's waiting event goes under it (the server knows it when the original sent it);
+    // the old id keeps the counts the file carried under it.
+    const QList<OutboxEvent> outbox = ReadOutbox(tally_->content());
+    QCOMPARE(outbox.size(), 1);
+    QCOMPARE(outbox[0].client, client);
+    QCOMPARE(link_.saved.outbox, outbox);
+    QCOMPARE(link_.saved.client, setting->client);
+    QCOMPARE(link_.saved.own, (std::array<qint64, 4>{}));
+    QCOMPARE(ReadSharedHistory(tally_->content()),
+             (QList<EarlierClient>{{client, {2, 0, 0, 0}, QStringLiteral("office/第1题")}}));
     QVERIFY(tally_->content().startsWith("[Statistics]\nA=2\n"));
     QVERIFY(form->findChild<NoticeBar *>()->text().contains(QStringLiteral("复制来的")));
+    // The shared total once: the original's 5 A (the 2 copied among them) and the copy's B.
+    link_.stateChanged(SharedState{true, {}, {}});
+    link_.totalsChanged(SharedTotals{{5, 0, 0, 0}, {0, 0, 0, 0}, 1, 0});
+    type(*form, QStringLiteral("b\n"));
+    QVERIFY2(report(*form).contains(QStringLiteral("A=5,")), qPrintable(report(*form)));
+    QVERIFY(report(*form).contains(QStringLiteral("B=1,")));
 }
 
 // A file reached through a linked folder keeps its client id and its waiting events, whether
@@ -246,8 +370,8 @@ void SharedViewTest::beforeTheFirstAnswerTheLineSaysSo() {
     link_.totalsChanged(SharedTotals{{}, {}, 0, 0});
     QCOMPARE(line(*form), QStringLiteral("共享统计 第1题：尚无答案"));
     type(*form, QStringLiteral("a\n"));
-    link_.acknowledged(1);
-    link_.totalsChanged(SharedTotals{{1, 0, 0, 0}, {1, 0, 0, 0}, 1, 1});
+    link_.acknowledged(client, 1);
+    link_.totalsChanged(SharedTotals{{1, 0, 0, 0}, {1, 0, 0, 0}, 1, 0});
     QCOMPARE(line(*form), QStringLiteral("共享统计 第1题：1 个统计文件，已同步"));
 }
 
