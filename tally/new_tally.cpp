@@ -2,6 +2,7 @@
 
 #include "file_replace.h"
 #include "mRWINI.h"
+#include "shared_tally.h"
 #include "system_calls.h"
 
 #include <QDir>
@@ -84,13 +85,16 @@ std::shared_ptr<const NewTallyResult> StartNewTally(const QString &tallyPath,
             return StoreStatus();
         }
         const QString archive = ArchivePath(tallyPath, now);
-        const ReplaceResult archived = ReplaceFileContent(archive, *content, options);
+        const ReplaceResult archived =
+            ReplaceFileContent(archive, ArchivedContent(*content), options);
         if (!archived.replaced()) {
             result->status = archived.status;
             return StoreStatus();
         }
         result->archives << archive;
-        mRWINI::WriteIniFile(FirstRunContent());
+        // Shared, the new tally stays in its shared tally; no writer of it bypasses the outbox.
+        mRWINI::WriteIniFile(
+            NewTallyContent(*content, FirstRunContent(), PlaceOf(tallyPath), &NewEventId));
         return StoreStatus();
     });
     return result;

@@ -46,7 +46,8 @@ struct NewTallyResult {
 // the batch that holds it finds that another program changed the file meanwhile, the change is made
 // again: that content is archived too, under the next free name, before the reset, so no change of
 // another program is overwritten unarchived. When an archive cannot be written (or the tally
-// file read), nothing is reset and the reason is given.
+// file read), nothing is reset and the reason is given. A shared file's archive and new tally
+// are as ArchivedContent and NewTallyContent make them.
 //
 // The result is read once the batch that holds the call has closed; whether the reset was
 // saved is that batch's outcome.

@@ -2,6 +2,7 @@
 
 #include "mRWINI.h"
 #include "run_as_nobody.h"
+#include "shared_history.h"
 #include "temporary_tally.h"
 
 #include <QDir>
@@ -25,6 +26,7 @@ private slots:
     void archiveNames_data();
     void archiveNames();
     void archivesThenResets();
+    void aSharedFileStaysSharedAndItsArchiveDoesNot();
     void archiveKeepsTheTallysMode();
     void changeBeforeTheResetIsArchivedToo();
     void resetOfAReadOnlyFileFails();
@@ -93,6 +95,42 @@ void NewTallyTest::archivesThenResets() {
              QStringList{tally.folder() + QStringLiteral("/归档/Sum-20261222-093000.ini")});
     QCOMPARE(FileContent(result.archives[0]), old);
     QCOMPARE(tally.content(), FirstRunContent());
+}
+
+// The new tally is a client of its own in the same shared tally and takes the waiting events
+// along, to be sent first under their id; the archive joins nothing, and shared again to that
+// tally it would count nothing twice.
+void NewTallyTest::aSharedFileStaysSharedAndItsArchiveDoesNot() {
+    TemporaryTally tally;
+    const QByteArray client = "5b1c2b8e-6a3f-4c8e-9a51-0d2f1e3c4b5a";
+    const QByteArray waiting = "4=11111111-1111-4111-8111-111111111111,1,0,0,0," + client + "\n";
+    tally.setContent("[Statistics]\nA=5\nB=2\nC=0\nD=0\n[Shared]\nService=office\nTally=第1题\n"
+                     "Client=" +
+                     client + "\nPlace=here\nSequence=4\n[Outbox]\n" + waiting);
+    const NewTallyResult result = *StartNewTally(tally.path(), morning);
+    QCOMPARE(result.archives.size(), 1);
+    const QByteArray archive = FileContent(result.archives[0]);
+    QVERIFY(!ReadSharedSetting(archive));
+    QVERIFY(!archive.contains("[Outbox]"));
+    QCOMPARE(ReadSharedHistory(archive),
+             (QList<EarlierClient>{
+                 {QString::fromLatin1(client), {5, 2, 0, 0}, QStringLiteral("office/第1题")}}));
+    QVERIFY(archive.startsWith("[Statistics]\nA=5\nB=2\n"));
+    const QByteArray fresh = tally.content();
+    const std::optional<SharedSetting> setting = ReadSharedSetting(fresh);
+    QVERIFY(setting);
+    QVERIFY(setting->client != QString::fromLatin1(client));
+    QCOMPARE(setting->tally, QStringLiteral("第1题"));
+    QCOMPARE(setting->sequence, 0);
+    QCOMPARE(setting->place, PlaceOf(tally.path()));
+    QCOMPARE(CountsIn(fresh), (std::array<qint64, 4>{}));
+    QVERIFY(ReadSharedHistory(fresh).isEmpty());
+    QCOMPARE(ReadOutbox(fresh),
+             (QList<OutboxEvent>{{4,
+                                  QStringLiteral("11111111-1111-4111-8111-111111111111"),
+                                  {1, 0, 0, 0},
+                                  QString::fromLatin1(client)}}));
+    QVERIFY(fresh.startsWith(FirstRunContent()));
 }
 
 // The archive is as private as the tally, whatever the umask.

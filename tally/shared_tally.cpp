@@ -150,3 +150,19 @@ StoreStatus DropAcknowledged(const ServerAnswers &answers) {
         return WithOutbox(content, outbox);
     });
 }
+
+QByteArray ArchivedContent(QByteArrayView content) {
+    const std::optional<SharedSetting> setting = ReadSharedSetting(content);
+    return setting ? WithoutSharing(withClientInHistory(content, *setting)) : content.toByteArray();
+}
+
+QByteArray NewTallyContent(QByteArrayView content, const QByteArray &fresh, const QByteArray &place,
+                           const std::function<QString()> &newId) {
+    std::optional<SharedSetting> setting = ReadSharedSetting(content);
+    if (!setting)
+        return fresh;
+    setting->client = newId();
+    setting->place = place;
+    setting->sequence = 0;
+    return WithOutbox(WithSharedSetting(fresh, *setting), ReadOutbox(content));
+}

@@ -62,6 +62,18 @@ StoreStatus AddCorrection(const std::array<qint64, 4> &change, const QString &id
 // nothing.
 StoreStatus DropAcknowledged(const ServerAnswers &answers);
 
+// What the archive of a tally file keeps when it starts anew: a shared file without "Shared"
+// and "Outbox", its client id in the history (what it counted stays on the server, and the
+// archive shared again to that tally counts nothing twice); any other file as it is.
+QByteArray ArchivedContent(QByteArrayView content);
+
+// The new tally after content: fresh, and when content is shared, still in its shared tally
+// as a client of its own made at place (starting at 0, with no earlier ids), whose outbox
+// takes content's waiting events under their own ids, so that they are sent first and none is
+// lost.
+QByteArray NewTallyContent(QByteArrayView content, const QByteArray &fresh, const QByteArray &place,
+                           const std::function<QString()> &newId);
+
 // Moves event from the outbox to the events the server refused for good: it stays counted in
 // the file and is never sent again.
 StoreStatus KeepRefusedApart(const OutboxEvent &event);

@@ -2,6 +2,7 @@
 their own) joined to one shared tally on a throw-away PostgreSQL server, typed with xdotool,
 with the server's faults made on purpose; at the end every answer is counted exactly once."""
 
+import glob
 import os
 import shutil
 import subprocess
@@ -372,6 +373,54 @@ class SharedTallyTest(DesktopTestCase):
         program.label_containing("已同步")
         self.close(program)
         self.assertEqual(self.server.totals(TALLY), [2, 1, 1, 0])
+
+    def new_tally(self, program, path):
+        self.desktop.activate(program.window)
+        self.desktop.key("ctrl+n")
+        question = program.label_containing("新建后仍计入").name
+        program.press(program.accessible("push button", "开始新的统计"))
+        self.desktop.wait_until(lambda: counts_of(path) == [0, 0, 0, 0], "the new tally")
+        return question
+
+    def test_a_new_tally_of_a_shared_file_online_and_offline(self):
+        """The archive joins nothing; the new tally stays in the shared tally as a file of its
+        own, and the answers that waited go with it, sent first."""
+        other = self.open(self.machine("two", [0, 0, 4, 0]))
+        path = self.machine("one")
+        program = self.open(path)
+        self.type_into(program, "aab")
+        self.wait_totals([2, 1, 4, 0])
+        self.desktop.wait_until(lambda: self.report_counts(program) == [2, 1, 4, 0],
+                                "the report of the shared total")
+        self.assertIn("本文件 3 个答案；共享统计共 7 个，新建后仍计入", self.new_tally(program, path))
+        self.type_into(program, "d")
+        self.wait_totals([2, 1, 4, 1])
+        self.desktop.wait_until(lambda: self.report_counts(program) == [2, 1, 4, 1],
+                                "the report after the new tally")
+        self.server.stop()
+        try:
+            self.type_into(program, "cc")
+            program.label_containing("2 个答案待发送")
+            self.new_tally(program, path)
+            self.type_into(program, "a")
+            program.label_containing("3 个答案待发送")
+        finally:
+            self.server.start()
+        self.wait_totals([3, 1, 6, 1])
+        program.label_containing("已同步")
+        for window in (program, other):
+            self.desktop.wait_until(lambda: self.report_counts(window) == [3, 1, 6, 1],
+                                    "every window's report")
+        self.close(program)
+        self.close(other)
+        archives = glob.glob(os.path.join(os.path.dirname(path), "归档", "one-*.ini"))
+        self.assertEqual(len(archives), 2)
+        for archive in archives:
+            with open(archive, encoding="utf-8") as text:
+                content = text.read()
+            self.assertNotIn("[Shared]", content)
+            self.assertNotIn("[Outbox]", content)
+        self.assertEqual(self.server.totals(TALLY), [3, 1, 6, 1])
 
     def test_a_server_restored_while_an_event_waits(self):
         """The server lost answers it had acknowledged; the file's next event is waiting when

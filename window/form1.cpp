@@ -239,6 +239,7 @@ void Form1::connectTools() {
                              QFileInfo(mRWINI::IniPath(QStringLiteral("Sum"))).absoluteFilePath(),
                              [this](const QString &text) { addNotice(text); });
     connect(shared_, &SharedView::shownChanged, this, &Form1::showNotice);
+    tools_->sharedFileAnswers = [this] { return shared_->fileAnswers(); };
     verify_ = new VerifyEntry(this, controller_, *headsDown_,
                               [this](const QString &text) { addNotice(text); });
     connect(verify_, &VerifyEntry::shownChanged, this, &Form1::showNotice);

@@ -283,10 +283,17 @@ void OperatorTools::startNewTally() {
     controller_.CommitInput();
     const QDateTime now = QDateTime::currentDateTime();
     const QString key = last_.analysis ? last_.analysis->key : QString();
+    // A shared file's box says both numbers: the archived answers stay in the shared total.
+    const std::optional<qint64> own = sharedFileAnswers ? sharedFileAnswers() : std::nullopt;
+    const QString answers =
+        own ? QStringLiteral("本文件 %1 个答案；共享统计共 %2 个，新建后仍计入。本文件")
+                  .arg(*own)
+                  .arg(TotalOf(last_.counts))
+            : QStringLiteral("当前统计共 %1 个答案，").arg(TotalOf(last_.counts));
     const QString question =
-        QStringLiteral("开始新的统计吗？\n\n当前统计共 %1 个答案，将存档到“归档”文件夹：\n%2\n\n"
+        QStringLiteral("开始新的统计吗？\n\n%1将存档到“归档”文件夹：\n%2\n\n"
                        "然后计数清零，最后输入和备注清空%3。")
-            .arg(TotalOf(last_.counts))
+            .arg(answers)
             .arg(QDir::toNativeSeparators(ArchivePath(tallyPath_, now)))
             .arg(key.isEmpty() ? QString() : QStringLiteral("，正确答案（%1）也将清除").arg(key));
     if (!confirm(question))

@@ -79,6 +79,9 @@ public:
     // What 重试保存 (Ctrl+R) does while nothing is held: offers the answers of earlier runs
     // left for later.
     std::function<void()> offerRecovered;
+    // For a shared file, its own answers (the report shows the shared tally's); nothing, or
+    // unset, for a file not shared.
+    std::function<std::optional<qint64>()> sharedFileAnswers;
 
 signals:
     // A new tally emptied the stored note; the note box follows.

@@ -188,6 +188,15 @@ void SharedView::start() {
     fileSaved(content);
 }
 
+std::optional<qint64> SharedView::fileAnswers() const {
+    if (tally_.isEmpty())
+        return std::nullopt;
+    qint64 answers = 0;
+    for (const qint64 count : ledger_.file)
+        answers += count;
+    return answers;
+}
+
 void SharedView::closing() {
     const bool acknowledged =
         std::any_of(outbox_.begin(), outbox_.end(), [&](const OutboxEvent &event) {

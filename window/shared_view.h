@@ -46,6 +46,9 @@ public:
     // is kept for start.
     void eventHandled(const mRWINI::Batch::Result &result);
 
+    // The file's own answers while it is shared (the report shows the shared tally's).
+    std::optional<qint64> fileAnswers() const;
+
     // The window closes: the events the server acknowledged leave the outbox.
     void closing();
 
