@@ -2,9 +2,12 @@
 // handling in one write batch, AddSum, the report refresh), against the floor the disk
 // allows: the same file reads and the one atomic replace done with plain system calls and
 // the same flushes. Also what pasted blocks of 10,000 and 1,000,000 answers cost, in time
-// and in memory.
+// and in memory; and a typed answer of a shared file whose outbox holds 50,000 waiting events,
+// against the same file with none plus what writing those bytes costs.
 
 #include "fake_input_window.h"
+#include "shared_outbox.h"
+#include "shared_setting.h"
 #include "temporary_tally.h"
 
 #include <benchmark/benchmark.h>
@@ -81,6 +84,58 @@ void FloorOfOneAnswer(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations());
 }
 
+// A shared tally file of client with waiting events in its outbox.
+QByteArray sharedFile(const QString &client, int waiting) {
+    QByteArray content = WithSharedSetting(
+        freshFile,
+        SharedSetting{QStringLiteral("office"), QStringLiteral("第1题"), client, "place", waiting});
+    QList<OutboxEvent> outbox;
+    for (int n = 1; n <= waiting; ++n)
+        outbox << OutboxEvent{n, NewEventId(), {1, 0, 0, 0}, client};
+    return WithOutbox(content, outbox);
+}
+
+// A typed answer of a shared file, with the save filter the window sets: each save adds its
+// event to the outbox and writes the outbox once; the server acknowledges the oldest, so the
+// outbox keeps its size.
+void RecordSharedAnswer(benchmark::State &state) {
+    TemporaryTally tally(QStringLiteral(BENCH_FOLDER));
+    const QString client = NewEventId();
+    const int waiting = int(state.range(0));
+    tally.setContent(sharedFile(client, waiting));
+    ServerAnswers answers;
+    qint64 saved = waiting;
+    tally.store().setSaveFilter([&](const QByteArray &read, const QByteArray &content) {
+        answers.acknowledged[client] = ++saved - waiting;
+        return WithEventInOutbox(read, content, answers, &NewEventId);
+    });
+    FakeInputWindow window;
+    window.type(QStringLiteral("abcd"));
+    bool second = false;
+    for (auto _ : state) {
+        window.type(second ? QStringLiteral("b") : QStringLiteral("a"));
+        second = !second;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// The reads and the durable replace of that file with plain system calls: what its bytes cost.
+void FloorOfSharedFile(benchmark::State &state) {
+    TemporaryTally tally(QStringLiteral(BENCH_FOLDER));
+    tally.setContent(sharedFile(NewEventId(), int(state.range(0))));
+    const QByteArray path = QFile::encodeName(tally.path());
+    const QByteArray temporary = path + ".floor";
+    const QByteArray folder = QFile::encodeName(tally.folder());
+    for (auto _ : state) {
+        QByteArray content;
+        for (int read = 0; read < readsPerAnswer; ++read)
+            content = readWhole(path.constData());
+        for (int replace = 0; replace < replacesPerAnswer; ++replace)
+            replaceWhole(path.constData(), temporary.constData(), folder.constData(), content);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 long peakKilobytes() {
     struct rusage usage {};
     ::getrusage(RUSAGE_SELF, &usage);
@@ -109,6 +164,18 @@ void PasteBlock(benchmark::State &state) {
 
 BENCHMARK(RecordOneAnswer)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(FloorOfOneAnswer)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(RecordSharedAnswer)
+    ->Arg(0)
+    ->Arg(50000)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
+BENCHMARK(FloorOfSharedFile)
+    ->Arg(0)
+    ->Arg(50000)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
 BENCHMARK(PasteBlock)
     ->Arg(10000)
     ->Arg(1000000)
@@ -140,9 +207,14 @@ int main(int argc, char **argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto &t = reporter.perItem;
-    const char *const needed[] = {
-        "RecordOneAnswer/min_time:2.000/real_time", "FloorOfOneAnswer/min_time:2.000/real_time",
-        "PasteBlock/10000/iterations:1/real_time", "PasteBlock/1000000/iterations:1/real_time"};
+    const char *const needed[] = {"RecordOneAnswer/min_time:2.000/real_time",
+                                  "FloorOfOneAnswer/min_time:2.000/real_time",
+                                  "PasteBlock/10000/iterations:1/real_time",
+                                  "PasteBlock/1000000/iterations:1/real_time",
+                                  "RecordSharedAnswer/0/min_time:2.000/real_time",
+                                  "RecordSharedAnswer/50000/min_time:2.000/real_time",
+                                  "FloorOfSharedFile/0/min_time:2.000/real_time",
+                                  "FloorOfSharedFile/50000/min_time:2.000/real_time"};
     // A filtered run (--benchmark_filter) has not measured what the ratios are made of.
     for (const char *name : needed) {
         if (!t.contains(name))
@@ -162,5 +234,11 @@ int main(int argc, char **argv) {
                 "block of 10,000 (ratio %.2f; linear is 1); peak memory grew by %.1f MB\n",
                 // Microseconds per answer times a million answers: the seconds of the block.
                 paste1m, paste1m, paste10k, paste1m / paste10k, double(pastePeakGrowth) / 1024);
+    const double shared = t.at(needed[4]);
+    const double outbox = t.at(needed[5]);
+    const double bytes = t.at(needed[7]) - t.at(needed[6]);
+    std::printf("a typed answer of a shared file: %.0f us without waiting events, %.0f us with "
+                "50,000; writing those bytes %.0f us; ratio %.3f (target at most 1.1)\n",
+                shared, outbox, bytes, outbox / (shared + bytes));
     return 0;
 }

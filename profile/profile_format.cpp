@@ -1,5 +1,7 @@
 #include "profile_format.h"
 
+#include <algorithm>
+
 namespace profile {
 namespace {
 
@@ -241,14 +243,36 @@ QByteArray sectionText(QByteArrayView content, QByteArrayView section) {
     if (!seekSection(cursor, section, line))
         return QByteArray();
     const qsizetype begin = line.begin;
-    qsizetype end = line.next;
-    while (cursor.next(line) && line.kind != LineKind::Section)
-        end = line.next;
+    // The section ends where the next one begins, found at the speed of a byte search.
+    const qsizetype end = cursor.nextSection(line) ? line.begin : bytes.size();
     QByteArray text = bytes.mid(begin, end - begin);
     // The last line of a file may have no line ending; the text always has one.
     if (!text.endsWith('\n') && !text.endsWith('\r'))
         text += '\n';
     return text;
+}
+
+QByteArray withoutSections(QByteArrayView content, const QList<QByteArrayView> &sections) {
+    const auto named = [&](const Line &line) {
+        return std::any_of(sections.begin(), sections.end(),
+                           [&](QByteArrayView section) { return isSection(line, section); });
+    };
+    QByteArray result;
+    LineCursor cursor(content);
+    Line line;
+    // What stays: from keep up to each section named, then from the next section on.
+    qsizetype keep = 0;
+    bool dropping = false;
+    while (cursor.nextSection(line)) {
+        if (dropping)
+            keep = line.begin;
+        dropping = named(line);
+        if (dropping)
+            result.append(content.sliced(keep, line.begin - keep));
+    }
+    if (!dropping)
+        result.append(content.sliced(keep));
+    return result;
 }
 
 QByteArray withoutSection(QByteArrayView content, QByteArrayView section) {
@@ -259,9 +283,7 @@ QByteArray withoutSection(QByteArrayView content, QByteArrayView section) {
         if (!seekSection(cursor, section, line))
             return result;
         const qsizetype begin = line.begin;
-        qsizetype end = line.next;
-        while (cursor.next(line) && line.kind != LineKind::Section)
-            end = line.next;
+        const qsizetype end = cursor.nextSection(line) ? line.begin : result.size();
         result.remove(begin, end - begin);
     }
 }

@@ -46,6 +46,10 @@ QByteArray sectionText(QByteArrayView content, QByteArrayView section);
 // next section or the end. The other lines keep their bytes.
 QByteArray withoutSection(QByteArrayView content, QByteArrayView section);
 
+// content without every section whose name is one of sections, in one pass over the file that
+// copies only what stays (a section of megabytes costs a byte search, not a copy).
+QByteArray withoutSections(QByteArrayView content, const QList<QByteArrayView> &sections);
+
 // content with section replaced by one that holds entries (key, value) in order, after all
 // other sections: what withoutSection and then withValue for each entry give, in one pass over
 // the file whatever the number of entries; without entries, content without section. As in

@@ -2,6 +2,7 @@
 
 #include "shared_outbox.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -25,11 +26,12 @@ struct SharedTotals {
 
 // The file as saved, as the link needs it: its current client id, what that id holds on the
 // server once its events are sent (the file's counts less what it carried under earlier ids
-// and what the server refused), and its outbox, whose events may belong to earlier ids too.
+// and what the server refused), and the file's bytes, whose outbox (events of earlier ids
+// among them) the link reads on its own thread.
 struct SharedFileState {
     QString client;
     std::array<qint64, 4> own{};
-    QList<OutboxEvent> outbox;
+    QByteArray content;
 };
 
 // Where the link stands: connected, or not connected: why, in the window's words, and what the
@@ -66,6 +68,7 @@ public:
     // - totalsChanged: whenever they change (at most every 100 ms), and while the server does
     //   not answer, as they were last read;
     // - stateChanged: whenever the state changes;
+    // - waitingChanged: the answers of the outbox's events the server has not answered yet;
     // - differs: after each connection, once every event was sent, when the server's counts of
     //   the current id differ from what the file says it holds: the file's less the server's.
     std::function<void(const QString &client, qint64 sequence)> acknowledged;
@@ -73,6 +76,7 @@ public:
     std::function<void(const OutboxEvent &event, const QString &why)> refused;
     std::function<void(const SharedTotals &totals)> totalsChanged;
     std::function<void(const SharedState &state)> stateChanged;
+    std::function<void(qint64 answers)> waitingChanged;
     std::function<void(const std::array<qint64, 4> &difference)> differs;
 
     // The rows of every shared tally whose name starts with prefix, read at once (for the

@@ -40,6 +40,10 @@ SharedLinkPlugin::SharedLinkPlugin()
         if (totalsChanged)
             totalsChanged(totals);
     });
+    connect(worker_, &SharedWorker::waitingChanged, this, [this](qint64 answers) {
+        if (waitingChanged)
+            waitingChanged(answers);
+    });
     connect(worker_, &SharedWorker::stateChanged, this, [this](const SharedState &state) {
         if (stateChanged)
             stateChanged(state);

@@ -243,15 +243,18 @@ void SharedWorker::fileSaved(const SharedFileState &file) {
     known_ = true;
     clashed_ = false;
     pending_.clear();
-    for (const OutboxEvent &event : file.outbox) {
+    // Read here, off the window's thread: the outbox may hold many thousands of events.
+    for (const OutboxEvent &event : ReadOutbox(file.content)) {
         if (event.sequence > sentThrough_.value(event.client, 0))
             pending_ << event;
     }
+    file_.content.clear();
     if (connected_) {
         sendPending();
         if (!lastTotals_)
             readTotals();
     }
+    reportWaiting();
     reportState();
 }
 
@@ -291,8 +294,10 @@ void SharedWorker::sendPending() {
         else
             emit refused(event, refusal);
     }
-    if (sent)
+    if (sent) {
+        reportWaiting();
         reportState();
+    }
     if (connected_ && known_ && !checked_ && pending_.isEmpty())
         readTotals();
 }
@@ -353,6 +358,13 @@ void SharedWorker::check(const SharedTotals &totals) {
     for (size_t n = 0; n < 4; ++n)
         difference[n] = file_.own[n] - totals.own[n];
     emit differs(difference);
+}
+
+void SharedWorker::reportWaiting() {
+    const qint64 answers = AnswersOf(pending_);
+    if (waiting_ != answers)
+        emit waitingChanged(answers);
+    waiting_ = answers;
 }
 
 void SharedWorker::reportState() {

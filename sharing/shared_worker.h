@@ -40,6 +40,7 @@ signals:
     void refused(const OutboxEvent &event, const QString &why);
     void totalsChanged(const SharedTotals &totals);
     void stateChanged(const SharedState &state);
+    void waitingChanged(qint64 answers);
     void differs(const std::array<qint64, 4> &difference);
 
 private:
@@ -58,6 +59,8 @@ private:
     void check(const SharedTotals &totals);
     void notified(const QString &name, const QVariant &payload);
     void reportState();
+    // Says the answers still waiting when they changed.
+    void reportWaiting();
 
     QString service_;
     QString tally_;
@@ -72,6 +75,7 @@ private:
     // A clash stops the sending until the file is saved again, its events under another id.
     bool clashed_ = false;
     bool known_ = false;
+    std::optional<qint64> waiting_;
     bool checked_ = false;
     QTimer *retry_ = nullptr;
     QTimer *reread_ = nullptr;

@@ -31,10 +31,10 @@ QByteArray withKeptSectionsOf(const QByteArray &content, const QByteArray &now) 
 } // namespace
 
 QByteArray ComparedContent(const QByteArray &content) {
-    QByteArray compared = profile::withoutSection(content, noteSection);
+    QList<QByteArrayView> sections{noteSection};
     for (const char *section : ownSections)
-        compared = profile::withoutSection(compared, section);
-    return compared;
+        sections << section;
+    return profile::withoutSections(content, sections);
 }
 
 EventHistory::EventHistory(EventRunner runEvent, std::function<void()> writeNote)

@@ -51,6 +51,9 @@ QByteArray WithOutbox(QByteArrayView content, const QList<OutboxEvent> &outbox);
 // content with refused as its section of refused events (none when refused is empty).
 QByteArray WithRefused(QByteArrayView content, const QList<OutboxEvent> &refused);
 
+// The answers the events change (a take back counts too).
+qint64 AnswersOf(const QList<OutboxEvent> &events);
+
 // The sum of the events' changes.
 std::array<qint64, 4> ChangeOf(const QList<OutboxEvent> &events);
 

@@ -13,6 +13,7 @@ private slots:
     void saveWritesTheEvent();
     void outboxLinesThatAreNotEventsAreSkipped();
     void answersOfEarlierClientsAndRefusals();
+    void aSaveKeepsTheLinesAsWritten();
     void sharedNames_data();
     void sharedNames();
 };
@@ -117,10 +118,30 @@ void SharedOutboxTest::answersOfEarlierClientsAndRefusals() {
              file("1,0,1,0", 1, line(1, id1, "1,0,0,0"), "x"));
     answers = {};
     answers.refused.insert(QString::fromLatin1(id1));
-    QCOMPARE(WithEventInOutbox(read, file("1,0,1,0", 1, line(1, id1, "1,0,0,0") + earlierOne, "x"),
-                               answers, [] { return QString(); }),
-             file("1,0,1,0", 1, earlierOne, "x")
-                 .replace("[Outbox]", "[SharedRefused]\n" + line(1, id1, "1,0,0,0") + "[Outbox]"));
+    QCOMPARE(
+        WithEventInOutbox(read, file("1,0,1,0", 1, line(1, id1, "1,0,0,0") + earlierOne, "x"),
+                          answers, [] { return QString(); }),
+        WithRefused(file("1,0,1,0", 1, earlierOne, "x"),
+                    {{1, QString::fromLatin1(id1), {1, 0, 0, 0}, QString::fromLatin1(client)}}));
+}
+
+// The lines of 1.1.21 (no client) stay as they are, the file's line endings too; an
+// acknowledged one and one that is no event leave.
+void SharedOutboxTest::aSaveKeepsTheLinesAsWritten() {
+    const QByteArray read =
+        QByteArray(file("1,1,0,0", 2,
+                        QByteArray("1=") + id1 + ",1,0,0,0\nnonsense\n2=" + id2 + ",0,1,0,0\n"))
+            .replace("\n", "\r\n");
+    ServerAnswers answers;
+    answers.acknowledged[QString::fromLatin1(client)] = 1;
+    const QString id3 = QStringLiteral("33333333-3333-4333-8333-333333333333");
+    const QByteArray saved = WithEventInOutbox(read, QByteArray(read).replace("A=1", "A=2"),
+                                               answers, [&] { return id3; });
+    QVERIFY2(saved.endsWith("[Outbox]\r\n2=" + QByteArray(id2) + ",0,1,0,0\r\n3=" + id3.toLatin1() +
+                            ",1,0,0,0," + client + "\r\n"),
+             saved.constData());
+    QVERIFY(!saved.contains("\n\n") && !saved.contains("nonsense"));
+    QCOMPARE(ReadSharedSetting(saved)->sequence, 3);
 }
 
 void SharedOutboxTest::sharedNames_data() {

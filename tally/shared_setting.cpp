@@ -30,7 +30,7 @@ QByteArray WithSharedSetting(QByteArrayView content, const SharedSetting &settin
 }
 
 QByteArray WithoutSharing(QByteArrayView content) {
-    return profile::withoutSection(profile::withoutSection(content, "Shared"), "Outbox");
+    return profile::withoutSections(content, {"Shared", "Outbox"});
 }
 
 QByteArray UnresolvedPlaceOf(const QString &absolutePath) {

@@ -28,15 +28,6 @@ QByteArray withClientInHistory(QByteArrayView content, const SharedSetting &sett
 
 } // namespace
 
-qint64 AnswersOf(const QList<OutboxEvent> &events) {
-    qint64 answers = 0;
-    for (const OutboxEvent &event : events) {
-        for (const qint64 change : event.change)
-            answers += std::abs(change);
-    }
-    return answers;
-}
-
 QByteArray SharedContent(QByteArrayView content, const QString &service, const QString &tally,
                          const QByteArray &place, const std::function<QString()> &newId,
                          ShareOutcome *outcome) {

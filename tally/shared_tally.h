@@ -34,9 +34,6 @@ QByteArray SharedContent(QByteArrayView content, const QString &service, const Q
 // acknowledge (*waiting: their answers, 0 when it left).
 QByteArray UnsharedContent(QByteArrayView content, const ServerAnswers &answers, qint64 *waiting);
 
-// The answers the events of outbox change (a take back counts too).
-qint64 AnswersOf(const QList<OutboxEvent> &events);
-
 StoreStatus ShareTally(const QString &service, const QString &tally, const QString &absolutePath,
                        const std::function<QString()> &newId, ShareOutcome *outcome);
 StoreStatus UnshareTally(const ServerAnswers &answers, qint64 *waiting);

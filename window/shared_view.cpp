@@ -171,6 +171,10 @@ void SharedView::start() {
     };
     link_->clashed = [this](const OutboxEvent &event) { clashed(event); };
     link_->refused = [this](const OutboxEvent &event, const QString &why) { refused(event, why); };
+    link_->waitingChanged = [this](qint64 answers) {
+        waiting_ = answers;
+        showLine();
+    };
     link_->totalsChanged = [this](const SharedTotals &totals) {
         const bool same = totals_ && totals_->sameCounts(totals);
         totals_ = totals;
@@ -198,13 +202,8 @@ std::optional<qint64> SharedView::fileAnswers() const {
 }
 
 void SharedView::closing() {
-    const bool acknowledged =
-        std::any_of(outbox_.begin(), outbox_.end(), [&](const OutboxEvent &event) {
-            return event.sequence <= answers_.acknowledged.value(event.client, 0);
-        });
-    if (!link_ || !acknowledged)
-        return;
-    controller_.handleAndRefresh([&] { DropAcknowledged(answers_); });
+    if (link_ && !answers_.acknowledged.isEmpty())
+        controller_.handleAndRefresh([&] { DropAcknowledged(answers_); });
 }
 
 void SharedView::eventHandled(const mRWINI::Batch::Result &result) {
@@ -222,11 +221,14 @@ void SharedView::fileSaved(const QByteArray &content) {
     if (setting->client != client_)
         serverAhead_ = {};
     client_ = setting->client;
-    outbox_ = ReadOutbox(content);
     ledger_ = LedgerOf(content, SharedNameOf(*setting));
     refusedAnswers_ = AnswersOf(ReadRefused(content));
+    // The link reads the outbox on its own thread and says what waits; without one, it is
+    // read here.
     if (link_)
-        link_->fileSaved(SharedFileState{client_, ledger_.own(), outbox_});
+        link_->fileSaved(SharedFileState{client_, ledger_.own(), content});
+    else
+        waiting_ = AnswersOf(ReadOutbox(content));
     showLine();
 }
 
@@ -241,17 +243,6 @@ std::array<qint64, 4> SharedView::shownCounts(const std::array<qint64, 4> &file)
         shown[n] =
             totals_->all[n] - totals_->own[n] - ledger_.carried[n] + file[n] + serverAhead_[n];
     return shown;
-}
-
-QList<OutboxEvent> SharedView::waitingEvents(bool current) const {
-    QList<OutboxEvent> waiting;
-    for (const OutboxEvent &event : outbox_) {
-        if ((event.client == client_) == current &&
-            event.sequence > answers_.acknowledged.value(event.client, 0) &&
-            !answers_.refused.contains(event.id))
-            waiting << event;
-    }
-    return waiting;
 }
 
 void SharedView::differs(const std::array<qint64, 4> &difference) {
@@ -307,7 +298,7 @@ void SharedView::refused(const OutboxEvent &event, const QString &why) {
 }
 
 void SharedView::showLine() {
-    const qint64 waiting = AnswersOf(waitingEvents(true) + waitingEvents(false));
+    const qint64 waiting = waiting_;
     QString text;
     if (state_.connected && totals_) {
         // The server counts its clients, one a tally file, not machines.

@@ -70,8 +70,6 @@ private:
     // The counts the report shows: every other file's, as the server last gave them, and this
     // file's own, which are never behind, each answer once (see the README's 共享统计).
     std::array<qint64, 4> shownCounts(const std::array<qint64, 4> &file) const;
-    // The events not yet answered by the server: the current id's, or the earlier ids'.
-    QList<OutboxEvent> waitingEvents(bool current) const;
 
     InputController &controller_;
     QString path_;
@@ -83,7 +81,8 @@ private:
     std::optional<SharedTotals> totals_;
     SharedState state_;
     QString client_;
-    QList<OutboxEvent> outbox_;
+    // The answers of the outbox's events the server has not answered yet.
+    qint64 waiting_ = 0;
     SharedLedger ledger_;
     qint64 refusedAnswers_ = 0;
     // What the server holds of the current id beyond the file's counts (the file was restored

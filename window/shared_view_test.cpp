@@ -24,7 +24,12 @@ public:
     void start(const QString &service, const QString &tally) override {
         started << service << tally;
     }
-    void fileSaved(const SharedFileState &file) override { saved = file; }
+    // As the worker says it: every event of the outbox waits until the test acknowledges it.
+    void fileSaved(const SharedFileState &file) override {
+        saved = file;
+        if (waitingChanged)
+            waitingChanged(AnswersOf(ReadOutbox(file.content)));
+    }
     QList<std::pair<QString, std::array<qint64, 4>>> readTallies(const QString &, const QString &,
                                                                  QString *) override {
         return {};
@@ -142,12 +147,13 @@ void SharedViewTest::eachSaveSendsItsEvent() {
     QCOMPARE(outbox.size(), 1);
     QCOMPARE(outbox[0].sequence, 1);
     QCOMPARE(outbox[0].change, (std::array<qint64, 4>{1, 1, 1, 0}));
-    QCOMPARE(link_.saved.outbox, outbox);
+    QCOMPARE(ReadOutbox(link_.saved.content), outbox);
     QCOMPARE(link_.saved.client, client);
     QCOMPARE(link_.saved.own, (std::array<qint64, 4>{3, 1, 1, 0}));
     QVERIFY(line(*form).endsWith(QStringLiteral("3 个答案待发送")));
     // Acknowledged: the line says so, and the event leaves the outbox at the next save.
     link_.acknowledged(client, 1);
+    link_.waitingChanged(0);
     link_.stateChanged(SharedState{true, {}, {}});
     link_.totalsChanged(SharedTotals{{3, 1, 1, 0}, {3, 1, 1, 0}, 1, 0});
     QCOMPARE(line(*form), QStringLiteral("共享统计 第1题：1 个统计文件，已同步"));
@@ -211,6 +217,7 @@ void SharedViewTest::aClashMovesTheEventsToANewId() {
     const QList<OutboxEvent> sent = ReadOutbox(tally_->content());
     QCOMPARE(sent.size(), 2);
     link_.acknowledged(client, 7);
+    link_.waitingChanged(0);
     link_.clashed(sent[1]);
     const std::optional<SharedSetting> setting = ReadSharedSetting(tally_->content());
     QVERIFY(setting && setting->client != client);
@@ -275,6 +282,7 @@ void SharedViewTest::leavingAndJoiningAgainCountsNothingTwice() {
     QVERIFY(form->findChild<NoticeBar *>()->text().contains(QStringLiteral("1 个答案待发送")));
     QVERIFY(ReadSharedSetting(tally_->content()));
     link_.acknowledged(client, 1);
+    link_.waitingChanged(0);
     form->findChild<SharedView *>()->unshare->trigger();
     QVERIFY(!ReadSharedSetting(tally_->content()));
     QVERIFY(!tally_->content().contains("[Outbox]"));
@@ -312,7 +320,7 @@ void SharedViewTest::aCopiedFileIsAMachineOfItsOwn() {
     const QList<OutboxEvent> outbox = ReadOutbox(tally_->content());
     QCOMPARE(outbox.size(), 1);
     QCOMPARE(outbox[0].client, client);
-    QCOMPARE(link_.saved.outbox, outbox);
+    QCOMPARE(ReadOutbox(link_.saved.content), outbox);
     QCOMPARE(link_.saved.client, setting->client);
     QCOMPARE(link_.saved.own, (std::array<qint64, 4>{}));
     QCOMPARE(ReadSharedHistory(tally_->content()),
@@ -371,6 +379,7 @@ void SharedViewTest::beforeTheFirstAnswerTheLineSaysSo() {
     QCOMPARE(line(*form), QStringLiteral("共享统计 第1题：尚无答案"));
     type(*form, QStringLiteral("a\n"));
     link_.acknowledged(client, 1);
+    link_.waitingChanged(0);
     link_.totalsChanged(SharedTotals{{1, 0, 0, 0}, {1, 0, 0, 0}, 1, 0});
     QCOMPARE(line(*form), QStringLiteral("共享统计 第1题：1 个统计文件，已同步"));
 }
