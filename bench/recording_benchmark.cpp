@@ -68,20 +68,26 @@ void replaceWhole(const char *path, const char *temporary, const char *folder,
     ::close(dir);
 }
 
-void FloorOfOneAnswer(benchmark::State &state) {
+// The floor for a tally file holding content: its reads and its one durable replace, with
+// plain system calls.
+void measureFloor(benchmark::State &state, const QByteArray &content) {
     TemporaryTally tally(QStringLiteral(BENCH_FOLDER));
-    tally.setContent(freshFile);
+    tally.setContent(content);
     const QByteArray path = QFile::encodeName(tally.path());
     const QByteArray temporary = path + ".floor";
     const QByteArray folder = QFile::encodeName(tally.folder());
     for (auto _ : state) {
-        QByteArray content;
-        for (int read = 0; read < readsPerAnswer; ++read)
-            content = readWhole(path.constData());
+        QByteArray read;
+        for (int n = 0; n < readsPerAnswer; ++n)
+            read = readWhole(path.constData());
         for (int replace = 0; replace < replacesPerAnswer; ++replace)
-            replaceWhole(path.constData(), temporary.constData(), folder.constData(), content);
+            replaceWhole(path.constData(), temporary.constData(), folder.constData(), read);
     }
     state.SetItemsProcessed(state.iterations());
+}
+
+void FloorOfOneAnswer(benchmark::State &state) {
+    measureFloor(state, freshFile);
 }
 
 // A shared tally file of client with waiting events in its outbox.
@@ -121,19 +127,7 @@ void RecordSharedAnswer(benchmark::State &state) {
 
 // The reads and the durable replace of that file with plain system calls: what its bytes cost.
 void FloorOfSharedFile(benchmark::State &state) {
-    TemporaryTally tally(QStringLiteral(BENCH_FOLDER));
-    tally.setContent(sharedFile(NewEventId(), int(state.range(0))));
-    const QByteArray path = QFile::encodeName(tally.path());
-    const QByteArray temporary = path + ".floor";
-    const QByteArray folder = QFile::encodeName(tally.folder());
-    for (auto _ : state) {
-        QByteArray content;
-        for (int read = 0; read < readsPerAnswer; ++read)
-            content = readWhole(path.constData());
-        for (int replace = 0; replace < replacesPerAnswer; ++replace)
-            replaceWhole(path.constData(), temporary.constData(), folder.constData(), content);
-    }
-    state.SetItemsProcessed(state.iterations());
+    measureFloor(state, sharedFile(NewEventId(), int(state.range(0))));
 }
 
 long peakKilobytes() {
