@@ -5,6 +5,7 @@ with the server's faults made on purpose; at the end every answer is counted exa
 import glob
 import os
 import shutil
+import socket
 import subprocess
 import sys
 import time
@@ -421,6 +422,45 @@ class SharedTallyTest(DesktopTestCase):
             self.assertNotIn("[Shared]", content)
             self.assertNotIn("[Outbox]", content)
         self.assertEqual(self.server.totals(TALLY), [3, 1, 6, 1])
+
+    def test_the_same_file_through_a_linked_folder_while_offline(self):
+        """A link to the folder is the same file: its waiting answers go under its own id."""
+        path = self.machine("one")
+        linked = os.path.join(self.folder, "linked")
+        os.symlink(os.path.dirname(path), linked)
+        self.server.stop()
+        try:
+            program = self.open(os.path.join(linked, "one.ini"))
+            self.type_into(program, "abc")
+            program.label_containing("3 个答案待发送")
+            self.close(program)
+        finally:
+            self.server.start()
+        program = self.open(path)
+        self.wait_totals([1, 1, 1, 0])
+        program.label_containing("已同步")
+        self.close(program)
+        self.assertEqual(self.server.clients(TALLY), 1)
+
+    def test_a_service_with_options_is_never_connected(self):
+        """Service= holding a socket of its own: a fake server there hears nothing."""
+        path = self.machine("one")
+        fake = os.path.join(self.folder, "fake")
+        os.mkdir(fake)
+        with socket.socket(socket.AF_UNIX) as listener:
+            listener.bind(os.path.join(fake, ".s.PGSQL.5432"))
+            listener.listen()
+            with open(path, encoding="utf-8") as tally:
+                content = tally.read()
+            with open(path, "w", encoding="utf-8") as tally:
+                tally.write(content.replace("Service=office", f"Service=office host={fake}"))
+            program = self.open(path)
+            program.label_containing("未连接（服务名无效）")
+            self.type_into(program, "a")
+            listener.settimeout(3)
+            with self.assertRaises(socket.timeout):
+                listener.accept()
+            self.close(program)
 
     def test_a_server_restored_while_an_event_waits(self):
         """The server lost answers it had acknowledged; the file's next event is waiting when
