@@ -57,7 +57,10 @@ class Program:
     """One run of the program in its own folder, reached through the accessibility bus."""
 
     def __init__(self, desktop, folder, tally_file=None, stderr=subprocess.DEVNULL, env=None,
-                 box_at_start=False):
+                 box_at_start=False, launcher=None, besides=()):
+        """launcher, given the command, gives the command that starts it (in a namespace of its
+        own, say), which execs it in the same process; besides are windows of the same title
+        that are not this one's."""
         self.desktop = desktop
         self.folder = folder
         self.tally_path = tally_file or os.path.join(folder, "Sum.ini")
@@ -65,11 +68,12 @@ class Program:
         self.data = os.path.join(folder, "data")
         env = dict(desktop.env, **ACCESSIBLE, XDG_DATA_HOME=self.data, **(env or {}))
         arguments = [os.path.basename(tally_file)] if tally_file else []
-        self.process = subprocess.Popen([os.path.join(folder, "zelvora"), *arguments],
+        command = [os.path.join(folder, "zelvora"), *arguments]
+        self.process = subprocess.Popen(launcher(command) if launcher else command,
                                         cwd=os.path.dirname(self.tally_path), env=env,
                                         stdout=subprocess.DEVNULL, stderr=stderr)
         title = "Zelvora - " + os.path.basename(tally_file) if tally_file else "Zelvora"
-        self.window = desktop.find_window(title)
+        self.window = desktop.new_window(title, besides)
         self.application = desktop.wait_until(self._find_application, "the program on AT-SPI")
         # A box that the start brings up (an offer of answers a crash left) has the focus.
         if box_at_start:

@@ -462,6 +462,53 @@ class SharedTallyTest(DesktopTestCase):
                 listener.accept()
             self.close(program)
 
+    @unittest.skipUnless(os.geteuid() == 0, "a mount namespace needs root")
+    def test_two_copies_at_one_path(self):
+        """Cloned machines: each window's folder is a copy of one folder, mounted at the same
+        path in a mount namespace of its own. The copy whose event comes second finds its number
+        taken and goes on under a new id; every answer counts once."""
+        path = self.machine("one")
+        program = self.open(path)
+        self.type_into(program, "ab")
+        self.wait_totals([1, 1, 0, 0])
+        self.close(program)
+        folder = os.path.dirname(path)
+        copies = []
+        for name in ("clone1", "clone2"):
+            copy = os.path.join(self.folder, name)
+            shutil.copytree(folder, copy)
+            os.mkdir(os.path.join(copy, "runtime"), 0o700)
+            copies.append(copy)
+        windows = []
+        for copy in copies:
+            def launcher(command, copy=copy):
+                return ["unshare", "--mount", "--propagation", "private", "sh", "-c",
+                        'mount --bind "$0" "$1" && cd "$1" && exec ./zelvora one.ini',
+                        copy, folder]
+            # A raise channel of its own: the two windows are on one path.
+            windows.append(Program(self.desktop, folder, tally_file=path, launcher=launcher,
+                                   env=dict(self.server.env,
+                                            XDG_RUNTIME_DIR=os.path.join(copy, "runtime")),
+                                   besides=[w.window for w in windows]))
+            self.programs.append(windows[-1])
+        for window in windows:
+            window.label_containing("已同步")
+        self.type_into(windows[0], "c")
+        self.wait_totals([1, 1, 1, 0])
+        self.type_into(windows[1], "d")
+        self.wait_totals([1, 1, 1, 1])
+        windows[1].label_containing("改用新的共享编号")
+        for window in windows:
+            self.desktop.wait_until(lambda: self.report_counts(window) == [1, 1, 1, 1],
+                                    "each clone's report of the shared total")
+        self.assertEqual(counts_of(os.path.join(copies[0], "one.ini")), [1, 1, 1, 0])
+        self.assertEqual(counts_of(os.path.join(copies[1], "one.ini")), [1, 1, 0, 1])
+        for window in windows:
+            self.desktop.run(["wmctrl", "-i", "-c", window.window])
+            self.assertEqual(window.wait_exit(), 0)
+        self.assertEqual(self.server.totals(TALLY), [1, 1, 1, 1])
+        self.assertEqual(self.server.clients(TALLY), 2)
+
     def test_a_server_restored_while_an_event_waits(self):
         """The server lost answers it had acknowledged; the file's next event is waiting when
         the window finds the server again: what the server lacks is sent once."""
