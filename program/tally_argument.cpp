@@ -70,6 +70,6 @@ std::optional<QByteArray> FirstNonUtf8Argument(int argc, char *argv[]) {
 
 bool ProgramFolderNameIsUtf8() {
     char buffer[PATH_MAX];
-    const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer);
+    const ssize_t length = Sys().readlink("/proc/self/exe", buffer, sizeof buffer);
     return length < 0 || IsValidUtf8(QByteArrayView(buffer, length));
 }

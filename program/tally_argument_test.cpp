@@ -15,6 +15,7 @@ class TallyArgumentTest : public QObject {
 private slots:
     void checks_data();
     void checks();
+    void theProgramsOwnPathIsReadThroughTheTable();
 };
 
 enum class Failing { Nothing, Lstat, Faccessat };
@@ -56,6 +57,14 @@ void TallyArgumentTest::checks() {
         QCOMPARE(why, QString());
     else
         QVERIFY2(why.startsWith(starts), qPrintable(why));
+}
+
+// The program's own path is read through the store's table of calls; where it cannot be read,
+// nothing is refused for it.
+void TallyArgumentTest::theProgramsOwnPathIsReadThroughTheTable() {
+    const FailNthCall<&SystemCalls::readlink> readlink(1, EACCES);
+    QVERIFY(ProgramFolderNameIsUtf8());
+    QCOMPARE(readlink.calls(), 1);
 }
 
 QTEST_GUILESS_MAIN(TallyArgumentTest)

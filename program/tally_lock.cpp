@@ -208,7 +208,7 @@ bool TallyLock::alsoLockTheTallyFile(const QString &tallyPath) {
 void TallyLock::beforeRename(int newFile) {
     newTallyFd_ = ::fcntl(newFile, F_DUPFD_CLOEXEC, 0);
     if (newTallyFd_ >= 0 && Sys().flock(newTallyFd_, LOCK_EX | LOCK_NB) != 0) {
-        ::close(newTallyFd_);
+        Sys().close(newTallyFd_);
         newTallyFd_ = -1;
     }
 }

@@ -54,6 +54,7 @@ private slots:
     void aCopyLockingOnlyTheTallyFileRefusesTheOther();
     void theTallyFilesLockFollowsASave_data();
     void theTallyFilesLockFollowsASave();
+    void aNewFileThatCannotBeLockedIsClosedThroughTheTable();
     void keyIsRefusedWhileAWindowLocksTheTallyFile();
     void aLockThatFailedOnceIsTakenWhenTriedAgain();
 };
@@ -201,6 +202,28 @@ void TallyLockTest::theTallyFilesLockFollowsASave() {
     QCOMPARE(tally.content().contains("A=6"), !renameFails);
     const TallyFileLockOfAnotherCopy inPlace(tally.path());
     QVERIFY(!inPlace.take());
+}
+
+// A new file whose lock cannot be taken is closed through the store's table of calls, and the
+// save goes on.
+void TallyLockTest::aNewFileThatCannotBeLockedIsClosedThroughTheTable() {
+    int closes[2] = {};
+    for (int failing = 0; failing < 2; ++failing) {
+        TemporaryTally tally;
+        tally.setContent("[Statistics]\nA=5\n");
+        TallyLock lock(tally.path());
+        QCOMPARE(lock.outcome(), TallyLock::Outcome::Locked);
+        tally.store().setRenameFollower(&lock);
+        {
+            const FailNthCall<&SystemCalls::flock> flock(failing, EWOULDBLOCK);
+            const FailNthCall<&SystemCalls::close> counted(0, 0);
+            AddSum(1);
+            closes[failing] = counted.calls();
+        }
+        tally.store().setRenameFollower(nullptr);
+        QVERIFY(tally.content().contains("A=6"));
+    }
+    QCOMPARE(closes[1], closes[0] + 1);
 }
 
 // --key refuses a file whose window holds only the tally file's lock, and writes nothing.
