@@ -92,8 +92,7 @@ struct Client {
         const mRWINI::Batch::Result result = batch.finish();
         const QByteArray saved = result.file.content;
         const qint64 sequence = ReadSharedSetting(saved)->sequence;
-        link->fileSaved(
-            SharedFileState{ReadSharedSetting(saved)->client, CountsIn(saved), ReadOutbox(saved)});
+        link->fileSaved(SharedFileState{ReadSharedSetting(saved)->client, CountsIn(saved), saved});
         return sequence;
     }
 };
