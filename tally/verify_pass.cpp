@@ -32,6 +32,7 @@ std::optional<VerifyState> VerifyStateIn(const QByteArray &content) {
     state.run = int(numberIn(content, "Run"));
     state.recent =
         QString::fromLatin1(profile::findValue(content, "Verify", "Recent").value_or(QByteArray()));
+    state.skipped = numberIn(content, "Skipped") == 1;
     state.differences = QString::fromUtf8(
         profile::findValue(content, "Verify", "Differences").value_or(QByteArray()));
     state.pass = numberIn(content, "Pass");
@@ -53,6 +54,7 @@ void writeProgress(const VerifyState &state) {
     write("Doubt", state.doubt ? QString(*state.doubt) : QString());
     write("Run", QString::number(state.run));
     write("Recent", state.recent);
+    write("Skipped", state.skipped ? QStringLiteral("1") : QStringLiteral("0"));
     write("Differences", state.differences);
 }
 
@@ -93,21 +95,49 @@ StoreStatus StartVerifyPass() {
     });
 }
 
+namespace {
+
+// Whether letter is the first pass's letter of the sheet ahead of position (1 the next).
+bool isSheetAhead(const VerifyState &state, qint64 ahead, QChar letter) {
+    const qint64 sheet = state.position + ahead;
+    return sheet < state.letters.size() && state.letters[sheet] == letter;
+}
+
+// Moves one answer from first to second, whole or not at all: false when the counts cannot
+// (first's count is 0, or second's cannot grow).
+bool moveAnswer(QChar first, QChar second) {
+    const auto same = [](const QString &memory) { return memory; };
+    const AppliedAnswers taken = ApplyAnswers(QString(first), AnswerDirection::TakeBack, same);
+    if (!taken.status.ok() || !taken.countsLowered)
+        return false;
+    if (ApplyAnswers(QString(second), AnswerDirection::Record, same).status.ok())
+        return true;
+    ApplyAnswers(QString(first), AnswerDirection::Record, same);
+    return false;
+}
+
+} // namespace
+
 std::optional<VerifyStep> VerifyLetter(QChar letter) {
     std::optional<VerifyState> state = ReadVerifyState();
     if (!state || !state->active || state->position >= state->letters.size())
         return std::nullopt;
     const QChar first = state->letters[state->position];
     VerifyStep step{VerifyStep::Kind::Matched, false, state->position + 1, first, letter, 0};
-    if (!state->doubt) {
-        if (letter == first) {
+    const auto mismatch = [&] {
+        step.kind = VerifyStep::Kind::Mismatched;
+        state->doubt = letter;
+        ++state->run;
+        state->recent += letter;
+    };
+    if (state->skipped && isSheetAhead(*state, state->run + 1, letter)) {
+        // Still the next sheets' letters: the sheet due looks skipped; nothing is corrected.
+        mismatch();
+    } else if (!state->doubt) {
+        if (letter == first)
             state->run = 0;
-        } else {
-            step.kind = VerifyStep::Kind::Mismatched;
-            state->doubt = letter;
-            ++state->run;
-            state->recent += letter;
-        }
+        else
+            mismatch();
     } else if (letter == first) {
         step.kind = VerifyStep::Kind::VerifierSlip;
         step.second = *state->doubt;
@@ -115,29 +145,39 @@ std::optional<VerifyStep> VerifyLetter(QChar letter) {
         write("VerifierSlips", QString::number(state->verifierSlips));
         state->differences = joined(state->differences, step.sheet, first, step.second,
                                     QStringLiteral("核对员失误"));
+    } else if (state->run == 1 && isSheetAhead(*state, 1, *state->doubt) &&
+               isSheetAhead(*state, 2, letter)) {
+        // The two letters are the next two sheets': the sheet due was likely skipped. The pass
+        // waits for the operator to align it, or to key on.
+        mismatch();
+        state->skipped = true;
     } else if (letter == *state->doubt) {
-        step.kind = VerifyStep::Kind::OperatorSlip;
-        // The answer moves from the first pass's letter to the one keyed twice.
-        const auto same = [](const QString &memory) { return memory; };
-        ApplyAnswers(QString(first), AnswerDirection::TakeBack, same);
-        ApplyAnswers(QString(letter), AnswerDirection::Record, same);
-        state->letters[state->position] = letter;
-        write("Letters", state->letters);
-        ++state->slips;
-        write("Slips", QString::number(state->slips));
-        state->differences =
-            joined(state->differences, step.sheet, first, letter, QStringLiteral("录入失误"));
+        step.second = letter;
+        if (moveAnswer(first, letter)) {
+            step.kind = VerifyStep::Kind::OperatorSlip;
+            state->letters[state->position] = letter;
+            write("Letters", state->letters);
+            ++state->slips;
+            write("Slips", QString::number(state->slips));
+            state->differences =
+                joined(state->differences, step.sheet, first, letter, QStringLiteral("录入失误"));
+        } else {
+            // Refused whole: the first pass's letter stands, and the sheet is noted.
+            step.kind = VerifyStep::Kind::Unmovable;
+            state->differences =
+                joined(state->differences, step.sheet, first, letter, QStringLiteral("无法更正"));
+        }
     } else {
         // Neither letter: keyed once more, against the newest.
-        step.kind = VerifyStep::Kind::Mismatched;
-        state->doubt = letter;
-        ++state->run;
-        state->recent += letter;
+        mismatch();
+        state->skipped = false;
     }
+    step.skipped = state->skipped;
     // A sheet settled by its second keying starts the count of mismatches again.
     if (step.kind != VerifyStep::Kind::Mismatched) {
         state->run = 0;
         state->recent.clear();
+        state->skipped = false;
     }
     step.run = state->run;
     if (step.kind != VerifyStep::Kind::Mismatched) {
@@ -160,7 +200,7 @@ std::optional<VerifyStep> VerifyLetter(QChar letter) {
 
 std::optional<VerifyAlignment> AlignVerifyPass() {
     std::optional<VerifyState> state = ReadVerifyState();
-    if (!state || !state->active || state->run < 3 || state->recent.size() < 3)
+    if (!state || !state->active || state->recent.size() < 2 || (state->run < 3 && !state->skipped))
         return std::nullopt;
     const QString &first = state->letters;
     const QString run = state->recent;
@@ -182,6 +222,7 @@ std::optional<VerifyAlignment> AlignVerifyPass() {
     state->doubt.reset();
     state->run = 0;
     state->recent.clear();
+    state->skipped = false;
     QString again = run;
     if (alignment.kind == VerifyAlignment::Kind::Missing) {
         state->differences =

@@ -17,8 +17,9 @@
 // Kept in the tally file's section "Verify", saved with every letter, so a pass split over
 // several runs, or cut short by a crash, goes on at the next sheet: "Letters" (the first
 // pass's), and while a pass runs "Position" (the sheets done), "Doubt" (the letter that
-// differed, waiting for its confirmation), "Run" (mismatches in a row) and "Recent" (their
-// letters); after a pass,
+// differed, waiting for its confirmation), "Run" (mismatches in a row), "Recent" (their
+// letters) and "Skipped" (1 while those letters are the next sheets', as when the sheet due was
+// skipped: nothing is corrected then); after a pass,
 // "Pass" (how many), "Time", "Sheets", "Differences" ("位置,第一次,第二次,结果" joined by ";"),
 // and over every pass "Verified" (sheets), "Slips" (录入失误) and "VerifierSlips" (核对员失误).
 struct VerifyState {
@@ -29,6 +30,8 @@ struct VerifyState {
     int run = 0;
     // The letters of that run, in order.
     QString recent;
+    // The run's letters are the sheets' after the one due: it looks skipped.
+    bool skipped = false;
     QString differences;
     qint64 pass = 0;
     qint64 verified = 0;
@@ -43,6 +46,8 @@ struct VerifyStep {
         Mismatched,   // the sheet differs: key it again
         VerifierSlip, // keyed again as the first pass had it: the first stands
         OperatorSlip, // keyed again as the second: the first pass's letter was replaced
+        Unmovable,    // keyed again as the second, but the counts cannot move the answer
+                      // (the first letter's count is 0, or the second's at its limit)
     };
     Kind kind = Kind::Matched;
     // That was the last sheet: the pass has ended, its results kept.
@@ -55,6 +60,9 @@ struct VerifyStep {
     // Letters in a row that did not match, this one's included (a match starts again from 0):
     // three suggest a sheet missed or one too many.
     int run = 0;
+    // The letters that did not match are the next sheets': the sheet looks skipped, nothing is
+    // corrected, and the pass can be aligned at once.
+    bool skipped = false;
 };
 
 // The verification the tally file holds now, read without writing; nothing without letters.
@@ -75,7 +83,8 @@ StoreStatus StartVerifyPass();
 // pass runs. Finished passes keep their results and figures (see VerifyFigures).
 std::optional<VerifyStep> VerifyLetter(QChar letter);
 
-// After three letters or more in a row that did not match: what the verifier most likely did,
+// After three letters or more in a row that did not match, or two that are the next sheets':
+// what the verifier most likely did,
 // the one of the two that leaves fewer of those letters unmatched: skipped the sheet due
 // (Missing), or keyed a sheet the stack does not have (Extra).
 struct VerifyAlignment {
@@ -87,7 +96,7 @@ struct VerifyAlignment {
 
 // Inside a change: aligns the pass as the likelier of the two has it (Missing: the sheet due is
 // noted as not verified, "漏核对", and the next one is due; Extra: the run's first letter is
-// dropped), then takes the run's letters again. Nothing when no run of three is open.
+// dropped), then takes the run's letters again. Nothing when no such run is open.
 std::optional<VerifyAlignment> AlignVerifyPass();
 
 // The figures of every finished pass kept in content: the sheets verified and the slips found

@@ -19,6 +19,8 @@ private slots:
     void secondPass_data();
     void secondPass();
     void aSkippedSheetIsAligned();
+    void aSkippedSheetCanBeAlignedAtOnce();
+    void aCorrectionTheCountsCannotMakeIsRefused();
     void aPassGoesOnAfterARestart();
     void aStackKeepsItsLetters();
     void theSummaryGainsTheFigures();
@@ -112,6 +114,21 @@ void VerifyPassTest::secondPass_data() {
                                     << "1,1,1,1"
                                     << "ABCD"
                                     << "2,B,D,核对员失误" << 1 << true;
+    // Sheet 6 skipped, and the next sheets' letters would have confirmed a change: the pass
+    // waits instead, and nothing moves.
+    QTest::newRow("a skipped sheet before letters that would confirm a change") << "ABCDDCBAABCD"
+                                                                                << "ABCDDBAA"
+                                                                                << "3,3,3,3"
+                                                                                << "ABCDDCBAABCD"
+                                                                                << "" << 3 << false;
+    // Two chance matches with the next sheets, then the same new letter once more, which is
+    // not the sheet after them: corrected.
+    QTest::newRow("a change keyed twice, the letters also the next sheets'")
+        << "ABCDB"
+        << "ACDDCDB"
+        << "1,1,1,2"
+        << "ADCDB"
+        << "2,B,D,录入失误" << 2 << true;
     QTest::newRow("unfinished") << "ABCD"
                                 << "AB"
                                 << "1,1,1,1"
@@ -178,6 +195,47 @@ void VerifyPassTest::aSkippedSheetIsAligned() {
     QCOMPARE(countsText(tally.content()), QStringLiteral("2,1,1,1"));
     const VerifyFigures figures = LastPassFigures(*state);
     QCOMPARE(figures.slips + figures.verifierSlips, 0);
+}
+
+// Two letters that are the next two sheets': the alignment is offered at once, and the pass goes
+// on in step without moving an answer.
+void VerifyPassTest::aSkippedSheetCanBeAlignedAtOnce() {
+    TemporaryTally tally;
+    firstPass(QStringLiteral("ABCDDCBAABCD"));
+    QVERIFY(StartVerifyPass().ok());
+    keySecondPass(QStringLiteral("ABCDDBA"));
+    QVERIFY(ReadVerifyState()->skipped);
+    std::optional<VerifyAlignment> alignment;
+    mRWINI::Change(0, [&] {
+        alignment = AlignVerifyPass();
+        return StoreStatus();
+    });
+    QVERIFY(alignment);
+    QCOMPARE(alignment->kind, VerifyAlignment::Kind::Missing);
+    QCOMPARE(alignment->sheet, 6);
+    const auto [run, ended] = keySecondPass(QStringLiteral("ABCD"));
+    QVERIFY(ended);
+    QCOMPARE(run, 0);
+    QCOMPARE(ReadVerifyState()->differences, QStringLiteral("6,C,-,漏核对"));
+    QCOMPARE(countsText(tally.content()), QStringLiteral("3,3,3,3"));
+}
+
+// The first pass's letter has no answer left to move (a file edited by hand): the correction
+// is refused whole and noted, and the pass goes on.
+void VerifyPassTest::aCorrectionTheCountsCannotMakeIsRefused() {
+    TemporaryTally tally;
+    firstPass(QStringLiteral("ABA"));
+    mRWINI::Change(0, [] {
+        mRWINI::WriteIni(QStringLiteral("Statistics"), QStringLiteral("B"), QStringLiteral("0"));
+        return StoreStatus();
+    });
+    QVERIFY(StartVerifyPass().ok());
+    const auto [run, ended] = keySecondPass(QStringLiteral("ACCA"));
+    QVERIFY(ended);
+    const std::optional<VerifyState> state = ReadVerifyState();
+    QCOMPARE(state->letters, QStringLiteral("ABA"));
+    QCOMPARE(state->differences, QStringLiteral("2,B,C,无法更正"));
+    QCOMPARE(countsText(tally.content()), QStringLiteral("2,0,0,0"));
 }
 
 // The position is in the file: a pass cut short (a crash, the window closed) goes on at the

@@ -417,14 +417,16 @@ void HeadsDownTest::aSheetSkippedInTheSecondPassIsAligned() {
     auto *verify = form->findChild<VerifyEntry *>();
     verify->verifyStack->trigger();
     QVERIFY(!verify->align->isEnabled());
-    type(*form, QStringLiteral("acda"));
+    // Two letters that are the next two sheets': offered at once, nothing corrected.
+    type(*form, QStringLiteral("acd"));
     QLabel *line = form->findChild<QLabel *>(QStringLiteral("VerifyLine"));
-    QVERIFY2(line->text().startsWith(QStringLiteral("可能漏了或多了一张（第 2 张前后）")),
+    QVERIFY2(line->text().startsWith(QStringLiteral("第 2 张似乎漏了核对")),
              qPrintable(line->text()));
     QVERIFY(verify->align->isEnabled());
     verify->align->trigger();
     const QString notice = form->findChild<NoticeBar *>()->text();
     QVERIFY2(notice.contains(QStringLiteral("已对齐：第 2 张似乎漏了核对")), qPrintable(notice));
+    type(*form, QStringLiteral("a"));
     QCOMPARE(line->text(),
              QStringLiteral("核对结束：5 张，1 处不符（录入失误 0，核对失误 0），录入错误率 0.0%"));
     QVERIFY(tally_->content().contains("Differences=2,B,-,漏核对\n"));

@@ -88,10 +88,21 @@ void VerifyEntry::take(QChar letter) {
         headsDown_.cue(SoundCue::Matched);
         break;
     case VerifyStep::Kind::Mismatched:
-        said_ = step->run >= 3
-                    ? QStringLiteral("可能漏了或多了一张（第 %1 张前后）：菜单中的“按此对齐”可对齐")
-                          .arg(step->sheet)
-                    : QStringLiteral("第 %1 张不符，请再输入一次").arg(step->sheet);
+        if (step->skipped)
+            said_ = QStringLiteral("第 %1 张似乎漏了核对：菜单中的“按此对齐”可对齐，未作更正")
+                        .arg(step->sheet);
+        else if (step->run >= 3)
+            said_ = QStringLiteral("可能漏了或多了一张（第 %1 张前后）：菜单中的“按此对齐”可对齐")
+                        .arg(step->sheet);
+        else
+            said_ = QStringLiteral("第 %1 张不符，请再输入一次").arg(step->sheet);
+        headsDown_.cue(SoundCue::Mismatched);
+        break;
+    case VerifyStep::Kind::Unmovable:
+        said_.clear();
+        notify_(QStringLiteral("第 %1 张无法更正：%2 的计数已为 0 或 %3 的计数已达上限，保留原答案")
+                    .arg(step->sheet)
+                    .arg(step->first, step->second));
         headsDown_.cue(SoundCue::Mismatched);
         break;
     case VerifyStep::Kind::VerifierSlip:
@@ -138,7 +149,7 @@ void VerifyEntry::eventHandled(const mRWINI::Batch::Result &result) {
     if (result.file.status != TallyRead::Status::Read)
         return;
     state_ = VerifyStateIn(result.file.content);
-    align->setEnabled(state_ && state_->active && state_->run >= 3);
+    align->setEnabled(state_ && state_->active && (state_->run >= 3 || state_->skipped));
     if (state_ && state_->active) {
         const bool warning = !said_.isEmpty();
         show(warning ? said_
