@@ -15,12 +15,15 @@ const QByteArray noteSection = "Note";
 constexpr const char *ownSections[] = {"Shared", "Outbox", "Verify"};
 
 // content, with the note that now holds, where content holds its own, and the sections above as
-// they are now: a step never takes the note back, nor the events sent since, nor the sheets
-// verified since, and leaves the file's layout as the step found it.
-QByteArray withKeptSectionsOf(const QByteArray &content, const QByteArray &now) {
+// they are now, but for those the step owns: a step never takes the note back, nor the events
+// sent since, nor the sheets verified since, and leaves the file's layout as the step found it.
+QByteArray withKeptSectionsOf(const QByteArray &content, const QByteArray &now,
+                              const QList<QByteArray> &owns) {
     const std::optional<QByteArray> note = profile::findValue(now, noteSection, noteSection);
     QByteArray kept = note ? profile::withValue(content, noteSection, noteSection, *note) : content;
     for (const char *section : ownSections) {
+        if (owns.contains(QByteArray(section)))
+            continue;
         kept = profile::withoutSection(kept, section);
         if (const QByteArray text = profile::sectionText(now, section); !text.isEmpty())
             kept += (kept.isEmpty() || kept.endsWith('\n') ? "" : "\n") + text;
@@ -46,6 +49,7 @@ void EventHistory::beginEvent() {
     eventWroteNote_ = false;
     eventKind_.reset();
     eventDescription_.clear();
+    eventOwns_.clear();
     heldRecorded_.reset();
     eventStartedFrom_ = mRWINI::FileAsRead();
     const bool intoCurrentFile = std::exchange(intoCurrentFile_, false);
@@ -73,9 +77,11 @@ void EventHistory::beginEvent() {
     eventBefore_ = mRWINI::ReadIniFile();
 }
 
-void EventHistory::markStep(StepKind kind, const QString &description) {
+void EventHistory::markStep(StepKind kind, const QString &description,
+                            const QList<QByteArray> &owns) {
     eventKind_ = kind;
     eventDescription_ = description;
+    eventOwns_ = owns;
 }
 
 void EventHistory::endEvent(const mRWINI::Batch::Result &result) {
@@ -131,6 +137,7 @@ void EventHistory::keepEventStep(const mRWINI::Batch::Result &result) {
             return;
         step.before = *eventBefore_;
         step.after = result.file.content;
+        step.owns = eventOwns_;
     }
     steps_ << step;
     if (!std::exchange(keepTakenBack_, false))
@@ -243,13 +250,13 @@ StepOutcome EventHistory::moveStep(const HistoryStep &step, bool back) {
             refused = mRWINI::FileAsRead().failure;
             return;
         }
-        mRWINI::Change(0, [&expected, &wanted] {
+        mRWINI::Change(0, [&expected, &wanted, &step] {
             const std::optional<QByteArray> now = mRWINI::ReadIniFile();
             if (!now)
                 return StoreStatus();
             if (ComparedContent(*now) != ComparedContent(expected))
                 return StoreStatus::of(StoreStatus::Code::ChangedElsewhere);
-            mRWINI::WriteIniFile(withKeptSectionsOf(wanted, *now));
+            mRWINI::WriteIniFile(withKeptSectionsOf(wanted, *now, step.owns));
             return StoreStatus();
         });
     });

@@ -25,6 +25,10 @@ struct HistoryStep {
     QByteArray before;
     QByteArray after;
     bool held = false;
+    // Sections that other events change on their own (see ComparedContent) but that this
+    // step changed as part of itself, so that taking it back and putting it back moves them
+    // too ("Verify" for a second pass's correction).
+    QList<QByteArray> owns;
 };
 
 // How a take back or a put back ended. A step that is refused stays where it was.
@@ -65,10 +69,11 @@ public:
     // At the start of an outermost event, inside its batch, before its work.
     void beginEvent();
     // During the event: an answer recorded; the note written (changed: it differed from the
-    // stored one); the event is a step of kind (Key, Stack), described so.
+    // stored one); the event is a step of kind (Key, Stack), described so, which owns the
+    // sections owns (see HistoryStep::owns).
     void answerRecorded(QChar letter) { eventLetters_ += letter; }
     void noteWritten(bool changed) { eventWroteNote_ = eventWroteNote_ || changed; }
-    void markStep(StepKind kind, const QString &description);
+    void markStep(StepKind kind, const QString &description, const QList<QByteArray> &owns = {});
     // After the outermost event's batch has closed.
     void endEvent(const mRWINI::Batch::Result &result);
 
@@ -118,6 +123,7 @@ private:
     bool eventWroteNote_ = false;
     std::optional<StepKind> eventKind_;
     QString eventDescription_;
+    QList<QByteArray> eventOwns_;
     // The file when the event began, and after the held answers it recorded.
     TallyRead eventStartedFrom_;
     std::optional<QByteArray> eventBefore_;

@@ -33,6 +33,7 @@ std::optional<VerifyState> VerifyStateIn(const QByteArray &content) {
     state.recent =
         QString::fromLatin1(profile::findValue(content, "Verify", "Recent").value_or(QByteArray()));
     state.skipped = numberIn(content, "Skipped") == 1;
+    state.paused = numberIn(content, "Paused") == 1;
     state.differences = QString::fromUtf8(
         profile::findValue(content, "Verify", "Differences").value_or(QByteArray()));
     state.pass = numberIn(content, "Pass");
@@ -55,6 +56,7 @@ void writeProgress(const VerifyState &state) {
     write("Run", QString::number(state.run));
     write("Recent", state.recent);
     write("Skipped", state.skipped ? QStringLiteral("1") : QStringLiteral("0"));
+    write("Paused", state.paused ? QStringLiteral("1") : QStringLiteral("0"));
     write("Differences", state.differences);
 }
 
@@ -85,6 +87,7 @@ StoreStatus StartVerifyPass() {
             return StoreStatus::of(StoreStatus::Code::NotALetter);
         if (!state->active) {
             state->active = true;
+            state->paused = false;
             state->position = 0;
             state->doubt.reset();
             state->run = 0;
@@ -117,6 +120,26 @@ bool moveAnswer(QChar first, QChar second) {
 }
 
 } // namespace
+
+bool PauseVerifyPass() {
+    std::optional<VerifyState> state = ReadVerifyState();
+    if (!state || !state->active)
+        return false;
+    state->active = false;
+    state->paused = true;
+    writeProgress(*state);
+    return true;
+}
+
+bool ResumeVerifyPass() {
+    std::optional<VerifyState> state = ReadVerifyState();
+    if (!state || !state->paused)
+        return false;
+    state->active = true;
+    state->paused = false;
+    writeProgress(*state);
+    return true;
+}
 
 std::optional<VerifyStep> VerifyLetter(QChar letter) {
     std::optional<VerifyState> state = ReadVerifyState();

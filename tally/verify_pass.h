@@ -32,6 +32,8 @@ struct VerifyState {
     QString recent;
     // The run's letters are the sheets' after the one due: it looks skipped.
     bool skipped = false;
+    // Stopped by a take back ("Paused"), to be resumed where it was.
+    bool paused = false;
     QString differences;
     qint64 pass = 0;
     qint64 verified = 0;
@@ -77,6 +79,12 @@ void KeepLettersForVerifying(const QString &letters);
 // Starts the second pass of the kept letters (again from the first sheet when one was done);
 // NotALetter when there are none. One change of the profile store.
 StoreStatus StartVerifyPass();
+
+// Stops a running pass where it is (a take back during the pass that has no correction of its
+// own to take back), or resumes a stopped one there; false when there is none to stop or
+// resume. Inside a change of the profile store.
+bool PauseVerifyPass();
+bool ResumeVerifyPass();
 
 // Takes the verifier's letter (A to D) for the sheet due, inside a change of the profile
 // store; an operator's slip moves the answer in the counts at once. The step, or nothing when no

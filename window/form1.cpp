@@ -243,6 +243,8 @@ void Form1::connectTools() {
     verify_ = new VerifyEntry(this, controller_, *headsDown_,
                               [this](const QString &text) { addNotice(text); });
     connect(verify_, &VerifyEntry::shownChanged, this, &Form1::showNotice);
+    tools_->toolStep = [this](bool back) { return verify_->takeOrPutBack(back); };
+    tools_->toolPutBack = [this] { return verify_->putBackText(); };
     // A shared file's link starts once the window is up, as sound does.
     QTimer::singleShot(0, shared_, &SharedView::start);
     for (QWidget *box : {static_cast<QWidget *>(Text1), static_cast<QWidget *>(Text2)}) {

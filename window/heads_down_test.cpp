@@ -8,6 +8,7 @@
 #include "operator_tools.h"
 #include "temporary_tally.h"
 #include "verify_entry.h"
+#include "verify_pass.h"
 
 #include <QAction>
 #include <QApplication>
@@ -50,6 +51,7 @@ private slots:
     void stackLineGrowsTheWindowDownward();
     void aStackKeyedTwiceIsCorrected();
     void aSheetSkippedInTheSecondPassIsAligned();
+    void ctrlZDuringAPassStopsItAndCtrlYResumesIt();
 
 private:
     std::unique_ptr<Form1> openWindow();
@@ -404,9 +406,25 @@ void HeadsDownTest::aStackKeyedTwiceIsCorrected() {
              (QStringList{"dialog", "tick", "tick", "mismatch", "chord", "tick", "complete"}));
     QVERIFY(tally_->content().contains("Differences=3,D,C,录入失误\n"));
     QVERIFY(tally_->content().contains("Slips=1\n"));
-    // The correction is a step: Ctrl+Z takes it back.
+    // The correction is a step: Ctrl+Z takes it back whole, the pass's state with it, and
+    // puts the pass back at that sheet; Ctrl+Y puts it back, the pass at the sheet after it.
     QTest::keyClick(text1(*form), Qt::Key_Z, Qt::ControlModifier);
     QVERIFY(tally_->content().startsWith("[Statistics]\nA=1\nB=1\nC=0\nD=2\n"));
+    const std::optional<VerifyState> before = VerifyStateIn(tally_->content());
+    QVERIFY(before);
+    QCOMPARE(before->letters, QStringLiteral("ABDD"));
+    QCOMPARE(before->slips, 0);
+    QCOMPARE(before->differences, QString());
+    QVERIFY(before->active);
+    QCOMPARE(before->position, 2);
+    QCOMPARE(before->doubt, std::optional<QChar>(u'C'));
+    QTest::keyClick(text1(*form), Qt::Key_Y, Qt::ControlModifier);
+    QVERIFY(tally_->content().startsWith("[Statistics]\nA=1\nB=1\nC=1\nD=1\n"));
+    const std::optional<VerifyState> after = VerifyStateIn(tally_->content());
+    QCOMPARE(after->letters, QStringLiteral("ABCD"));
+    QCOMPARE(after->slips, 1);
+    QCOMPARE(after->position, 3);
+    QVERIFY(after->active);
 }
 
 void HeadsDownTest::aSheetSkippedInTheSecondPassIsAligned() {
@@ -430,6 +448,33 @@ void HeadsDownTest::aSheetSkippedInTheSecondPassIsAligned() {
     QCOMPARE(line->text(),
              QStringLiteral("核对结束：5 张，1 处不符（录入失误 0，核对失误 0），录入错误率 0.0%"));
     QVERIFY(tally_->content().contains("Differences=2,B,-,漏核对\n"));
+}
+
+// Ctrl+Z in a pass without a correction of its own stops the pass where it is, and never
+// reopens the stack under it; Ctrl+Y resumes it there.
+void HeadsDownTest::ctrlZDuringAPassStopsItAndCtrlYResumesIt() {
+    auto form = openWindow();
+    stackSize_ = 3;
+    QTest::keyClick(text1(*form), Qt::Key_B, Qt::ControlModifier);
+    type(*form, QStringLiteral("abc\n"));
+    auto *verify = form->findChild<VerifyEntry *>();
+    verify->verifyStack->trigger();
+    type(*form, QStringLiteral("a"));
+    const QByteArray counts = "[Statistics]\nA=1\nB=1\nC=1\nD=0\n";
+    QTest::keyClick(text1(*form), Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(!verify->running());
+    QVERIFY(tally_->content().startsWith(counts));
+    QVERIFY(!form->findChild<HeadsDownEntry *>()->endStack->isEnabled());
+    QLabel *line = form->findChild<QLabel *>(QStringLiteral("VerifyLine"));
+    QCOMPARE(line->text(), QStringLiteral("核对已停止：第 2 / 3 张（Ctrl+Y 继续）"));
+    QVERIFY(form->findChild<NoticeBar *>()->text().contains(QStringLiteral("已停止核对")));
+    QTest::keyClick(text1(*form), Qt::Key_Y, Qt::ControlModifier);
+    QVERIFY(verify->running());
+    QCOMPARE(line->text(), QStringLiteral("核对：第 2 / 3 张"));
+    type(*form, QStringLiteral("bc"));
+    QVERIFY(!verify->running());
+    QVERIFY(tally_->content().startsWith(counts));
+    QVERIFY(line->text().startsWith(QStringLiteral("核对结束：3 张，0 处不符")));
 }
 
 QTEST_MAIN(HeadsDownTest)

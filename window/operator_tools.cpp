@@ -181,8 +181,9 @@ void OperatorTools::forgetTakenBackAfterNewAnswers() {
                                          : QStringLiteral("撤销上一个答案"));
     takeBack->setEnabled(!pending.isEmpty() || step || !last_.memory.isEmpty());
     const HistoryStep *again = controller_.history().nextPutBack();
-    putBack->setText(again ? putBackText(*again) : QStringLiteral("恢复"));
-    putBack->setEnabled(again || !takenBack_.isEmpty());
+    const std::optional<QString> toolAgain = toolPutBack ? toolPutBack() : std::nullopt;
+    putBack->setText(toolAgain ? *toolAgain : again ? putBackText(*again) : QStringLiteral("恢复"));
+    putBack->setEnabled(toolAgain || again || !takenBack_.isEmpty());
 }
 
 void OperatorTools::showMenu(const QPoint &globalPosition, QMenu *standard) {
@@ -217,6 +218,10 @@ void OperatorTools::takeBackAnswer() {
         forgetTakenBackAfterNewAnswers();
         return;
     }
+    if (toolStep && toolStep(true)) {
+        forgetTakenBackAfterNewAnswers();
+        return;
+    }
     if (controller_.history().nextTakeBack()) {
         moveStep(true);
         return;
@@ -238,6 +243,10 @@ void OperatorTools::takeBackAnswer() {
 
 void OperatorTools::putBackAnswer() {
     forgetTakenBackAfterNewAnswers();
+    if (toolStep && toolStep(false)) {
+        forgetTakenBackAfterNewAnswers();
+        return;
+    }
     if (controller_.history().nextPutBack()) {
         moveStep(false);
         return;

@@ -79,6 +79,12 @@ public:
     // What 重试保存 (Ctrl+R) does while nothing is held: offers the answers of earlier runs
     // left for later.
     std::function<void()> offerRecovered;
+    // Takes (back) or puts back a step of another tool in place of the history's (a second pass
+    // that stops and resumes); false, or unset, leaves it to the history.
+    std::function<bool(bool back)> toolStep;
+    // What the put back entry says while another tool has a step to put back ("继续核对");
+    // nothing, or unset, while it has none.
+    std::function<std::optional<QString>()> toolPutBack;
     // For a shared file, its own answers (the report shows the shared tally's); nothing, or
     // unset, for a file not shared.
     std::function<std::optional<qint64>()> sharedFileAnswers;

@@ -1,5 +1,6 @@
 #include "verify_entry.h"
 
+#include "event_history.h"
 #include "heads_down.h"
 #include "input_controller.h"
 #include "status_line.h"
@@ -49,6 +50,35 @@ void VerifyEntry::alignPass() {
         alignment->kind == VerifyAlignment::Kind::Missing
             ? QStringLiteral("已对齐：第 %1 张似乎漏了核对，已记下并跳过").arg(alignment->sheet)
             : QStringLiteral("已对齐：第 %1 张前似乎多输入了一张，已略去").arg(alignment->sheet));
+}
+
+bool VerifyEntry::takeOrPutBack(bool back) {
+    if (back && running()) {
+        // A correction of this pass is the history's step: it puts the pass back at its sheet.
+        const HistoryStep *next = controller_.history().nextTakeBack();
+        const std::optional<VerifyState> after =
+            next && next->owns.contains("Verify") ? VerifyStateIn(next->after) : std::nullopt;
+        if (after && after->active && after->pass == state_->pass)
+            return false;
+        controller_.handleAndRefresh([] { PauseVerifyPass(); });
+        notify_(QStringLiteral("已停止核对，停在第 %1 / %2 张（Ctrl+Y 继续）")
+                    .arg(state_->position + 1)
+                    .arg(state_->letters.size()));
+        return true;
+    }
+    if (back || !state_ || !state_->paused)
+        return false;
+    controller_.handleAndRefresh([] { ResumeVerifyPass(); });
+    said_.clear();
+    notify_(QStringLiteral("继续核对：第 %1 / %2 张")
+                .arg(state_->position + 1)
+                .arg(state_->letters.size()));
+    return true;
+}
+
+std::optional<QString> VerifyEntry::putBackText() const {
+    return state_ && state_->paused ? std::optional<QString>(QStringLiteral("继续核对"))
+                                    : std::nullopt;
 }
 
 void VerifyEntry::startPass() {
@@ -112,10 +142,12 @@ void VerifyEntry::take(QChar letter) {
     case VerifyStep::Kind::OperatorSlip:
         said_.clear();
         // One answer moved from the first letter to the second: a step Ctrl+Z takes back.
+        // The step owns the pass's state: taken back, [Verify] is as it was before it.
         controller_.history().markStep(StepKind::Stack,
                                        QStringLiteral("核对更正第 %1 张（%2 改为 %3）")
                                            .arg(step->sheet)
-                                           .arg(step->first, step->second));
+                                           .arg(step->first, step->second),
+                                       {QByteArrayLiteral("Verify")});
         notify_(QStringLiteral("第 %1 张录入失误：%2 已改为 %3（Ctrl+Z 撤销）")
                     .arg(step->sheet)
                     .arg(step->first, step->second));
@@ -157,6 +189,11 @@ void VerifyEntry::eventHandled(const mRWINI::Batch::Result &result) {
                            .arg(state_->position + 1)
                            .arg(state_->letters.size()),
              warning);
+    } else if (state_ && state_->paused) {
+        show(QStringLiteral("核对已停止：第 %1 / %2 张（Ctrl+Y 继续）")
+                 .arg(state_->position + 1)
+                 .arg(state_->letters.size()),
+             false);
     } else {
         // The end of a pass stays on the line until the next event that is not of the pass.
         show(said_, false);

@@ -31,6 +31,12 @@ public:
     // While a second pass runs: the letters typed go to it.
     bool running() const { return state_ && state_->active; }
     QLabel *line() const { return line_; }
+    // Ctrl+Z during a pass takes back the pass's own last correction (the history's step), or,
+    // with none, stops the pass; Ctrl+Y resumes a stopped pass where it was. True when it did
+    // the step itself.
+    bool takeOrPutBack(bool back);
+    // What Ctrl+Y would do for the pass: resume it ("继续核对"), while it is stopped.
+    std::optional<QString> putBackText() const;
     // After every handled event: the line follows the pass the file holds.
     void eventHandled(const mRWINI::Batch::Result &result);
 
