@@ -535,7 +535,9 @@ void Form1::setLabel1Caption(const QString &caption) {
 }
 
 void Form1::setLabel2Caption(const QString &caption) {
-    Label2->setText(displayed(caption));
+    // A second pass shows its own letters, nothing of the first.
+    const std::optional<QString> pass = verify_ ? verify_->lastInputShown() : std::nullopt;
+    Label2->setText(displayed(pass.value_or(caption)));
 }
 
 void Form1::reportRefreshed(const ReportTexts &texts) {

@@ -458,8 +458,13 @@ void HeadsDownTest::ctrlZDuringAPassStopsItAndCtrlYResumesIt() {
     QTest::keyClick(text1(*form), Qt::Key_B, Qt::ControlModifier);
     type(*form, QStringLiteral("abc\n"));
     auto *verify = form->findChild<VerifyEntry *>();
+    QLabel *lastInput = form->findChild<QLabel *>(QStringLiteral("Label2"));
+    QCOMPARE(lastInput->text(), QStringLiteral("最后输入：ABC"));
+    // The pass shows nothing of the first: its own letters only.
     verify->verifyStack->trigger();
+    QCOMPARE(lastInput->text(), QStringLiteral("最后输入："));
     type(*form, QStringLiteral("a"));
+    QCOMPARE(lastInput->text(), QStringLiteral("最后输入：A"));
     const QByteArray counts = "[Statistics]\nA=1\nB=1\nC=1\nD=0\n";
     QTest::keyClick(text1(*form), Qt::Key_Z, Qt::ControlModifier);
     QVERIFY(!verify->running());
@@ -468,6 +473,7 @@ void HeadsDownTest::ctrlZDuringAPassStopsItAndCtrlYResumesIt() {
     QLabel *line = form->findChild<QLabel *>(QStringLiteral("VerifyLine"));
     QCOMPARE(line->text(), QStringLiteral("核对已停止：第 2 / 3 张（Ctrl+Y 继续）"));
     QVERIFY(form->findChild<NoticeBar *>()->text().contains(QStringLiteral("已停止核对")));
+    QCOMPARE(lastInput->text(), QStringLiteral("最后输入：ABC"));
     QTest::keyClick(text1(*form), Qt::Key_Y, Qt::ControlModifier);
     QVERIFY(verify->running());
     QCOMPARE(line->text(), QStringLiteral("核对：第 2 / 3 张"));

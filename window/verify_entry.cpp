@@ -60,6 +60,7 @@ bool VerifyEntry::takeOrPutBack(bool back) {
             next && next->owns.contains("Verify") ? VerifyStateIn(next->after) : std::nullopt;
         if (after && after->active && after->pass == state_->pass)
             return false;
+        showingPass_ = false;
         controller_.handleAndRefresh([] { PauseVerifyPass(); });
         notify_(QStringLiteral("已停止核对，停在第 %1 / %2 张（Ctrl+Y 继续）")
                     .arg(state_->position + 1)
@@ -68,12 +69,18 @@ bool VerifyEntry::takeOrPutBack(bool back) {
     }
     if (back || !state_ || !state_->paused)
         return false;
+    showingPass_ = true;
     controller_.handleAndRefresh([] { ResumeVerifyPass(); });
     said_.clear();
     notify_(QStringLiteral("继续核对：第 %1 / %2 张")
                 .arg(state_->position + 1)
                 .arg(state_->letters.size()));
     return true;
+}
+
+std::optional<QString> VerifyEntry::lastInputShown() const {
+    return showingPass_ ? std::optional<QString>(QStringLiteral("最后输入：") + keyed_.right(5))
+                        : std::nullopt;
 }
 
 std::optional<QString> VerifyEntry::putBackText() const {
@@ -86,6 +93,8 @@ void VerifyEntry::startPass() {
     if (headsDown_.endStack->isEnabled())
         headsDown_.endStack->trigger();
     StoreStatus status;
+    keyed_.clear();
+    showingPass_ = true;
     controller_.handleAndRefresh([&] { status = StartVerifyPass(); });
     if (!status.ok()) {
         notify_(status.code == StoreStatus::Code::NotALetter
@@ -112,6 +121,9 @@ void VerifyEntry::take(QChar letter) {
     const std::optional<VerifyStep> step = VerifyLetter(letter);
     if (!step)
         return;
+    keyed_ += letter;
+    if (step->finished)
+        showingPass_ = false;
     switch (step->kind) {
     case VerifyStep::Kind::Matched:
         said_.clear();
@@ -181,6 +193,7 @@ void VerifyEntry::eventHandled(const mRWINI::Batch::Result &result) {
     if (result.file.status != TallyRead::Status::Read)
         return;
     state_ = VerifyStateIn(result.file.content);
+    showingPass_ = running();
     align->setEnabled(state_ && state_->active && (state_->run >= 3 || state_->skipped));
     if (state_ && state_->active) {
         const bool warning = !said_.isEmpty();

@@ -35,6 +35,9 @@ public:
     // with none, stops the pass; Ctrl+Y resumes a stopped pass where it was. True when it did
     // the step itself.
     bool takeOrPutBack(bool back);
+    // While a pass runs, what 最后输入 shows: the pass's own last five letters, nothing of the
+    // first pass (display only: [Memory] does not change); nothing otherwise.
+    std::optional<QString> lastInputShown() const;
     // What Ctrl+Y would do for the pass: resume it ("继续核对"), while it is stopped.
     std::optional<QString> putBackText() const;
     // After every handled event: the line follows the pass the file holds.
@@ -64,4 +67,7 @@ private:
     std::optional<VerifyState> state_;
     // What the last letter said, until the next one.
     QString said_;
+    // The letters keyed in this pass, and whether 最后输入 shows them.
+    QString keyed_;
+    bool showingPass_ = false;
 };
