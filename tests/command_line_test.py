@@ -213,6 +213,14 @@ class CommandLine(unittest.TestCase):
     def test_version_is_the_only_output(self):
         self.assertEqual(run("--version").stdout, b"Zelvora 1.1.21\n")
 
+    def test_the_manual_page_names_the_version_the_program_says(self):
+        manual = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "desktop",
+                              "zelvora.1")
+        with open(manual, encoding="utf-8") as page:
+            heading = page.readline()
+        said = run("--version").stdout.decode().strip()
+        self.assertIn(f'"{said}"', heading)
+
     def test_report_writes_nothing(self):
         before = b"; hand-written\n[Statistics]\nA=3\nC=1\n"
         path = self.write("item 1.ini", before)
