@@ -146,8 +146,15 @@ void SharedWorker::connectNow() {
         return;
     }
     // Qt's driver hands out its PGconn, registered under the struct's own name.
-    if (const QVariant handle = db_.driver()->handle(); qstrcmp(handle.typeName(), "pg_conn*") == 0)
-        stallWatch_.setSocket(PQsocket(*static_cast<PGconn *const *>(handle.data())));
+    if (const QVariant handle = db_.driver()->handle();
+        qstrcmp(handle.typeName(), "pg_conn*") == 0) {
+        PGconn *connection = *static_cast<PGconn *const *>(handle.data());
+        stallWatch_.setSocket(PQsocket(connection));
+        // The server's notices ("FATAL: terminating connection…") would go to standard error
+        // in English; the line says what became of the connection.
+        PQsetNoticeProcessor(
+            connection, [](void *, const char *) {}, nullptr);
+    }
     if (!ensureSchema())
         return;
     // Listening first, then reading everything: no change between the two is missed.

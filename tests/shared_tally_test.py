@@ -78,10 +78,10 @@ class SharedTallyTest(DesktopTestCase):
                               env=dict(os.environ, **self.server.env), capture_output=True,
                               text=True, timeout=60, check=check)
 
-    def open(self, path):
+    def open(self, path, stderr=subprocess.DEVNULL):
         """The window on the tally file at path, titled with its name."""
         program = Program(self.desktop, os.path.dirname(path), tally_file=path,
-                          env=self.server.env)
+                          env=self.server.env, stderr=stderr)
         self.programs.append(program)
         return program
 
@@ -242,7 +242,9 @@ class SharedTallyTest(DesktopTestCase):
         self.assertEqual(self.server.events(), 6)
 
     def test_the_server_process_killed_while_typing(self):
-        program = self.open(self.machine("one"))
+        errors = os.path.join(self.folder, "stderr.txt")
+        with open(errors, "wb") as stderr:
+            program = self.open(self.machine("one"), stderr=stderr)
         for round_ in range(6):
             self.type_into(program, "abcdab"[:round_ + 1])
             self.server.kill_sessions()
@@ -250,6 +252,11 @@ class SharedTallyTest(DesktopTestCase):
         self.wait_totals(counts_of(program.tally_path))
         self.assertEqual(counts_of(program.tally_path), [8, 6, 4, 4])
         self.close(program)
+        # The broken connections are said on the line; Qt's English accounts stay out.
+        with open(errors, encoding="utf-8") as stderr:
+            said = stderr.read()
+        for english in ("QSocketNotifier", "Unable to", "QPSQL", "QSqlQuery", "FATAL"):
+            self.assertNotIn(english, said)
 
     def test_the_reply_to_a_commit_lost(self):
         proxy = LostCommitProxy(self.server.socket, self.server.port, losses=2)
