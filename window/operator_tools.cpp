@@ -295,7 +295,7 @@ void OperatorTools::startNewTally() {
     // A shared file's box says both numbers: the archived answers stay in the shared total.
     const std::optional<qint64> own = sharedFileAnswers ? sharedFileAnswers() : std::nullopt;
     const QString answers =
-        own ? QStringLiteral("本文件 %1 个答案；共享统计共 %2 个，新建后仍计入。本文件")
+        own ? QStringLiteral("本文件 %1 个答案；共享统计共 %2 个，新建后仍计入。\n本文件")
                   .arg(*own)
                   .arg(TotalOf(last_.counts))
             : QStringLiteral("当前统计共 %1 个答案，").arg(TotalOf(last_.counts));
