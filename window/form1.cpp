@@ -244,6 +244,12 @@ void Form1::connectTools() {
                               [this](const QString &text) { addNotice(text); });
     connect(verify_, &VerifyEntry::shownChanged, this, &Form1::showNotice);
     tools_->toolStep = [this](bool back) { return verify_->takeOrPutBack(back); };
+    tools_->moreEntries = [this] {
+        return QList<QAction *>{headsDown_->cycleSound, headsDown_->startStack,
+                                headsDown_->endStack,   verify_->verifyStack,
+                                verify_->align,         shared_->share,
+                                shared_->unshare};
+    };
     tools_->toolPutBack = [this] { return verify_->putBackText(); };
     // A shared file's link starts once the window is up, as sound does.
     QTimer::singleShot(0, shared_, &SharedView::start);

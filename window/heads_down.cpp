@@ -44,6 +44,8 @@ HeadsDownEntry::HeadsDownEntry(QWidget *window, InputController &controller,
         return action;
     };
     cycleSound = windowAction(QStringLiteral("切换声音提示"), QKeySequence(Qt::CTRL | Qt::Key_T));
+    cycleSound->setWhatsThis(
+        QStringLiteral("切换声音提示（关、音调、朗读；菜单中的“声音提示”也可选）"));
     connect(cycleSound, &QAction::triggered, this, [this] {
         SoundMode next = NextSoundMode(mode_);
         if (next == SoundMode::Speech && !soundSpeech->isEnabled())
@@ -60,6 +62,7 @@ HeadsDownEntry::HeadsDownEntry(QWidget *window, InputController &controller,
             output_->speak(name);
     });
     startStack = windowAction(QStringLiteral("本叠张数…"), QKeySequence(Qt::CTRL | Qt::Key_B));
+    startStack->setWhatsThis(QStringLiteral("本叠张数…：开始一叠答题卡（输入张数）"));
     connect(startStack, &QAction::triggered, this, &HeadsDownEntry::startNewStack);
     endStack = windowAction(QStringLiteral("结束本叠"), QKeySequence());
     endStack->setEnabled(false);

@@ -84,6 +84,14 @@ OperatorTools::OperatorTools(QWidget *window, InputWindow &io, InputController &
         return dialog.key();
     };
     putBack->setEnabled(false);
+    takeBack->setWhatsThis(
+        QStringLiteral("先清除待记录的答案，再撤销上一步；核对中撤销更正或停止核对"));
+    putBack->setWhatsThis(QStringLiteral("恢复撤销的一步；核对停止后，继续核对"));
+    retrySave->setWhatsThis(QStringLiteral("重试保存未能保存的答案"));
+    newTally->setWhatsThis(QStringLiteral("新建统计（旧的统计存档）"));
+    chart->setWhatsThis(QStringLiteral("图表（题目分析中 ⚠ 的原因也在其中）"));
+    openTally->setWhatsThis(QStringLiteral("在新窗口中打开另一个统计文件"));
+    help->setWhatsThis(QStringLiteral("本帮助"));
 
     chooseSaveFile = [this](const QString &caption, const QString &suggested,
                             const QString &filter) {
@@ -463,26 +471,31 @@ void OperatorTools::summarizeTallies() {
         warn(QStringLiteral("以下统计文件无法读取，未列入汇总：\n") + unreadable.join(u'\n'));
 }
 
+QString OperatorTools::helpText() const {
+    QStringList lines{QStringLiteral("A–D 或 1–4：输入答案（最多四个待记录，第五个记录最左边的）"),
+                      QStringLiteral("Enter 或“确定”：记录全部待记录的答案"),
+                      QStringLiteral("Esc 或“清空”：清除待记录的答案"),
+                      QStringLiteral("Backspace：删除一个待记录的答案"),
+                      QStringLiteral("Shift+Insert：粘贴答案（Ctrl+V 不粘贴）"),
+                      QStringLiteral("单击统计结果：复制统计结果"),
+                      QStringLiteral("右键、菜单键或 Shift+F10：工具菜单")};
+    QList<QAction *> entries{takeBack,  putBack, retrySave, setKey,    newTally,   exportCsv,
+                             copyTable, chart,   openTally, summarize, openFolder, help};
+    if (moreEntries)
+        entries << moreEntries();
+    for (const QAction *entry : entries) {
+        QStringList keys;
+        for (const QKeySequence &key : entry->shortcuts())
+            keys << key.toString(QKeySequence::NativeText);
+        const QString what = entry->whatsThis().isEmpty() ? entry->text() : entry->whatsThis();
+        lines << (keys.isEmpty() ? QStringLiteral("菜单") : keys.join(QStringLiteral(" 或 "))) +
+                     QStringLiteral("：") + what;
+    }
+    return lines.join(u'\n');
+}
+
 void OperatorTools::showHelp() {
-    ShowMessage(window_, QMessageBox::Information, QStringLiteral("Zelvora 帮助"),
-                QStringLiteral("A–D 或 1–4：输入答案（最多四个待记录，第五个记录最左边的）\n"
-                               "Enter 或“确定”：记录全部待记录的答案\n"
-                               "Esc 或“清空”：清除待记录的答案\n"
-                               "Backspace：删除一个待记录的答案\n"
-                               "Shift+Insert：粘贴答案（Ctrl+V 不粘贴）\n"
-                               "单击统计结果：复制统计结果\n"
-                               "Ctrl+Z：先清除待记录的答案，再撤销上一步（答案、正确答案或本叠）\n"
-                               "Ctrl+R：重试保存未能保存的答案\n"
-                               "Ctrl+Y 或 Ctrl+Shift+Z：恢复撤销的一步\n"
-                               "Ctrl+K：设置正确答案\n"
-                               "Ctrl+N：新建统计（旧的统计存档）\n"
-                               "Ctrl+S：导出为 CSV\n"
-                               "Ctrl+G：图表\n"
-                               "Ctrl+O：在新窗口中打开另一个统计文件\n"
-                               "Ctrl+T：切换声音提示（关、音调、朗读）\n"
-                               "Ctrl+B：开始一叠答题卡（输入张数）\n"
-                               "右键、菜单键或 Shift+F10：工具菜单\n"
-                               "F1：本帮助"));
+    ShowMessage(window_, QMessageBox::Information, QStringLiteral("Zelvora 帮助"), helpText());
 }
 
 void OperatorTools::warn(const QString &text) {

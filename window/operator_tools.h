@@ -82,6 +82,12 @@ public:
     // Takes (back) or puts back a step of another tool in place of the history's (a second pass
     // that stops and resumes); false, or unset, leaves it to the history.
     std::function<bool(bool back)> toolStep;
+    // The entries of the other tools (the stack, the second pass, sound, the shared tally), in
+    // every state they can be in, for F1, which lists every entry of the menu.
+    std::function<QList<QAction *>()> moreEntries;
+    // F1's text: the keys of the answer box, then every entry of the tools menu and its keys
+    // (an entry's what's-this, where it has one, says more than its caption).
+    QString helpText() const;
     // What the put back entry says while another tool has a step to put back ("继续核对");
     // nothing, or unset, while it has none.
     std::function<std::optional<QString>()> toolPutBack;

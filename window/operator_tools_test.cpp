@@ -653,7 +653,24 @@ void OperatorToolsTest::helpListsTheKeys() {
     auto form = openWindow();
     keys(*form, Qt::Key_F1, Qt::NoModifier);
     QCOMPARE(catcher.seen.size(), 1);
-    QVERIFY(catcher.seen[0].contains(QStringLiteral("Ctrl+Z：先清除待记录的答案，再撤销上一步")));
+    const QString help = catcher.seen[0];
+    QVERIFY(help.contains(QStringLiteral("Ctrl+Z：先清除待记录的答案，再撤销上一步")));
+    // Every entry any state of the menu shows, and every key, from the menu's own entries.
+    for (const QString &entry :
+         {QStringLiteral("Ctrl+Shift+B：核对本叠"), QStringLiteral("菜单：结束本叠"),
+          QStringLiteral("菜单：按此对齐"), QStringLiteral("菜单：共享统计…"),
+          QStringLiteral("菜单：退出共享统计"),
+          QStringLiteral("Ctrl+G：图表（题目分析中 ⚠ 的原因")})
+        QVERIFY2(help.contains(entry), qPrintable(entry));
+    for (const QAction *action : form->findChildren<QAction *>()) {
+        if (action->text().isEmpty())
+            continue;
+        const QString what = action->whatsThis().isEmpty() ? action->text() : action->whatsThis();
+        QVERIFY2(help.contains(what), qPrintable(what));
+        for (const QKeySequence &key : action->shortcuts())
+            QVERIFY2(help.contains(key.toString(QKeySequence::NativeText)),
+                     qPrintable(key.toString()));
+    }
 }
 
 // Ctrl+O opens a window of its own; a name that does not exist asks first to start that file.

@@ -42,6 +42,8 @@ SharedView::SharedView(QWidget *window, InputController &controller, const QStri
     connect(age_, &QTimer::timeout, this, &SharedView::showLine);
     share = new QAction(QStringLiteral("共享统计…"), this);
     unshare = new QAction(QStringLiteral("退出共享统计"), this);
+    share->setWhatsThis(QStringLiteral("共享统计…：加入服务器上的共享统计（未共享时）"));
+    unshare->setWhatsThis(QStringLiteral("退出共享统计（已共享时）"));
     connect(share, &QAction::triggered, this, &SharedView::shareFile);
     connect(unshare, &QAction::triggered, this, &SharedView::unshareFile);
     chooseSharedName = [window]() -> std::optional<QString> {

@@ -22,9 +22,11 @@ VerifyEntry::VerifyEntry(QWidget *window, InputController &controller, HeadsDown
     verifyStack->setShortcutContext(Qt::WindowShortcut);
     verifyStack->setShortcutVisibleInContextMenu(true);
     window->addAction(verifyStack);
+    verifyStack->setWhatsThis(QStringLiteral("核对本叠：把上一叠再输入一次，逐张比对"));
     connect(verifyStack, &QAction::triggered, this, &VerifyEntry::startPass);
     align = new QAction(QStringLiteral("按此对齐"), this);
     align->setEnabled(false);
+    align->setWhatsThis(QStringLiteral("按此对齐：核对时似乎漏了或多了一张（核对中才有）"));
     connect(align, &QAction::triggered, this, &VerifyEntry::alignPass);
     controller_.lettersTaken = [this](const QString &letters) { return takeLetters(letters); };
 }
