@@ -137,17 +137,6 @@ private:
     qsizetype pos_;
 };
 
-// The file's first line ending, LF for a file without one.
-QByteArray firstLineEnding(QByteArrayView content) {
-    for (qsizetype i = 0; i < content.size(); ++i) {
-        if (content[i] == '\n')
-            return "\n";
-        if (content[i] == '\r')
-            return i + 1 < content.size() && content[i + 1] == '\n' ? "\r\n" : "\r";
-    }
-    return "\n";
-}
-
 // The value as stored: quoted when blanks or quotes at its ends would otherwise be lost.
 QByteArray storedValue(QByteArrayView value) {
     const bool needsQuotes = value.trimmed().size() != value.size() ||
@@ -180,6 +169,16 @@ bool seekSection(LineCursor &cursor, QByteArrayView section, Line &line) {
 }
 
 } // namespace
+
+QByteArray firstLineEnding(QByteArrayView content) {
+    for (qsizetype i = 0; i < content.size(); ++i) {
+        if (content[i] == '\n')
+            return "\n";
+        if (content[i] == '\r')
+            return i + 1 < content.size() && content[i + 1] == '\n' ? "\r\n" : "\r";
+    }
+    return "\n";
+}
 
 std::optional<QByteArray> findValue(QByteArrayView content, QByteArrayView section,
                                     QByteArrayView key) {
@@ -276,16 +275,7 @@ QByteArray withoutSections(QByteArrayView content, const QList<QByteArrayView> &
 }
 
 QByteArray withoutSection(QByteArrayView content, QByteArrayView section) {
-    QByteArray result = content.toByteArray();
-    for (;;) {
-        LineCursor cursor(result);
-        Line line;
-        if (!seekSection(cursor, section, line))
-            return result;
-        const qsizetype begin = line.begin;
-        const qsizetype end = cursor.nextSection(line) ? line.begin : result.size();
-        result.remove(begin, end - begin);
-    }
+    return withoutSections(content, {section});
 }
 
 QByteArray withSection(QByteArrayView content, QByteArrayView section,

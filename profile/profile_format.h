@@ -20,6 +20,10 @@
 // - the first matching section and the first matching key in it win.
 namespace profile {
 
+// The file's first line ending ("\r\n", "\r" or "\n"), as new lines take it; LF for a file
+// without one.
+QByteArray firstLineEnding(QByteArrayView content);
+
 // The value of key in section, or nothing when the section or the key is missing.
 std::optional<QByteArray> findValue(QByteArrayView content, QByteArrayView section,
                                     QByteArrayView key);

@@ -50,11 +50,10 @@ const QString missingSchema =
     QStringLiteral("服务器上没有共享统计的表：请管理员运行 shared-tally.sql");
 const QString missingGrant = QStringLiteral("权限不足：请管理员重新运行 shared-tally.sql");
 
-// Why the server refused an event, for each result of record_event that is not a success or a
-// clash; empty for a success ("recorded", or "known": the server held the event already).
-QString refusalOf(const QString &result) {
-    if (IsRecorded(result))
-        return {};
+// Why the server refused an event for good, for the results of record_event that the same
+// event would get again (it is kept apart, and the events after it are sent); nothing for any
+// other result.
+std::optional<QString> finalRefusalOf(const QString &result) {
     if (result == u"other_tally")
         return QStringLiteral("服务器拒收：本机的共享编号属于另一个共享统计");
     if (result == u"below_zero")
@@ -63,15 +62,7 @@ QString refusalOf(const QString &result) {
         return QStringLiteral("服务器拒收：本机的计数将超出范围");
     if (result == u"long_name")
         return QStringLiteral("服务器拒收：共享统计名超过 200 个字符");
-    return result.isNull() ? QStringLiteral("服务器没有回答事件的结果")
-                           : QStringLiteral("服务器的回答无法识别（%1）").arg(result);
-}
-
-// Whether the server refused for good: the same event would be refused again, so it is kept
-// apart and the events after it are sent.
-bool isFinalRefusal(const QString &result) {
-    return result == u"other_tally" || result == u"below_zero" || result == u"out_of_range" ||
-           result == u"long_name";
+    return std::nullopt;
 }
 
 } // namespace
@@ -286,20 +277,22 @@ void SharedWorker::sendPending() {
             emit clashed(event);
             break;
         }
-        const QString refusal = refusalOf(result);
-        if (!refusal.isEmpty() && !isFinalRefusal(result)) {
-            fail(refusal, QStringLiteral("第 %1 个事件：record_event 的结果为 %2")
-                              .arg(event.sequence)
-                              .arg(result.isNull() ? QStringLiteral("NULL") : result));
+        const std::optional<QString> refusal = finalRefusalOf(result);
+        if (!IsRecorded(result) && !refusal) {
+            fail(result.isNull() ? QStringLiteral("服务器没有回答事件的结果")
+                                 : QStringLiteral("服务器的回答无法识别（%1）").arg(result),
+                 QStringLiteral("第 %1 个事件：record_event 的结果为 %2")
+                     .arg(event.sequence)
+                     .arg(result.isNull() ? QStringLiteral("NULL") : result));
             return;
         }
         pending_.removeFirst();
         sentThrough_[event.client] = std::max(sentThrough_.value(event.client, 0), event.sequence);
         sent = true;
-        if (refusal.isEmpty())
-            emit acknowledged(event.client, event.sequence);
+        if (refusal)
+            emit refused(event, *refusal);
         else
-            emit refused(event, refusal);
+            emit acknowledged(event.client, event.sequence);
     }
     if (sent) {
         reportWaiting();

@@ -92,28 +92,40 @@ SharedLedger LedgerOf(QByteArrayView content, const QString &sharedName) {
     return ledger;
 }
 
+QByteArray WithClientInHistory(QByteArrayView content, const SharedSetting &setting,
+                               const std::array<qint64, 4> &less) {
+    QList<EarlierClient> history = ReadSharedHistory(content);
+    const QString name = SharedNameOf(setting);
+    history << EarlierClient{setting.client, minus(LedgerOf(content, name).own(), less), name};
+    return WithSharedHistory(content, history);
+}
+
+namespace {
+
+// content with moved, taken from outbox, numbered after setting's last event under its client.
+QByteArray withEventsUnder(QByteArrayView content, SharedSetting setting,
+                           const QList<OutboxEvent> &outbox, QList<OutboxEvent> moved) {
+    for (OutboxEvent &event : moved) {
+        event.client = setting.client;
+        event.sequence = ++setting.sequence;
+    }
+    return WithOutbox(WithSharedSetting(content, setting), outbox + moved);
+}
+
+} // namespace
+
 QByteArray WithNewClient(QByteArrayView content, const QString &newClient, const QByteArray &place,
                          qint64 from) {
     std::optional<SharedSetting> setting = ReadSharedSetting(content);
     if (!setting)
         return content.toByteArray();
     QList<OutboxEvent> outbox = ReadOutbox(content);
-    const QList<OutboxEvent> taken = takeEvents(outbox, setting->client, from);
-    QList<EarlierClient> history = ReadSharedHistory(content);
-    const QString name = SharedNameOf(*setting);
-    history << EarlierClient{setting->client, minus(LedgerOf(content, name).own(), ChangeOf(taken)),
-                             name};
+    const QList<OutboxEvent> moved = takeEvents(outbox, setting->client, from);
+    const QByteArray result = WithClientInHistory(content, *setting, ChangeOf(moved));
     setting->client = newClient;
     setting->place = place;
     setting->sequence = 0;
-    QList<OutboxEvent> moved = taken;
-    for (OutboxEvent &event : moved) {
-        event.client = newClient;
-        event.sequence = ++setting->sequence;
-    }
-    QByteArray result = WithSharedHistory(content, history);
-    result = WithSharedSetting(result, *setting);
-    return WithOutbox(result, outbox + moved);
+    return withEventsUnder(result, *setting, outbox, moved);
 }
 
 QByteArray WithEventsMoved(QByteArrayView content, const QString &client, qint64 from,
@@ -124,17 +136,11 @@ QByteArray WithEventsMoved(QByteArrayView content, const QString &client, qint64
     if (client == setting->client)
         return WithNewClient(content, newId(), place, from);
     QList<OutboxEvent> outbox = ReadOutbox(content);
-    QList<OutboxEvent> moved = takeEvents(outbox, client, from);
+    const QList<OutboxEvent> moved = takeEvents(outbox, client, from);
     QList<EarlierClient> history = ReadSharedHistory(content);
     for (EarlierClient &earlier : history) {
         if (earlier.client == client)
             earlier.carried = minus(earlier.carried, ChangeOf(moved));
     }
-    for (OutboxEvent &event : moved) {
-        event.client = setting->client;
-        event.sequence = ++setting->sequence;
-    }
-    QByteArray result = WithSharedHistory(content, history);
-    result = WithSharedSetting(result, *setting);
-    return WithOutbox(result, outbox + moved);
+    return withEventsUnder(WithSharedHistory(content, history), *setting, outbox, moved);
 }

@@ -43,6 +43,11 @@ struct SharedLedger {
 };
 SharedLedger LedgerOf(QByteArrayView content, const QString &sharedName);
 
+// content with setting's client (its current one) gone to the history, with the counts it
+// carries less less; its waiting events stay under it.
+QByteArray WithClientInHistory(QByteArrayView content, const SharedSetting &setting,
+                               const std::array<qint64, 4> &less = {});
+
 // content, its current client having left for newClient (made at place): the current id
 // goes to the history with the counts it carries, less the changes of its waiting events
 // from sequence `from` on, which go to the new client, numbered from 1; its earlier events

@@ -153,15 +153,6 @@ QByteArray withEvents(QByteArrayView content, QByteArrayView section,
     return profile::withSection(content, section, lines);
 }
 
-// The file's first line ending, as new lines take it (LF for a file without one).
-QByteArray lineEndingOf(QByteArrayView content) {
-    const qsizetype end = content.indexOf('\n');
-    const qsizetype cr = content.indexOf('\r');
-    if (cr >= 0 && (end < 0 || cr < end))
-        return cr + 1 == end ? "\r\n" : "\r";
-    return "\n";
-}
-
 // content with its outbox's acknowledged lines left out and, when its counts differ from
 // read's, one more event: one pass over the outbox's lines, each kept as it is written, so that
 // a save's cost grows with the outbox's bytes and not with the parsing of its events.
@@ -171,7 +162,7 @@ QByteArray withEventAdded(QByteArrayView read, QByteArrayView content, SharedSet
     for (auto it = answers.acknowledged.cbegin(); it != answers.acknowledged.cend(); ++it)
         acknowledged.insert(it.key().toLatin1(), it.value());
     const QByteArray fileClient = setting.client.toLatin1();
-    const QByteArray eol = lineEndingOf(content);
+    const QByteArray eol = profile::firstLineEnding(content);
     // The lines kept: runs of lines that follow each other in content, and the lines that
     // need a line ending of their own; copied once, into the result.
     QList<QByteArray> pieces;
@@ -309,6 +300,20 @@ qint64 AnswersOf(const QList<OutboxEvent> &events) {
     return answers;
 }
 
+std::optional<QByteArray> WithEventsKeptApart(QByteArrayView content, const QSet<QString> &ids) {
+    QList<OutboxEvent> outbox = ReadOutbox(content);
+    QList<OutboxEvent> refused = ReadRefused(content);
+    const qsizetype moved = outbox.removeIf([&](const OutboxEvent &event) {
+        if (!ids.contains(event.id))
+            return false;
+        refused << event;
+        return true;
+    });
+    if (moved == 0)
+        return std::nullopt;
+    return WithRefused(WithOutbox(content, outbox), refused);
+}
+
 std::array<qint64, 4> ChangeOf(const QList<OutboxEvent> &events) {
     std::array<qint64, 4> sum{};
     for (const OutboxEvent &event : events) {
@@ -325,18 +330,8 @@ QByteArray WithEventInOutbox(QByteArrayView read, QByteArrayView content,
     if (!before || !after || before->client != after->client)
         return content.toByteArray();
     // Refused events move to their own section: a rare save, made on the parsed events.
-    QByteArray withRefused;
-    if (!answers.refused.isEmpty()) {
-        QList<OutboxEvent> outbox = ReadOutbox(content);
-        QList<OutboxEvent> refused = ReadRefused(content);
-        if (outbox.removeIf([&](const OutboxEvent &event) {
-                if (!answers.refused.contains(event.id))
-                    return false;
-                refused << event;
-                return true;
-            }) > 0)
-            withRefused = WithRefused(WithOutbox(content, outbox), refused);
-    }
-    return withEventAdded(read, withRefused.isNull() ? content : QByteArrayView(withRefused),
-                          *after, answers, newId);
+    const std::optional<QByteArray> keptApart =
+        answers.refused.isEmpty() ? std::nullopt : WithEventsKeptApart(content, answers.refused);
+    return withEventAdded(read, keptApart ? QByteArrayView(*keptApart) : content, *after, answers,
+                          newId);
 }

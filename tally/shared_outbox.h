@@ -9,6 +9,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 // One event of a shared tally file that the server has not acknowledged yet: the client id it
 // belongs to, its number in that client's order, its id (a UUID, so that sending it again is
@@ -30,6 +31,11 @@ struct OutboxEvent {
 struct ServerAnswers {
     QHash<QString, qint64> acknowledged;
     QSet<QString> refused;
+
+    // Whether the server holds event: its client's events are acknowledged up to its number.
+    bool acknowledges(const OutboxEvent &event) const {
+        return event.sequence <= acknowledged.value(event.client, 0);
+    }
 };
 
 // A new event id: a random UUID, without braces.
@@ -53,6 +59,10 @@ QByteArray WithRefused(QByteArrayView content, const QList<OutboxEvent> &refused
 
 // The answers the events change (a take back counts too).
 qint64 AnswersOf(const QList<OutboxEvent> &events);
+
+// content with the outbox's events whose ids are among ids moved to "SharedRefused";
+// nothing when the outbox holds none of them.
+std::optional<QByteArray> WithEventsKeptApart(QByteArrayView content, const QSet<QString> &ids);
 
 // The sum of the events' changes.
 std::array<qint64, 4> ChangeOf(const QList<OutboxEvent> &events);

@@ -17,15 +17,6 @@ StoreStatus rewrite(const std::function<QByteArray(const QByteArray &)> &change)
     return result.outcome == mRWINI::Batch::Outcome::Failed ? result.status : StoreStatus();
 }
 
-// content's current client gone to the history, with the counts it carries; its waiting
-// events stay under it.
-QByteArray withClientInHistory(QByteArrayView content, const SharedSetting &setting) {
-    QList<EarlierClient> history = ReadSharedHistory(content);
-    const QString name = SharedNameOf(setting);
-    history << EarlierClient{setting.client, LedgerOf(content, name).own(), name};
-    return WithSharedHistory(content, history);
-}
-
 } // namespace
 
 QByteArray SharedContent(QByteArrayView content, const QString &service, const QString &tally,
@@ -42,7 +33,7 @@ QByteArray SharedContent(QByteArrayView content, const QString &service, const Q
             *outcome = ShareOutcome::EventsWaiting;
             return result;
         }
-        result = WithoutSharing(withClientInHistory(content, *was));
+        result = WithoutSharing(WithClientInHistory(content, *was));
     }
     *outcome = ShareOutcome::Joined;
     setting.client = newId();
@@ -62,15 +53,13 @@ QByteArray SharedContent(QByteArrayView content, const QString &service, const Q
 QByteArray UnsharedContent(QByteArrayView content, const ServerAnswers &answers, qint64 *waiting) {
     const std::optional<SharedSetting> setting = ReadSharedSetting(content);
     QList<OutboxEvent> outbox = ReadOutbox(content);
-    outbox.removeIf([&](const OutboxEvent &event) {
-        return event.sequence <= answers.acknowledged.value(event.client, 0);
-    });
+    outbox.removeIf([&](const OutboxEvent &event) { return answers.acknowledges(event); });
     *waiting = AnswersOf(outbox);
     if (*waiting > 0)
         return content.toByteArray();
     if (!setting)
         return WithoutSharing(content);
-    return WithoutSharing(withClientInHistory(content, *setting));
+    return WithoutSharing(WithClientInHistory(content, *setting));
 }
 
 StoreStatus ShareTally(const QString &service, const QString &tally, const QString &absolutePath,
@@ -124,19 +113,15 @@ StoreStatus AddCorrection(const std::array<qint64, 4> &change, const QString &id
 
 StoreStatus KeepRefusedApart(const OutboxEvent &event) {
     return rewrite([&](const QByteArray &content) {
-        QList<OutboxEvent> outbox = ReadOutbox(content);
-        if (outbox.removeIf([&](const OutboxEvent &kept) { return kept.id == event.id; }) == 0)
-            return content;
-        return WithOutbox(WithRefused(content, ReadRefused(content) << event), outbox);
+        return WithEventsKeptApart(content, {event.id}).value_or(content);
     });
 }
 
 StoreStatus DropAcknowledged(const ServerAnswers &answers) {
     return rewrite([&](const QByteArray &content) {
         QList<OutboxEvent> outbox = ReadOutbox(content);
-        if (outbox.removeIf([&](const OutboxEvent &event) {
-                return event.sequence <= answers.acknowledged.value(event.client, 0);
-            }) == 0)
+        if (outbox.removeIf(
+                [&](const OutboxEvent &event) { return answers.acknowledges(event); }) == 0)
             return content;
         return WithOutbox(content, outbox);
     });
@@ -144,7 +129,7 @@ StoreStatus DropAcknowledged(const ServerAnswers &answers) {
 
 QByteArray ArchivedContent(QByteArrayView content) {
     const std::optional<SharedSetting> setting = ReadSharedSetting(content);
-    return setting ? WithoutSharing(withClientInHistory(content, *setting)) : content.toByteArray();
+    return setting ? WithoutSharing(WithClientInHistory(content, *setting)) : content.toByteArray();
 }
 
 QByteArray NewTallyContent(QByteArrayView content, const QByteArray &fresh, const QByteArray &place,
