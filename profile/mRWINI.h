@@ -136,6 +136,11 @@ StoreStatus Change(int answers, StoreStatus (*change)(quint8), quint8 argument);
 // holds now, as far as this program knows. Only while a batch is open.
 const TallyRead &FileAsRead();
 
+// Whether this run's last save of the tally file stopped midway and left it torn (see
+// StoreStatus::Code::Torn): until a save writes it whole, the file may hold answers that are
+// not this run's.
+bool LeftTorn();
+
 // The full path of the profile file with base name Name, as the store in use names it (see
 // TallyStore::pathFor): the program's directory, "/", Name and ".ini", unless the store was
 // opened on another folder or file.

@@ -235,6 +235,11 @@ const TallyRead &FileAsRead() {
     return openBatchOf(CurrentStore())->read;
 }
 
+bool LeftTorn() {
+    TallyStore &store = CurrentStore();
+    return mustRewrite(store.state(), store.pathFor(IniName));
+}
+
 namespace detail {
 
 const QByteArray *BatchContent() {

@@ -113,9 +113,13 @@ void EventHistory::mergeRecordedHeld(const mRWINI::Batch::Result &result) {
         if (!step.held)
             kept << step;
     }
-    if (eventBefore_)
-        kept << HistoryStep{StepKind::Answers,         held_.letters, QString(),
-                            eventStartedFrom_.content, *eventBefore_, false};
+    if (eventBefore_) {
+        HistoryStep merged;
+        merged.letters = held_.letters;
+        merged.before = eventStartedFrom_.content;
+        merged.after = *eventBefore_;
+        kept << merged;
+    }
     steps_ = kept;
 }
 
@@ -124,8 +128,10 @@ void EventHistory::keepEventStep(const mRWINI::Batch::Result &result) {
     const bool isStep = !eventLetters_.isEmpty() || eventKind_;
     if (!isStep || result.outcome == Outcome::Remade || result.outcome == Outcome::Nested)
         return;
-    HistoryStep step{
-        eventKind_.value_or(StepKind::Answers), eventLetters_, eventDescription_, {}, {}, false};
+    HistoryStep step;
+    step.kind = eventKind_.value_or(StepKind::Answers);
+    step.letters = eventLetters_;
+    step.description = eventDescription_;
     if (result.outcome == Outcome::Failed) {
         // Only answers are held; a setting that was not saved is no step.
         if (eventLetters_.isEmpty())
@@ -179,12 +185,26 @@ void EventHistory::recordHeldIntoCurrentFile() {
     retry();
 }
 
-void EventHistory::giveUp() {
+StoreStatus EventHistory::writeWhole() {
+    if (!mRWINI::LeftTorn())
+        return {};
+    // The store takes its own torn bytes for the file they tore, so a save of no change writes
+    // that file whole.
+    navigating_ = true;
+    const mRWINI::Batch::Result result = runEvent_([] {});
+    navigating_ = false;
+    return mRWINI::LeftTorn() ? result.status : StoreStatus();
+}
+
+StoreStatus EventHistory::giveUp() {
+    if (const StoreStatus whole = writeWhole(); !whole.ok())
+        return whole;
     held_ = HeldAnswers();
     heldWaits_ = false;
     const auto isHeld = [](const HistoryStep &step) { return step.held; };
     steps_.removeIf(isHeld);
     takenBack_.removeIf(isHeld);
+    return {};
 }
 
 void EventHistory::forgetSteps() {

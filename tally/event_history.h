@@ -85,8 +85,13 @@ public:
     void retry();
     // Records what is held into the file as it is now, whatever another program made of it.
     void recordHeldIntoCurrentFile();
-    // 放弃: forgets what is held, with its steps, for good.
-    void giveUp();
+    // 放弃: forgets what is held, with its steps, for good. A file this run's failed save left
+    // torn may hold some of them, so it is written whole first (see writeWhole); when that
+    // fails, nothing is given up and its status says why.
+    StoreStatus giveUp();
+    // Writes the file that this run's failed save left torn as the run last had it whole, with
+    // nothing held: Ok once the file is whole (also when it was), else why not.
+    StoreStatus writeWhole();
 
     // The step take back and put back would act on; nullptr when there is none.
     const HistoryStep *nextTakeBack() const { return steps_.isEmpty() ? nullptr : &steps_.last(); }

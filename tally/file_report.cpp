@@ -13,7 +13,8 @@
 FileReport ReportOfFile(const QString &path) {
     TallyStore store(path);
     const StoreScope use(store);
-    FileReport report{path, std::nullopt, StoreStatus(), {}, false, std::nullopt};
+    FileReport report;
+    report.path = path;
     {
         mRWINI::Batch look(mRWINI::Batch::Closing::Discard);
         const TallyRead &file = mRWINI::FileAsRead();

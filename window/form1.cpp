@@ -391,7 +391,12 @@ void Form1::unloadOnce() {
     unloaded_ = true;
     controller_.CommitInput();
     shared_->closing();
-    endedCleanly_ = controller_.held().isEmpty();
+    const StoreStatus whole = controller_.writeTornFileWhole();
+    endedCleanly_ = controller_.held().isEmpty() && whole.ok();
+    if (!whole.ok())
+        std::fprintf(stderr, "%s\n",
+                     qPrintable(QStringLiteral("统计文件只写了一半，无法改回完整的内容：%1")
+                                    .arg(DescribeStatus(whole))));
     if (!controller_.unsavedAnswers().isEmpty())
         std::fprintf(stderr, "%s\n",
                      qPrintable(QStringLiteral("未保存的答案：") + controller_.unsavedAnswers()));
@@ -405,6 +410,13 @@ void Form1::closeEvent(QCloseEvent *event) {
         if (!askBeforeLosingHeld()) {
             event->ignore();
             return;
+        }
+        // With answers still held, the box has said already why the file stays torn.
+        if (controller_.held().isEmpty()) {
+            if (const StoreStatus whole = controller_.writeTornFileWhole(); !whole.ok()) {
+                tornFailure_ = whole;
+                sayTornFileKept(QStringLiteral("下次启动前请先核对统计文件。"));
+            }
         }
     }
     unloadOnce();
@@ -742,7 +754,9 @@ bool Form1::askBeforeLosingHeld() {
             if (saveHeldAs())
                 return true;
         } else if (box.clickedButton() == discard) {
-            giveUpHeld();
+            if (!giveUpHeld())
+                sayTornFileKept(QStringLiteral("这些答案留在恢复文件中，下次启动时会再次提供；"
+                                               "统计文件可能已计入其中一部分，记录前请先核对。"));
             return true;
         } else {
             return false;
@@ -751,12 +765,29 @@ bool Form1::askBeforeLosingHeld() {
     return true;
 }
 
-// 放弃: the held answers go for good, and the caption and the notice say nothing is held.
-void Form1::giveUpHeld() {
-    controller_.discardHeld();
+// 放弃: the held answers go for good, and the caption and the notice say nothing is held. A file
+// torn by the failed save is written whole first: while it cannot be, nothing is given up.
+bool Form1::giveUpHeld() {
+    if (const StoreStatus whole = controller_.discardHeld(); !whole.ok()) {
+        tornFailure_ = whole;
+        addNotice(QStringLiteral("未能放弃：保存中断，统计文件只写了一半，可能已计入这些答案；"
+                                 "无法改回完整的内容：%1。答案仍保留。")
+                      .arg(DescribeStatus(whole)));
+        return false;
+    }
     saveFailure_.reset();
     keepRecoveryFile();
     showSaveState();
+    return true;
+}
+
+// Why the close leaves a torn file as it is, and what then holds.
+void Form1::sayTornFileKept(const QString &consequence) {
+    ShowMessage(
+        this, QMessageBox::Warning, QStringLiteral("Zelvora"),
+        QStringLiteral("保存中断，统计文件只写了一半，无法改回完整的内容：\n%1\n原因：%2\n\n%3")
+            .arg(QDir::toNativeSeparators(mRWINI::IniPath(QStringLiteral("Sum"))),
+                 DescribeStatus(tornFailure_), consequence));
 }
 
 bool Form1::saveHeldAs() {
@@ -777,7 +808,9 @@ bool Form1::saveHeldAs() {
                                            : QStringLiteral("统计文件无法读取")));
         return false;
     }
-    giveUpHeld();
+    if (!giveUpHeld())
+        sayTornFileKept(
+            QStringLiteral("答案已另存，也仍留在恢复文件中；统计文件可能已计入其中一部分。"));
     return true;
 }
 
@@ -833,7 +866,7 @@ void Form1::showNotice() {
         actions << NoticeBar::Action{QStringLiteral("记录到当前文件"),
                                      [this] { controller_.recordHeldIntoCurrentFile(); }}
                 << NoticeBar::Action{QStringLiteral("另存为…"), [this] { saveHeldAs(); }}
-                << NoticeBar::Action{QStringLiteral("放弃"), [this] { giveUpHeld(); }};
+                << NoticeBar::Action{QStringLiteral("放弃"), [this] { (void)giveUpHeld(); }};
     } else if (saveFailure_ || !held.isEmpty()) {
         const QString failure = saveFailure_ ? DescribeSaveFailure(file, *saveFailure_)
                                              : QStringLiteral("无法保存 %1：尚未重试").arg(file);

@@ -121,7 +121,8 @@ private:
     void keepRetrying();
     void retryOnItsOwn();
     // Forgets what is held (放弃): the caption and the notice clear at once.
-    void giveUpHeld();
+    [[nodiscard]] bool giveUpHeld();
+    void sayTornFileKept(const QString &consequence);
     // Saves the tally with what is held to a file the operator chooses.
     bool saveHeldAs();
     void focusAnswersAfterMouseClick(QObject *button);
@@ -180,6 +181,8 @@ private:
     QObject *mouseReleaseOn_ = nullptr;
     bool unloaded_ = false;
     bool endedCleanly_ = true;
+    // Why a torn file could not be written whole, last.
+    StoreStatus tornFailure_;
     // A save whose flush failed has been reported, which happens once a run.
     bool unconfirmedSaveShown_ = false;
 };

@@ -1,11 +1,14 @@
 #include "form1.h"
 
+#include "failing_call.h"
+
 #include "layout_scale.h"
 #include "mRWINI.h"
 #include "message_box_catcher.h"
 #include "notice_bar.h"
 #include "operator_tools.h"
 #include "recovery_file.h"
+#include "save_mode.h"
 #include "temporary_tally.h"
 
 #include <QAbstractButton>
@@ -67,6 +70,7 @@ private slots:
     void failedSavesShowWhileTheyLast();
     void closingWithHeldAnswersSavesThemElsewhere();
     void heldAnswersOfAChangedFile();
+    void givingUpOnAFullDiskSaysTheFileStaysTorn();
     void threeButtonNoticeIsWhole_data();
     void threeButtonNoticeIsWhole();
     void heldAnswersAreSavedWithNoKeyPressed();
@@ -778,6 +782,28 @@ void Form1Test::heldAnswersOfAChangedFile() {
     QCOMPARE(form->windowTitle(), QStringLiteral("Zelvora"));
     QCOMPARE(form->findChild<NoticeBar *>()->text(), QString());
     QVERIFY(tally->content().contains("\nA=0\nB=1\n"));
+}
+
+// An in-place save torn midway by a full disk leaves the file counting the held answers, which
+// 放弃这些答案并退出 would write whole as it was. While the disk stays full the box says why it
+// cannot, the answers stay held for the recovery file, and the run does not end cleanly.
+void Form1Test::givingUpOnAFullDiskSaysTheFileStaysTorn() {
+    tally->setContent(freshFile);
+    tally->store().setSaveMode(SaveMode::InPlace);
+    auto form = openWindow();
+    auto *text1 = control<QLineEdit>(*form, "Text1");
+    const ShortWriteNthCall diskFull(1, 1000, ENOSPC);
+    QTest::keyClicks(text1, QStringLiteral("bb"));
+    QTest::keyClick(text1, Qt::Key_Return);
+    QVERIFY(tally->content() != freshFile);
+    MessageBoxCatcher catcher;
+    catcher.clicks = QStringList{QStringLiteral("放弃这些答案并退出")};
+    QVERIFY(form->close());
+    QCOMPARE(catcher.seen.size(), 2);
+    QVERIFY2(catcher.seen.last().contains(QStringLiteral("统计文件只写了一半")) &&
+                 catcher.seen.last().contains(QStringLiteral("留在恢复文件中")),
+             qPrintable(catcher.seen.last()));
+    QVERIFY(!form->endedCleanly());
 }
 
 // The file read-only, then writable again with no key pressed: the held answers are saved within

@@ -85,8 +85,11 @@ public:
     void retrySave() { history_.retry(); }
     // Records what is held into the file as it is now, whatever another program made of it.
     void recordHeldIntoCurrentFile() { history_.recordHeldIntoCurrentFile(); }
-    // Forgets what is held (放弃), with its steps, for good.
-    void discardHeld() { history_.giveUp(); }
+    // Forgets what is held (放弃), with its steps, for good; refused, with why, while a file
+    // torn by a failed save cannot be written whole.
+    StoreStatus discardHeld() { return history_.giveUp(); }
+    // Writes a file torn by a failed save whole again (see EventHistory::writeWhole).
+    StoreStatus writeTornFileWhole() { return history_.writeWhole(); }
     // The tally file's content with what is held recorded into it, as a save would write it;
     // nothing when the file cannot be read or the answers cannot be recorded. Writes nothing.
     std::optional<QByteArray> contentWithHeld();

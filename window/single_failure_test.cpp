@@ -212,6 +212,8 @@ private slots:
     void everyAnswerIsSavedOrReported();
     void writeStoppedMidwayCountsEachAnswerOnce_data();
     void writeStoppedMidwayCountsEachAnswerOnce();
+    void givenUpAnswersLeaveNoTornBytes();
+    void closeWritesTornSettingWhole();
 };
 
 void SingleFailureTest::cleanupTestCase() {
@@ -349,6 +351,57 @@ void SingleFailureTest::writeStoppedMidwayCountsEachAnswerOnce() {
     QCOMPARE(window.controller.unsavedAnswers(), QString());
     QCOMPARE(tally.content(), QByteArray("[Statistics]\nA=6\nB=1\nC=1\nD=1\n[Memory]\n"
                                          "LastChoices=DAABC\n[Note]\nNote=\n"));
+}
+
+// A save torn midway whose later saves fail too leaves the file counting answers the window
+// holds. 放弃 writes the file whole again, as it was before them; while the disk stays full it
+// refuses and keeps the answers, so that no given-up answer reaches a later start.
+void SingleFailureTest::givenUpAnswersLeaveNoTornBytes() {
+    TemporaryTally tally;
+    tally.setContent(before);
+    tally.store().setSaveMode(SaveMode::InPlace);
+    FakeInputWindow window;
+    {
+        const ShortWriteNthCall stopping(1, 1000, ENOSPC);
+        commitThreeAnswers(window);
+        QVERIFY(std::any_of(window.results.begin(), window.results.end(),
+                            [](const mRWINI::Batch::Result &result) {
+                                return result.status.code == StoreStatus::Code::Torn;
+                            }));
+        QVERIFY(tally.content() != before);
+        QCOMPARE(window.controller.held().letters, QStringLiteral("ABC"));
+
+        QCOMPARE(window.controller.discardHeld().error, ENOSPC);
+        QCOMPARE(window.controller.held().letters, QStringLiteral("ABC"));
+        QVERIFY(tally.content() != before);
+    }
+    QVERIFY(window.controller.discardHeld().ok());
+    QCOMPARE(window.controller.held().letters, QString());
+    QCOMPARE(tally.content(), before);
+    // Whole again, the file is the store's own: nothing more is written.
+    const ShortWriteNthCall counting(0, 0, 0);
+    QVERIFY(window.controller.writeTornFileWhole().ok());
+    QCOMPARE(counting.calls(), 0);
+}
+
+// A torn save with no answers held (a setting) is written whole by the close.
+void SingleFailureTest::closeWritesTornSettingWhole() {
+    const QByteArray keyed = "[Key]\nAnswer=A\n" + before;
+    TemporaryTally tally;
+    tally.setContent(keyed);
+    tally.store().setSaveMode(SaveMode::InPlace);
+    FakeInputWindow window;
+    {
+        const ShortWriteNthCall stopping(1, 1000, ENOSPC);
+        window.controller.handleStep(StepKind::Key, QStringLiteral("正确答案 C"), [] {
+            mRWINI::WriteIni(QStringLiteral("Key"), QStringLiteral("Answer"), QStringLiteral("CD"));
+        });
+        QVERIFY(tally.content() != before);
+        QCOMPARE(window.controller.held().letters, QString());
+        QCOMPARE(window.controller.writeTornFileWhole().error, ENOSPC);
+    }
+    QVERIFY(window.controller.writeTornFileWhole().ok());
+    QCOMPARE(tally.content(), keyed);
 }
 
 QTEST_GUILESS_MAIN(SingleFailureTest)
