@@ -1,6 +1,7 @@
 #include "event_history.h"
 
 #include "profile_format.h"
+#include "recovery_mark.h"
 
 #include <QDateTime>
 
@@ -8,48 +9,71 @@
 
 namespace {
 
-const QByteArray noteSection = "Note";
+bool isAmong(const QList<QByteArrayView> &sections, QByteArrayView name) {
+    return std::any_of(sections.cbegin(), sections.cend(), [name](QByteArrayView section) {
+        return section.compare(name, Qt::CaseInsensitive) == 0;
+    });
+}
 
-// The sections that events of another kind change on their own (a shared tally's bookkeeping,
-// the progress of a second pass): a step neither compares them nor takes them back.
-constexpr const char *ownSections[] = {"Shared", "Outbox", "Verify"};
-
-// content, with the note that now holds, where content holds its own, and the sections above as
-// they are now, but for those the step owns: a step never takes the note back, nor the events
-// sent since, nor the sheets verified since, and leaves the file's layout as the step found it.
-QByteArray withKeptSectionsOf(const QByteArray &content, const QByteArray &now,
-                              const QList<QByteArray> &owns) {
-    const std::optional<QByteArray> note = profile::findValue(now, noteSection, noteSection);
-    QByteArray kept = note ? profile::withValue(content, noteSection, noteSection, *note) : content;
-    for (const char *section : ownSections) {
-        if (owns.contains(QByteArray(section)))
-            continue;
-        kept = profile::withoutSection(kept, section);
-        if (const QByteArray text = profile::sectionText(now, section); !text.isEmpty())
-            kept += (kept.isEmpty() || kept.endsWith('\n') ? "" : "\n") + text;
+// content with its section as now has it, in its place (after all others when content has
+// none; gone when now has none), so that the file's layout stays as the step found it.
+QByteArray withSectionOf(const QByteArray &content, const QByteArray &now, QByteArrayView section) {
+    const QByteArray text = profile::sectionText(now, section);
+    const QByteArray old = profile::sectionText(content, section);
+    if (old.isEmpty()) {
+        if (text.isEmpty())
+            return content;
+        return content + (content.isEmpty() || content.endsWith('\n') ? "" : "\n") + text;
     }
-    return kept;
+    QByteArray result = content;
+    return result.replace(result.indexOf(old), old.size(), text);
 }
 
 } // namespace
 
-QByteArray ComparedContent(const QByteArray &content) {
-    QList<QByteArrayView> sections{noteSection};
-    for (const char *section : ownSections)
-        sections << section;
-    return profile::withoutSections(content, sections);
+EventHistory::EventHistory(EventRunner runEvent, std::function<void()> writeNote, KeptSections kept)
+    : runEvent_(std::move(runEvent))
+    , writeNote_(std::move(writeNote))
+    , kept_(std::move(kept)) {}
+
+QByteArray EventHistory::comparedContent(const QByteArray &content) const {
+    return profile::withoutSections(content, kept_.bookkeeping + kept_.progress);
 }
 
-EventHistory::EventHistory(EventRunner runEvent, std::function<void()> writeNote)
-    : runEvent_(std::move(runEvent))
-    , writeNote_(std::move(writeNote)) {}
+QList<QByteArray> EventHistory::changedSections(const QByteArray &before,
+                                                const QByteArray &after) const {
+    QList<QByteArray> names = profile::sectionNames(before);
+    for (const QByteArray &name : profile::sectionNames(after)) {
+        if (!names.contains(name))
+            names << name;
+    }
+    QList<QByteArray> changed;
+    for (const QByteArray &name : names) {
+        if (!isAmong(kept_.bookkeeping, name) &&
+            profile::sectionText(before, name) != profile::sectionText(after, name))
+            changed << name;
+    }
+    return changed;
+}
+
+// wanted, with the kept sections that the step does not own as they are now: a step never
+// takes the note back, nor the events sent since, nor the sheets verified since.
+QByteArray EventHistory::withKeptSectionsOf(const QByteArray &wanted, const QByteArray &now,
+                                            const QList<QByteArray> &owns) const {
+    QByteArray kept = wanted;
+    for (const QByteArrayView section : kept_.bookkeeping + kept_.progress) {
+        if (owns.contains(section.toByteArray().toUpper()))
+            continue;
+        kept = withSectionOf(kept, now, section);
+    }
+    return kept;
+}
 
 void EventHistory::beginEvent() {
     eventLetters_.clear();
     eventWroteNote_ = false;
     eventKind_.reset();
     eventDescription_.clear();
-    eventOwns_.clear();
     heldRecorded_.reset();
     eventStartedFrom_ = mRWINI::FileAsRead();
     const bool intoCurrentFile = std::exchange(intoCurrentFile_, false);
@@ -60,14 +84,15 @@ void EventHistory::beginEvent() {
         if (!heldWaits_) {
             heldRecorded_ = std::make_shared<bool>(false);
             // Made again on another program's content, the held answers wait for the operator.
-            mRWINI::Change(int(held_.letters.size()), [letters = held_.letters,
-                                                       startedFrom = held_.startedFrom,
-                                                       intoCurrentFile, recorded = heldRecorded_] {
+            mRWINI::Change(int(held_.letters.size()), [held = held_, intoCurrentFile,
+                                                       recorded = heldRecorded_] {
                 *recorded = false;
-                if (!intoCurrentFile && !IsSameFile(mRWINI::FileAsRead(), startedFrom))
+                if (!intoCurrentFile && !IsSameFile(mRWINI::FileAsRead(), held.startedFrom))
                     return StoreStatus::of(StoreStatus::Code::ChangedElsewhere);
-                const StoreStatus status = RecordAnswers(letters);
+                const StoreStatus status = RecordAnswers(held.letters);
                 *recorded = status.ok();
+                if (status.ok())
+                    MarkEntryRecorded(held.entryId);
                 return status;
             });
             if (held_.noteUnsaved)
@@ -77,11 +102,9 @@ void EventHistory::beginEvent() {
     eventBefore_ = mRWINI::ReadIniFile();
 }
 
-void EventHistory::markStep(StepKind kind, const QString &description,
-                            const QList<QByteArray> &owns) {
+void EventHistory::markStep(StepKind kind, const QString &description) {
     eventKind_ = kind;
     eventDescription_ = description;
-    eventOwns_ = owns;
 }
 
 void EventHistory::endEvent(const mRWINI::Batch::Result &result) {
@@ -95,7 +118,7 @@ void EventHistory::endEvent(const mRWINI::Batch::Result &result) {
                                         [](const HistoryStep &step) { return !step.held; });
         const HistoryStep *newest = saved == steps_.crend() ? nullptr : &*saved;
         if (newest && eventStartedFrom_.status != TallyRead::Status::Failed &&
-            ComparedContent(eventStartedFrom_.content) != ComparedContent(newest->after))
+            comparedContent(eventStartedFrom_.content) != comparedContent(newest->after))
             forgetSteps();
     }
     mergeRecordedHeld(result);
@@ -118,6 +141,7 @@ void EventHistory::mergeRecordedHeld(const mRWINI::Batch::Result &result) {
         merged.letters = held_.letters;
         merged.before = eventStartedFrom_.content;
         merged.after = *eventBefore_;
+        merged.owns = changedSections(merged.before, merged.after);
         kept << merged;
     }
     steps_ = kept;
@@ -139,11 +163,11 @@ void EventHistory::keepEventStep(const mRWINI::Batch::Result &result) {
         step.kind = StepKind::Answers;
         step.held = true;
     } else {
-        if (!eventBefore_ || ComparedContent(*eventBefore_) == ComparedContent(result.file.content))
+        if (!eventBefore_ || comparedContent(*eventBefore_) == comparedContent(result.file.content))
             return;
         step.before = *eventBefore_;
         step.after = result.file.content;
-        step.owns = eventOwns_;
+        step.owns = changedSections(step.before, step.after);
     }
     steps_ << step;
     if (!std::exchange(keepTakenBack_, false))
@@ -190,10 +214,30 @@ StoreStatus EventHistory::writeWhole() {
         return {};
     // The store takes its own torn bytes for the file they tore, so a save of no change writes
     // that file whole.
-    navigating_ = true;
-    const mRWINI::Batch::Result result = runEvent_([] {});
-    navigating_ = false;
+    const mRWINI::Batch::Result result = runWithoutStep([] {});
     return mRWINI::LeftTorn() ? result.status : StoreStatus();
+}
+
+mRWINI::Batch::Result EventHistory::runWithoutStep(const std::function<void()> &work) {
+    navigating_ = true;
+    const mRWINI::Batch::Result result = runEvent_(work);
+    navigating_ = false;
+    return result;
+}
+
+std::shared_ptr<const TakeBackResult> EventHistory::takeBackEarlierAnswer() {
+    std::shared_ptr<const TakeBackResult> taken;
+    const mRWINI::Batch::Result result = runWithoutStep([&taken] { taken = TakeBackAnswer(); });
+    // Only what the file lost can be put back.
+    if (taken->taken && result.outcome == mRWINI::Batch::Outcome::Saved && eventBefore_) {
+        HistoryStep step;
+        step.letters = taken->letter;
+        step.before = result.file.content;
+        step.after = *eventBefore_;
+        step.owns = changedSections(step.before, step.after);
+        takenBack_ << step;
+    }
+    return taken;
 }
 
 StoreStatus EventHistory::giveUp() {
@@ -258,34 +302,32 @@ StepOutcome EventHistory::putBack() {
     return outcome;
 }
 
-// Takes step back (back) or puts it back, as one event: only while the file, its note aside,
-// is what the step left (or found), also when the change is made again on new content.
+// Takes step back (back) or puts it back, as one event: only while the file, its kept sections
+// aside, is what the step left (or found), also when the change is made again on new content.
 StepOutcome EventHistory::moveStep(const HistoryStep &step, bool back) {
     const QByteArray &expected = back ? step.after : step.before;
     const QByteArray &wanted = back ? step.before : step.after;
     StoreStatus refused;
-    navigating_ = true;
-    const mRWINI::Batch::Result result = runEvent_([&] {
+    const mRWINI::Batch::Result result = runWithoutStep([&] {
         if (mRWINI::FileAsRead().status == TallyRead::Status::Failed) {
             refused = mRWINI::FileAsRead().failure;
             return;
         }
-        mRWINI::Change(0, [&expected, &wanted, &step] {
+        mRWINI::Change(0, [this, &expected, &wanted, &step] {
             const std::optional<QByteArray> now = mRWINI::ReadIniFile();
             if (!now)
                 return StoreStatus();
-            if (ComparedContent(*now) != ComparedContent(expected))
+            if (comparedContent(*now) != comparedContent(expected))
                 return StoreStatus::of(StoreStatus::Code::ChangedElsewhere);
             mRWINI::WriteIniFile(withKeptSectionsOf(wanted, *now, step.owns));
             return StoreStatus();
         });
     });
-    navigating_ = false;
     if (!refused.ok())
         return {StepOutcome::Code::Refused, refused, step};
     if (result.outcome == mRWINI::Batch::Outcome::Failed)
         return {StepOutcome::Code::NotSaved, result.status, step};
-    if (ComparedContent(result.file.content) != ComparedContent(wanted))
+    if (comparedContent(result.file.content) != comparedContent(wanted))
         return {StepOutcome::Code::ChangedElsewhere,
                 StoreStatus::of(StoreStatus::Code::ChangedElsewhere, result.file.failure.path),
                 step};

@@ -1,14 +1,17 @@
 #pragma once
 
 #include "held_answers.h"
+#include "kept_sections.h"
 #include "mRWINI.h"
 #include "store_status.h"
+#include "take_back.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 // What a step of the history did: recorded answers, set the answer key, started or ended a
 // stack of sheets.
@@ -25,9 +28,8 @@ struct HistoryStep {
     QByteArray before;
     QByteArray after;
     bool held = false;
-    // Sections that other events change on their own (see ComparedContent) but that this
-    // step changed as part of itself, so that taking it back and putting it back moves them
-    // too ("Verify" for a second pass's correction).
+    // The sections it changed, upper-cased, bar the bookkeeping (see KeptSections): what
+    // taking it back and putting it back moves ("VERIFY" for a second pass's correction).
     QList<QByteArray> owns;
 };
 
@@ -50,8 +52,9 @@ struct StepOutcome {
 // failed. It alone decides what take back, put back, a retry, 记录到当前文件 and 放弃 do; each of
 // them is an event of the window, run through runEvent, in one batch, and each checks the file
 // for another program's change the same way: a step is taken back only while the file, its
-// note aside, is what the step left, and put back only while it is what the step found. The
-// note is never taken back: it stays as the note box has it.
+// kept sections aside (see KeptSections), is what the step left, and put back only while it is
+// what the step found. A step moves every section it changed but the bookkeeping, which stays
+// as it is now; no feature's section is named here.
 //
 // Held answers go into the file at the start of the next event, as one change, only while the
 // file holds what the first failing save started from (or when the operator asks for the file
@@ -63,21 +66,23 @@ public:
     // returns how its batch ended.
     using EventRunner = std::function<mRWINI::Batch::Result(const std::function<void()> &work)>;
 
-    // writeNote writes the note box into the tally, for a held note.
-    EventHistory(EventRunner runEvent, std::function<void()> writeNote);
+    // writeNote writes the note box into the tally, for a held note; kept are the sections the
+    // features keep beside the steps.
+    EventHistory(EventRunner runEvent, std::function<void()> writeNote, KeptSections kept);
 
     // At the start of an outermost event, inside its batch, before its work.
     void beginEvent();
     // During the event: an answer recorded; the note written (changed: it differed from the
-    // stored one); the event is a step of kind (Key, Stack), described so, which owns the
-    // sections owns (see HistoryStep::owns).
+    // stored one); the event is a step of kind (Key, Stack), described so.
     void answerRecorded(QChar letter) { eventLetters_ += letter; }
     void noteWritten(bool changed) { eventWroteNote_ = eventWroteNote_ || changed; }
-    void markStep(StepKind kind, const QString &description, const QList<QByteArray> &owns = {});
+    void markStep(StepKind kind, const QString &description);
     // After the outermost event's batch has closed.
     void endEvent(const mRWINI::Batch::Result &result);
 
     const HeldAnswers &held() const { return held_; }
+    // The recovery entry that now keeps what is held (empty: none could be written).
+    void heldKeptIn(const QString &entryId) { held_.entryId = entryId; }
     // Another program has changed the file since the first failing save: held answers wait
     // for the operator.
     bool heldWaitsForOperator() const { return heldWaits_; }
@@ -100,17 +105,29 @@ public:
     }
     StepOutcome takeBack();
     StepOutcome putBack();
+    // With no step to take back: takes back the file's newest answer (see TakeBackAnswer), one
+    // answer of the last answers, as the oldest step of the history, so that it is put back,
+    // and forgotten by a later step, like any other. Returns what was taken back.
+    std::shared_ptr<const TakeBackResult> takeBackEarlierAnswer();
+    // Runs work, a change that is no step and records nothing held, as an event of its own.
+    mRWINI::Batch::Result runWithoutStep(const std::function<void()> &work);
     // After a new tally: the steps before it are no longer in the file.
     void forgetSteps();
 
 private:
     StepOutcome moveStep(const HistoryStep &step, bool back);
+    // content without its kept sections: what a step is compared by.
+    QByteArray comparedContent(const QByteArray &content) const;
+    QList<QByteArray> changedSections(const QByteArray &before, const QByteArray &after) const;
+    QByteArray withKeptSectionsOf(const QByteArray &wanted, const QByteArray &now,
+                                  const QList<QByteArray> &owns) const;
     void keepEventStep(const mRWINI::Batch::Result &result);
     void holdAfter(const mRWINI::Batch::Result &result);
     void mergeRecordedHeld(const mRWINI::Batch::Result &result);
 
     EventRunner runEvent_;
     std::function<void()> writeNote_;
+    KeptSections kept_;
     HeldAnswers held_;
     bool heldWaits_ = false;
     bool intoCurrentFile_ = false;
@@ -128,13 +145,8 @@ private:
     bool eventWroteNote_ = false;
     std::optional<StepKind> eventKind_;
     QString eventDescription_;
-    QList<QByteArray> eventOwns_;
     // The file when the event began, and after the held answers it recorded.
     TallyRead eventStartedFrom_;
     std::optional<QByteArray> eventBefore_;
     std::shared_ptr<bool> heldRecorded_;
 };
-
-// content without its note, a shared tally's sections ("Shared", "Outbox") and a second pass's
-// ("Verify"), which other events change on their own: what a step is compared by.
-QByteArray ComparedContent(const QByteArray &content);

@@ -4,8 +4,10 @@
 #include "answer_key.h"
 #include "failing_call.h"
 #include "profile_format.h"
+#include "shared_outbox.h"
 #include "sheet_stack.h"
 #include "temporary_tally.h"
+#include "verify_pass.h"
 
 #include <QFile>
 #include <QTest>
@@ -23,12 +25,16 @@ class Driver {
 public:
     explicit Driver(TemporaryTally &tally)
         : tally_(tally)
-        , history_([this](const std::function<void()> &work) { return event(work); }, [] {}) {}
+        , history_([this](const std::function<void()> &work) { return event(work); }, [] {},
+                   TallyKeptSections()) {}
 
     // Runs one token: a-d an answer; p:LETTERS a paste; ro / rw the file read-only or writable
     // again; ext another program adds 7 to D; x a retry whose read of the file fails; r a retry;
-    // cur 记录到当前文件; give 放弃; z take back; y put back; sN a stack of N; se the stack
-    // ended; kKEY the answer key set.
+    // cur 记录到当前文件; give 放弃; z take back (before the first step, one of the last
+    // answers, as the window does); y put back; sN a stack of N; se the stack ended; kKEY the
+    // answer key set; vs the second pass started; v:LETTERS the verifier's letters, each an
+    // event (a correction a step); ack the shared file's oldest waiting event acknowledged and
+    // the next one refused, an event of the sharing thread.
     void run(const QString &token) {
         if (token.size() == 1 && token[0] >= u'a' && token[0] <= u'd') {
             answers(token.toUpper());
@@ -54,9 +60,23 @@ public:
         } else if (token == QStringLiteral("give")) {
             history_.giveUp();
         } else if (token == QStringLiteral("z")) {
-            last_ = history_.takeBack().code;
+            last_ = history_.nextTakeBack()                   ? history_.takeBack().code
+                    : history_.takeBackEarlierAnswer()->taken ? StepOutcome::Code::Done
+                                                              : StepOutcome::Code::Nothing;
         } else if (token == QStringLiteral("y")) {
             last_ = history_.putBack().code;
+        } else if (token == QStringLiteral("vs")) {
+            event([] { StartVerifyPass(); });
+        } else if (token.startsWith(QStringLiteral("v:"))) {
+            for (const QChar letter : token.mid(2))
+                verify(letter);
+        } else if (token == QStringLiteral("ack")) {
+            event([] {
+                const QByteArray now = *mRWINI::ReadIniFile();
+                const QList<OutboxEvent> waiting = ReadOutbox(now);
+                mRWINI::WriteIniFile(
+                    WithRefused(WithOutbox(now, waiting.mid(2)), waiting.mid(1, 1)));
+            });
         } else if (token == QStringLiteral("se")) {
             setting(StepKind::Stack, [] { EndSheetStack(); });
         } else if (token.startsWith(u's')) {
@@ -87,6 +107,14 @@ private:
                 if (AddSum(*ChoiceNumber(letter)).ok())
                     history_.answerRecorded(letter);
             }
+        });
+    }
+
+    void verify(QChar letter) {
+        event([&] {
+            const std::optional<VerifyStep> step = VerifyLetter(letter);
+            if (step && step->kind == VerifyStep::Kind::OperatorSlip)
+                history_.markStep(StepKind::Stack, QStringLiteral("更正"));
         });
     }
 
@@ -130,6 +158,10 @@ private slots:
     void sequences_data();
     void sequences();
     void takeBackKeepsTheNoteAndTheLayout();
+    void everyStepMovesWhole_data();
+    void everyStepMovesWhole();
+    void earlierAnswersAreTheOldestSteps_data();
+    void earlierAnswersAreTheOldestSteps();
 };
 
 void EventHistoryTest::sequences_data() {
@@ -276,6 +308,124 @@ void EventHistoryTest::takeBackKeepsTheNoteAndTheLayout() {
     QCOMPARE(tally.content(), QByteArray("[Statistics]\nA=0\nB=0\nC=0\nD=0\n[Memory]\n"
                                          "LastChoices=\n[Note]\nNote=later\n[Stack]\nSize=3\n"
                                          "Done=0\nLetters=\n"));
+}
+
+// Each kind of step against take back and put back: every section the step changed goes back
+// to what it found and forward to what it left; the bookkeeping (the note, a shared file's
+// sections) stays as events of their own have made it since.
+void EventHistoryTest::everyStepMovesWhole_data() {
+    QTest::addColumn<QByteArray>("start");
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("since");
+    QTest::addColumn<QList<QByteArray>>("changes");
+    const QByteArray shared = fresh +
+                              "[Shared]\nService=s\nTally=t\nClient=c1\nPlace=p\nSequence=3\n"
+                              "[Outbox]\n1=e1,1,0,0,0,c1\n2=e2,0,1,0,0,c1\n3=e3,0,0,1,0,c1\n";
+    const QList<QByteArray> answers{"STATISTICS", "MEMORY"};
+    QTest::newRow("an answer") << fresh << "a"
+                               << "b"
+                               << "" << answers;
+    QTest::newRow("a paste") << fresh << "a"
+                             << "p:ABCD"
+                             << "" << answers;
+    QTest::newRow("the key") << fresh << "a"
+                             << "kABCD"
+                             << "" << QList<QByteArray>{"KEY"};
+    QTest::newRow("a stack's start") << fresh << "a"
+                                     << "s3"
+                                     << "" << QList<QByteArray>{"STACK"};
+    QTest::newRow("an answer of a stack")
+        << fresh << "s3"
+        << "a"
+        << "" << QList<QByteArray>{"STATISTICS", "MEMORY", "STACK"};
+    QTest::newRow("a stack's end, a second pass run since")
+        << fresh << "s2 a b"
+        << "se"
+        << "vs v:AB" << QList<QByteArray>{"STACK", "VERIFY"};
+    QTest::newRow("a second pass's correction, the pass gone on since")
+        << fresh << "s3 a b c se vs v:A v:C"
+        << "v:C"
+        << "v:C" << QList<QByteArray>{"STATISTICS", "VERIFY"};
+    QTest::newRow("an answer of a shared file, its events answered since") << shared << ""
+                                                                           << "d"
+                                                                           << "ack" << answers;
+}
+
+void EventHistoryTest::everyStepMovesWhole() {
+    QFETCH(QByteArray, start);
+    QFETCH(QString, setup);
+    QFETCH(QString, step);
+    QFETCH(QString, since);
+    QFETCH(QList<QByteArray>, changes);
+    TemporaryTally tally;
+    tally.setContent(start);
+    Driver driver(tally);
+    const auto run = [&driver](const QString &tokens) {
+        for (const QString &token : tokens.split(u' ', Qt::SkipEmptyParts))
+            driver.run(token);
+    };
+    run(setup);
+    const QByteArray found = tally.content();
+    run(step);
+    const QByteArray left = tally.content();
+    run(since);
+    const QByteArray bookkept = tally.content();
+    QVERIFY(driver.history().nextTakeBack());
+    QCOMPARE(driver.history().nextTakeBack()->owns, changes);
+    // Every section as it should be: the step's as wanted, all others as now.
+    const auto compareSections = [&](const QByteArray &wanted, const QByteArray &now) {
+        const QByteArray file = tally.content();
+        for (const QByteArray &name : profile::sectionNames(wanted + now + file)) {
+            const QByteArray &expected = changes.contains(name) ? wanted : now;
+            QCOMPARE(profile::sectionText(file, name), profile::sectionText(expected, name));
+        }
+    };
+    driver.run(QStringLiteral("z"));
+    QCOMPARE(driver.last(), std::optional<StepOutcome::Code>(StepOutcome::Code::Done));
+    compareSections(found, bookkept);
+    const QByteArray takenBack = tally.content();
+    driver.run(QStringLiteral("y"));
+    QCOMPARE(driver.last(), std::optional<StepOutcome::Code>(StepOutcome::Code::Done));
+    compareSections(left, takenBack);
+}
+
+// Before this run's first step, Ctrl+Z takes back one of the last answers at a time: the
+// history's oldest steps, put back in the order taken, and forgotten by any later step.
+void EventHistoryTest::earlierAnswersAreTheOldestSteps_data() {
+    QTest::addColumn<QString>("tokens");
+    QTest::addColumn<QString>("counts");
+    QTest::addColumn<std::optional<StepOutcome::Code>>("last");
+    using Code = StepOutcome::Code;
+    QTest::newRow("taken back and put back") << "z z y y"
+                                             << "1,1,0,0" << std::optional(Code::Done);
+    QTest::newRow("put back newest taken first") << "z z y"
+                                                 << "1,0,0,0" << std::optional(Code::Done);
+    QTest::newRow("then an answer: nothing to put back")
+        << "z a y"
+        << "2,0,0,0" << std::optional(Code::Nothing);
+    QTest::newRow("then the key: nothing to put back") << "z kB y"
+                                                       << "1,0,0,0" << std::optional(Code::Nothing);
+    QTest::newRow("then a stack: nothing to put back") << "z s3 y"
+                                                       << "1,0,0,0" << std::optional(Code::Nothing);
+    QTest::newRow("another program's change since is refused")
+        << "z ext y"
+        << "1,0,0,7" << std::optional(Code::ChangedElsewhere);
+    QTest::newRow("down to no last answers") << "z z z"
+                                             << "0,0,0,0" << std::optional(Code::Nothing);
+}
+
+void EventHistoryTest::earlierAnswersAreTheOldestSteps() {
+    QFETCH(QString, tokens);
+    QFETCH(QString, counts);
+    QFETCH(std::optional<StepOutcome::Code>, last);
+    TemporaryTally tally;
+    tally.setContent("[Statistics]\nA=1\nB=1\nC=0\nD=0\n[Memory]\nLastChoices=AB\n[Note]\nNote=\n");
+    Driver driver(tally);
+    for (const QString &token : tokens.split(u' '))
+        driver.run(token);
+    QCOMPARE(countsIn(tally.content()), counts);
+    QCOMPARE(driver.last(), last);
 }
 
 QTEST_GUILESS_MAIN(EventHistoryTest)

@@ -16,6 +16,9 @@ struct HeldAnswers {
     bool noteUnsaved = false;
     TallyRead startedFrom;
     QDateTime firstFailure;
+    // The id of the recovery entry that keeps them on disk, once written (see RecoveryKeeper):
+    // the save that records them marks it recorded (see MarkEntryRecorded).
+    QString entryId;
 
     bool isEmpty() const { return letters.isEmpty() && !noteUnsaved; }
 };

@@ -24,6 +24,8 @@ QByteArray contentOf(const RecoveryEntry &entry) {
             .arg(entry.tallyPath, entry.firstFailure.toString(timeFormat), entry.letters);
     if (entry.note)
         text += QStringLiteral("备注=%1\n").arg(EncodeNote(*entry.note));
+    if (!entry.id.isEmpty())
+        text += QStringLiteral("编号=%1\n").arg(entry.id);
     if (entry.recorded)
         text += QStringLiteral("已记录=%1\n").arg(entry.recorded->toString(timeFormat));
     return text.toUtf8();
@@ -52,6 +54,8 @@ std::optional<RecoveryEntry> parse(const QString &file, const QByteArray &conten
             hasLetters = true;
         } else if (key == QStringLiteral("备注")) {
             entry.note = DecodeNote(value, u"\n");
+        } else if (key == QStringLiteral("编号")) {
+            entry.id = value;
         } else if (key == QStringLiteral("已记录")) {
             entry.recorded = QDateTime::fromString(value, timeFormat);
         }

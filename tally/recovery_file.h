@@ -14,8 +14,9 @@
 // "<base name>-YYYYMMDD-HHMMSS.txt" in the recovery folder ("-2", "-3" … before ".txt" when
 // that name is taken), with the lines "统计文件=<resolved path>", "首次失败=<time>",
 // "答案=<letters in order>", when the note's save failed too "备注=<note>" (line breaks written
-// as "\n", as the tally file writes them), and, once its answers are recorded but the file
-// could not be deleted, "已记录=<time>". Every access goes through the store's system calls.
+// as "\n", as the tally file writes them), "编号=<the entry's own id>" (entries of 1.1.21 have
+// none), and, once its answers are recorded but the file could not be deleted,
+// "已记录=<time>". Every access goes through the store's system calls.
 struct RecoveryEntry {
     QString tallyPath;
     QDateTime firstFailure;
@@ -25,6 +26,9 @@ struct RecoveryEntry {
     QString file;
     // When its answers were recorded, for an entry that could not be deleted then.
     std::optional<QDateTime> recorded;
+    // Unique to the entry, unlike its file name, which a later entry of the same second takes
+    // once this one is deleted: the tally's mark names it (see MarkEntryRecorded).
+    QString id;
 
     bool operator==(const RecoveryEntry &) const = default;
 };

@@ -11,7 +11,8 @@
 namespace {
 
 RecoveryEntry entryOf(const QString &tally, const QString &letters) {
-    return {tally, QDateTime(QDate(2026, 12, 24), QTime(4, 6, 18)), letters, std::nullopt, {}, {}};
+    return {tally, QDateTime(QDate(2026, 12, 24), QTime(4, 6, 18)), letters, std::nullopt, {}, {},
+            {}};
 }
 
 // Claims a file for entry in folder and writes entry to it; the path.

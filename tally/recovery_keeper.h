@@ -16,19 +16,23 @@ public:
         : folder_(folder)
         , tallyPath_(tallyPath) {}
 
-    // After every event: held is what is held now, with note the note box's text.
-    void keep(const HeldAnswers &held, const QString &note);
+    // After every event: held is what is held now, with note the note box's text. Returns
+    // whether it has just ended the entry of answers now recorded.
+    bool keep(const HeldAnswers &held, const QString &note);
 
     // Why what is held is in memory only: the file could not be claimed or written.
     const std::optional<StoreStatus> &problem() const { return problem_; }
     // Why the last entry could not be ended once nothing was held: it may be offered again.
     const std::optional<StoreStatus> &endProblem() const { return endProblem_; }
     QString folder() const { return folder_; }
+    // The id of the entry that holds what is held now; empty while none does.
+    QString entryId() const { return written_ ? written_->id : QString(); }
 
 private:
     QString folder_;
     QString tallyPath_;
     QString file_;
+    QString id_;
     // What the file holds now.
     std::optional<RecoveryEntry> written_;
     std::optional<StoreStatus> problem_;

@@ -29,6 +29,10 @@ QByteArray WithSharedSetting(QByteArrayView content, const SharedSetting &settin
     return profile::withValue(result, "Shared", "Sequence", QByteArray::number(setting.sequence));
 }
 
+QList<QByteArrayView> SharedBookkeepingSections() {
+    return {"Shared", "Outbox", "SharedRefused", "SharedHistory"};
+}
+
 QByteArray WithoutSharing(QByteArrayView content) {
     return profile::withoutSections(content, {"Shared", "Outbox"});
 }

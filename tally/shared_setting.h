@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -25,6 +26,11 @@ std::optional<SharedSetting> ReadSharedSetting(QByteArrayView content);
 
 // content with setting in its "Shared" section; every other line keeps its bytes.
 QByteArray WithSharedSetting(QByteArrayView content, const SharedSetting &setting);
+
+// The sections in which a shared file keeps what has happened to it ("Shared", "Outbox",
+// "SharedRefused", "SharedHistory"): events of their own change them, and a take back, itself
+// a new event with a negative change, never reverts them.
+QList<QByteArrayView> SharedBookkeepingSections();
 
 // content without "Shared" and "Outbox": the file as it was before it was shared.
 QByteArray WithoutSharing(QByteArrayView content);

@@ -2,6 +2,7 @@
 
 #include "add_sum.h"
 #include "apply_answers.h"
+#include "batched_history.h"
 #include "held_answers.h"
 #include "mRWINI.h"
 #include "new_tally.h"
@@ -126,8 +127,8 @@ void SheetStackTest::operationsKeepTheStack_data() {
                       "Letters=\n");
     QTest::newRow("ending keeps the letters for a second pass")
         << QByteArray("[Stack]\nSize=2\nDone=2\nLetters=AB\n") + counts << Operation(&EndSheetStack)
-        << counts +
-               "[Verify]\nLetters=AB\nActive=0\nPosition=0\nDoubt=\nRun=0\nRecent=\nSkipped=0\nPaused=0\nDifferences=\n";
+        << counts + "[Verify]\nLetters=AB\nActive=0\nPosition=0\nDoubt=\nRun=0\nRecent=\nSkipped="
+                    "0\nPaused=0\nDifferences=\n";
     QTest::newRow("ending removes the section only")
         << QByteArray("[Stack]\nSize=3\nDone=2\n") + counts << Operation(&EndSheetStack) << counts;
     QTest::newRow("ending without a stack changes nothing")
@@ -164,10 +165,11 @@ void SheetStackTest::takeBackThenPutBackRestoresTheFile() {
     QFETCH(bool, stackLowered);
     TemporaryTally tally;
     tally.setContent(before);
-    const std::optional<TakenBack> taken = TakeBackAnswer()->taken;
+    BatchedHistory history;
+    const std::optional<TakenBack> taken = history.takeBackEarlierAnswer()->taken;
     QVERIFY(taken);
     QCOMPARE(taken->stackLowered, stackLowered);
-    QVERIFY(PutBackAnswer(*taken).ok());
+    QCOMPARE(history.putBack().code, StepOutcome::Code::Done);
     QCOMPARE(tally.content(), before);
 }
 

@@ -26,12 +26,6 @@ TakeBackResult takeBack() {
             letter};
 }
 
-StoreStatus putBackLetter(const QString &letter) {
-    const QString memory = mRWINI::ReadIni(memorySection, lastChoices, QString());
-    mRWINI::WriteIni(memorySection, lastChoices, MemoryAfter(memory, letter));
-    return StoreStatus();
-}
-
 } // namespace
 
 std::shared_ptr<const TakeBackResult> TakeBackAnswer() {
@@ -41,23 +35,4 @@ std::shared_ptr<const TakeBackResult> TakeBackAnswer() {
         return result->status;
     });
     return result;
-}
-
-StoreStatus PutBackAnswer(const TakenBack &taken) {
-    const std::optional<quint8> choice =
-        ChoiceNumber(taken.letter.isEmpty() ? QChar() : taken.letter[0]);
-    if (!choice)
-        return StoreStatus::of(StoreStatus::Code::NotALetter, {}, taken.letter);
-    if (taken.countLowered)
-        return mRWINI::Change(1, [choice = *choice, stackLowered = taken.stackLowered] {
-            const StoreStatus status = AddSum(choice);
-            if (status.ok() && !stackLowered)
-                UncountStackAnswers(1);
-            return status;
-        });
-    return mRWINI::Change(0, [taken] {
-        if (taken.stackLowered)
-            CountStackAnswers(taken.letter);
-        return putBackLetter(taken.letter);
-    });
 }

@@ -7,8 +7,8 @@
 #include <memory>
 #include <optional>
 
-// An answer taken back: its letter, and whether its count went down (not when the count was
-// already 0, in a hand-edited file), so that putting it back restores exactly that.
+// An answer taken back: its letter, whether its count went down (not when the count was
+// already 0, in a hand-edited file) and whether the open stack counted it off.
 struct TakenBack {
     QString letter;
     bool countLowered = true;
@@ -36,9 +36,3 @@ struct TakeBackResult {
 // Returns what was taken back. The change may be made again when its batch closes (see
 // mRWINI::Batch), so the result is read once the batch that holds the call has closed.
 std::shared_ptr<const TakeBackResult> TakeBackAnswer();
-
-// Puts back what TakeBackAnswer took back: the answer recorded again as AddSum records it, or,
-// when its count had not gone down, the letter alone appended to "LastChoices" (keeping the
-// last five), and the stack of sheets counts it again only when its take back counted it off.
-// Returns AddSum's status, or NotALetter for a letter AddSum does not record.
-StoreStatus PutBackAnswer(const TakenBack &taken);

@@ -1,6 +1,7 @@
 #include "take_back.h"
 
 #include "add_sum.h"
+#include "batched_history.h"
 #include "mRWINI.h"
 #include "temporary_tally.h"
 
@@ -67,10 +68,11 @@ void TakeBackTest::putBackRestoresWhatWasTaken() {
     QFETCH(bool, countLowered);
     TemporaryTally tally;
     tally.setContent(before);
-    const std::optional<TakenBack> taken = TakeBackAnswer()->taken;
+    BatchedHistory history;
+    const std::optional<TakenBack> taken = history.takeBackEarlierAnswer()->taken;
     QVERIFY(taken);
     QCOMPARE(*taken, (TakenBack{QStringLiteral("A"), countLowered}));
-    PutBackAnswer(*taken);
+    QCOMPARE(history.putBack().code, StepOutcome::Code::Done);
     QCOMPARE(tally.content(), before);
 }
 
@@ -83,9 +85,6 @@ void TakeBackTest::letterOfJunkIsRefused() {
     QVERIFY(!result.taken);
     QCOMPARE(result.status.code, StoreStatus::Code::NotALetter);
     QCOMPARE(result.letter, QStringLiteral("中"));
-    QCOMPARE(tally.content(), before);
-    QCOMPARE(PutBackAnswer(TakenBack{QStringLiteral("中"), true}).code,
-             StoreStatus::Code::NotALetter);
     QCOMPARE(tally.content(), before);
 }
 

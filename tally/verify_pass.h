@@ -2,6 +2,7 @@
 
 #include "store_status.h"
 
+#include <QByteArrayView>
 #include <QChar>
 #include <QString>
 
@@ -14,6 +15,9 @@
 // replaces the first (a slip of the first operator, 录入失误: one answer moves from the old
 // letter to the new); anything else, asked again.
 //
+// The section a pass keeps its state in.
+inline constexpr QByteArrayView VerifySection{"Verify"};
+
 // Kept in the tally file's section "Verify", saved with every letter, so a pass split over
 // several runs, or cut short by a crash, goes on at the next sheet: "Letters" (the first
 // pass's), and while a pass runs "Position" (the sheets done), "Doubt" (the letter that

@@ -14,6 +14,7 @@
 #include "paste_summary.h"
 #include "radix.h"
 #include "recovery_file.h"
+#include "recovery_mark.h"
 #include "resolved_path.h"
 #include "shared_view.h"
 #include "status_text.h"
@@ -647,10 +648,17 @@ void Form1::addNotice(const QString &text) {
 void Form1::keepRecoveryFile() {
     if (!recovery_)
         return;
-    recovery_->keep(controller_.held(), text2());
+    if (recovery_->keep(controller_.held(), text2()))
+        dropRecoveryMarkSoon();
+    controller_.history().heldKeptIn(recovery_->entryId());
     if (const std::optional<StoreStatus> &ended = recovery_->endProblem())
         addNotice(QStringLiteral("恢复文件无法删除或标记为已记录：%1；下次启动时请选择删除。")
                       .arg(DescribeStatus(*ended)));
+}
+
+// Once its entry has ended, the mark leaves the file in an event of its own, after this one.
+void Form1::dropRecoveryMarkSoon() {
+    QTimer::singleShot(0, this, [this] { controller_.dropRecoveryMark(); });
 }
 
 void Form1::setRecoveryFolder(const QString &folder) {
@@ -662,7 +670,14 @@ void Form1::offerRecoveredAnswers() {
         return;
     const QString tally = ResolvedPath(mRWINI::IniPath(QStringLiteral("Sum")));
     laterRecoveries_ = 0;
-    for (const RecoveryEntry &entry : FindRecoveryEntries(recovery_->folder(), tally)) {
+    QList<RecoveryEntry> entries = FindRecoveryEntries(recovery_->folder(), tally);
+    // An entry the file marks as recorded was only not ended yet: it ends now, unasked.
+    for (const RecoveryEntry &entry :
+         RecordedEntries(entries, mRWINI::ReadIniFile().value_or(""))) {
+        entries.removeAll(entry);
+        endRecoveryEntry(entry);
+    }
+    for (const RecoveryEntry &entry : entries) {
         QMessageBox box(QMessageBox::Question, QStringLiteral("Zelvora"),
                         QStringLiteral("上次运行时有 %1 个答案%2未能保存（首次失败：%3）：\n%4\n\n"
                                        "现在记录到统计文件吗？")
@@ -695,7 +710,7 @@ void Form1::offerRecoveredAnswers() {
 void Form1::recordRecoveredEntry(const RecoveryEntry &entry) {
     if (entry.note)
         Text2->setPlainText(*entry.note);
-    const StoreStatus recorded = controller_.recordRecovered(entry.letters, entry.note);
+    const StoreStatus recorded = controller_.recordRecovered(entry);
     if (!recorded.ok()) {
         ++laterRecoveries_;
         addNotice(QStringLiteral("恢复的 %1 个答案未能记录：%2；恢复文件 %3 保留。")
@@ -703,8 +718,14 @@ void Form1::recordRecoveredEntry(const RecoveryEntry &entry) {
                       .arg(DescribeStatus(recorded), QDir::toNativeSeparators(entry.file)));
         return;
     }
-    if (const StoreStatus ended = EndRecoveryEntry(entry, QDateTime::currentDateTime());
-        !ended.ok())
+    endRecoveryEntry(entry);
+}
+
+void Form1::endRecoveryEntry(const RecoveryEntry &entry) {
+    const StoreStatus ended = EndRecoveryEntry(entry, QDateTime::currentDateTime());
+    if (ended.ok())
+        dropRecoveryMarkSoon();
+    else
         addNotice(QStringLiteral("恢复文件 %1 无法删除或标记为已记录：%2；下次启动时请选择删除。")
                       .arg(QDir::toNativeSeparators(entry.file), DescribeStatus(ended)));
 }

@@ -122,6 +122,8 @@ private:
     void retryOnItsOwn();
     // Forgets what is held (放弃): the caption and the notice clear at once.
     [[nodiscard]] bool giveUpHeld();
+    void endRecoveryEntry(const RecoveryEntry &entry);
+    void dropRecoveryMarkSoon();
     void sayTornFileKept(const QString &consequence);
     // Saves the tally with what is held to a file the operator chooses.
     bool saveHeldAs();

@@ -673,6 +673,8 @@ void Form1Test::recoveredAnswers_data() {
     QTest::newRow("later: the notice says how to record")
         << freshFile << QStringList{"稍后"} << false << freshFile << true
         << QStringLiteral("有 1 份未记录的答案，Ctrl+R 记录");
+    QTest::newRow("recorded by the last run, which ended before the entry: ended, never offered")
+        << recorded << QStringList() << false << recorded << false << QString();
     QTest::newRow("a count that is no numeral: the entry stays")
         << QByteArray("[Statistics]\nA=1 2\nB=0\nC=0\nD=0\n[Memory]\nLastChoices=\n"
                       "[Note]\nNote=\n")
@@ -701,11 +703,16 @@ void Form1Test::recoveredAnswers() {
                               QStringLiteral("AB"),
                               std::nullopt,
                               QString(),
-                              std::nullopt};
+                              std::nullopt,
+                              QStringLiteral("a1")};
     StoreStatus status;
     const std::optional<QString> file = ClaimRecoveryFile(recovery.path(), entry, &status);
     QVERIFY(file);
     QVERIFY(WriteRecoveryFile(*file, entry).replaced());
+    const QByteArray mark = "[Recovery]\nRecorded=a1\n";
+    // With nothing to click, the file holds the entry's answers already, and its mark.
+    if (clicks.isEmpty())
+        tally->setContent(before + mark);
     auto form = openWindow();
     form->setRecoveryFolder(recovery.path());
     MessageBoxCatcher catcher;
@@ -715,7 +722,9 @@ void Form1Test::recoveredAnswers() {
     if (ctrlR)
         form->findChild<OperatorTools *>()->retrySave->trigger();
     QCOMPARE(catcher.clicks, QStringList());
-    QCOMPARE(tally->content(), after);
+    QCOMPARE(catcher.seen.size(), clicks.size());
+    // Its entry ended, the mark leaves the file.
+    QTRY_COMPARE(tally->content(), after);
     QCOMPARE(FindRecoveryEntries(recovery.path(), entry.tallyPath).size(), offeredAgain ? 1 : 0);
     const QString shown = form->findChild<NoticeBar *>()->text();
     if (notice.isEmpty())

@@ -1,9 +1,11 @@
 #include "input_controller.h"
 
 #include "add_sum.h"
+#include "kept_sections.h"
 #include "mRWINI.h"
 #include "note_encoding.h"
 #include "profile_format.h"
+#include "recovery_mark.h"
 #include "report.h"
 #include "sheet_stack.h"
 #include "take_back.h"
@@ -59,7 +61,7 @@ private:
 InputController::InputController(InputWindow &window)
     : window_(window)
     , history_([this](const std::function<void()> &work) { return handleAndRefresh(work); },
-               [this] { writeNote(); }) {}
+               [this] { writeNote(); }, TallyKeptSections()) {}
 
 int InputController::filterKeyPress(int code) {
     const bool passes = code == 8 || (code >= '1' && code <= '4') || (code >= 'A' && code <= 'D') ||
@@ -129,17 +131,18 @@ std::optional<QByteArray> InputController::contentWithHeld() {
     return mRWINI::ReadIniFile();
 }
 
-StoreStatus InputController::recordRecovered(const QString &letters,
-                                             const std::optional<QString> &note) {
+StoreStatus InputController::recordRecovered(const RecoveryEntry &entry) {
     StoreStatus recorded;
     handleAndRefresh([&] {
-        recorded = RecordAnswers(letters);
+        recorded = RecordAnswers(entry.letters);
         if (recorded.ok()) {
-            for (const QChar letter : letters)
+            MarkEntryRecorded(entry.id);
+            for (const QChar letter : entry.letters)
                 history_.answerRecorded(letter);
         }
-        if (note) {
-            mRWINI::WriteIni(QStringLiteral("Note"), QStringLiteral("Note"), EncodeNote(*note));
+        if (entry.note) {
+            mRWINI::WriteIni(QStringLiteral("Note"), QStringLiteral("Note"),
+                             EncodeNote(*entry.note));
             history_.noteWritten(true);
         }
     });

@@ -4,6 +4,8 @@
 #include "held_answers.h"
 #include "input_window.h"
 #include "mRWINI.h"
+#include "recovery_file.h"
+#include "recovery_mark.h"
 
 #include <QString>
 
@@ -90,6 +92,10 @@ public:
     StoreStatus discardHeld() { return history_.giveUp(); }
     // Writes a file torn by a failed save whole again (see EventHistory::writeWhole).
     StoreStatus writeTornFileWhole() { return history_.writeWhole(); }
+    // Takes the recovery mark out of the file once its entry has ended (see DropRecoveryMark).
+    void dropRecoveryMark() {
+        history_.runWithoutStep([] { DropRecoveryMark(); });
+    }
     // The tally file's content with what is held recorded into it, as a save would write it;
     // nothing when the file cannot be read or the answers cannot be recorded. Writes nothing.
     std::optional<QByteArray> contentWithHeld();
@@ -97,7 +103,8 @@ public:
     // as one event: held like any other when the save fails again. Returns why the answers
     // could not be recorded (a count that is not a numeral, say), or Ok once they are in the
     // file or held.
-    StoreStatus recordRecovered(const QString &letters, const std::optional<QString> &note);
+    // The save marks the entry recorded (see MarkEntryRecorded).
+    StoreStatus recordRecovered(const RecoveryEntry &entry);
     // Runs work, an event that sets the key or a stack, as a step of that kind that take back
     // undoes whole.
     mRWINI::Batch::Result handleStep(StepKind kind, const QString &description,

@@ -151,7 +151,7 @@ bool OperatorTools::isUndoOrRedo(const QKeyEvent *event) {
 
 void OperatorTools::tallyRefreshed(const ReportTexts &texts) {
     last_ = texts;
-    forgetTakenBackAfterNewAnswers();
+    refreshStepEntries();
     if (chartWindow_) {
         chartWindow_->view()->setCounts(texts.counts);
         chartWindow_->view()->setAnalysis(texts.analysis);
@@ -179,9 +179,7 @@ QString putBackText(const HistoryStep &step) {
 
 // The entries say what they would do: clear what is pending, take back a step of this run, or
 // one answer.
-void OperatorTools::forgetTakenBackAfterNewAnswers() {
-    if (controller_.recordedAnswers() != recordedWhenTakenBack_)
-        takenBack_.clear();
+void OperatorTools::refreshStepEntries() {
     const QString pending = InputController::mappedText(io_.text1());
     const HistoryStep *step = controller_.history().nextTakeBack();
     takeBack->setText(!pending.isEmpty() ? QStringLiteral("清除未记录的输入 %1").arg(pending)
@@ -191,7 +189,7 @@ void OperatorTools::forgetTakenBackAfterNewAnswers() {
     const HistoryStep *again = controller_.history().nextPutBack();
     const std::optional<QString> toolAgain = toolPutBack ? toolPutBack() : std::nullopt;
     putBack->setText(toolAgain ? *toolAgain : again ? putBackText(*again) : QStringLiteral("恢复"));
-    putBack->setEnabled(toolAgain || again || !takenBack_.isEmpty());
+    putBack->setEnabled(toolAgain || again);
 }
 
 void OperatorTools::showMenu(const QPoint &globalPosition, QMenu *standard) {
@@ -216,63 +214,40 @@ void OperatorTools::showMenu(const QPoint &globalPosition, QMenu *standard) {
 // Pending answers are cleared first (a paste always leaves four), recording nothing; the next
 // Ctrl+Z takes back a step of this run, or, before the first, one answer.
 void OperatorTools::takeBackAnswer() {
-    forgetTakenBackAfterNewAnswers();
+    refreshStepEntries();
     if (!takeBack->isEnabled())
         return;
     if (const QString pending = InputController::mappedText(io_.text1()); !pending.isEmpty()) {
         controller_.clear();
         if (notify)
             notify(QStringLiteral("已清除未记录的输入 %1").arg(pending));
-        forgetTakenBackAfterNewAnswers();
+        refreshStepEntries();
         return;
     }
     if (toolStep && toolStep(true)) {
-        forgetTakenBackAfterNewAnswers();
+        refreshStepEntries();
         return;
     }
     if (controller_.history().nextTakeBack()) {
         moveStep(true);
         return;
     }
-    std::shared_ptr<const TakeBackResult> taken;
-    const mRWINI::Batch::Result result =
-        controller_.handleAndRefresh([&taken] { taken = TakeBackAnswer(); });
-    if (!taken->status.ok()) {
+    const std::shared_ptr<const TakeBackResult> taken =
+        controller_.history().takeBackEarlierAnswer();
+    if (!taken->status.ok())
         warn(QStringLiteral("无法撤销答案 %1：%2")
                  .arg(taken->letter, DescribeStatus(taken->status)));
-        return;
-    }
-    // Only what the file lost can be put back.
-    if (result.outcome != mRWINI::Batch::Outcome::Failed && taken->taken)
-        takenBack_ << *taken->taken;
-    recordedWhenTakenBack_ = controller_.recordedAnswers();
-    forgetTakenBackAfterNewAnswers();
+    refreshStepEntries();
 }
 
 void OperatorTools::putBackAnswer() {
-    forgetTakenBackAfterNewAnswers();
+    refreshStepEntries();
     if (toolStep && toolStep(false)) {
-        forgetTakenBackAfterNewAnswers();
+        refreshStepEntries();
         return;
     }
-    if (controller_.history().nextPutBack()) {
+    if (controller_.history().nextPutBack())
         moveStep(false);
-        return;
-    }
-    if (takenBack_.isEmpty())
-        return;
-    const TakenBack taken = takenBack_.last();
-    StoreStatus status;
-    const mRWINI::Batch::Result result =
-        controller_.handleAndRefresh([&] { status = PutBackAnswer(taken); });
-    if (!status.ok()) {
-        takenBack_.removeLast();
-        warn(QStringLiteral("无法恢复答案 %1：%2").arg(taken.letter, DescribeStatus(status)));
-    } else if (result.outcome != mRWINI::Batch::Outcome::Failed) {
-        takenBack_.removeLast();
-    }
-    recordedWhenTakenBack_ = controller_.recordedAnswers();
-    forgetTakenBackAfterNewAnswers();
 }
 
 // A step refused stays where it was, and the operator is told why.
@@ -292,8 +267,7 @@ void OperatorTools::moveStep(bool back) {
     case StepOutcome::Code::Nothing:
         break;
     }
-    recordedWhenTakenBack_ = controller_.recordedAnswers();
-    forgetTakenBackAfterNewAnswers();
+    refreshStepEntries();
 }
 
 void OperatorTools::startNewTally() {
@@ -330,9 +304,8 @@ void OperatorTools::startNewTally() {
                       DescribeStatus(result.status)));
         return;
     }
-    takenBack_.clear();
     controller_.history().forgetSteps();
-    forgetTakenBackAfterNewAnswers();
+    refreshStepEntries();
     emit noteReset();
 }
 

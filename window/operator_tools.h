@@ -1,7 +1,6 @@
 #pragma once
 
 #include "report.h"
-#include "take_back.h"
 
 #include <QObject>
 #include <QStringList>
@@ -32,7 +31,7 @@ public:
     // After every refresh of the report: the actions' states and the chart follow it.
     void tallyRefreshed(const ReportTexts &texts);
     // After every handled event: the entries say what taking back and putting back would do.
-    void eventHandled() { forgetTakenBackAfterNewAnswers(); }
+    void eventHandled() { refreshStepEntries(); }
     // The tools menu, at globalPosition; below standard's own entries when given.
     void showMenu(const QPoint &globalPosition, QMenu *standard = nullptr);
     // Whether event is the shortcut of taking back or putting back an answer.
@@ -116,8 +115,8 @@ private:
     void showHelp();
     void retrySaving();
     void setAnswerKey();
-    // The answers taken back in this run are forgotten once a new answer is recorded.
-    void forgetTakenBackAfterNewAnswers();
+    // The take back and put back entries say what they would do.
+    void refreshStepEntries();
     QList<QStringList> resultTable() const;
     void warn(const QString &text);
 
@@ -126,7 +125,5 @@ private:
     InputController &controller_;
     QString tallyPath_;
     ReportTexts last_;
-    QList<TakenBack> takenBack_;
-    int recordedWhenTakenBack_ = 0;
     ChartWindow *chartWindow_ = nullptr;
 };

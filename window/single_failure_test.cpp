@@ -9,6 +9,7 @@
 #include "failing_call.h"
 #include "fake_input_window.h"
 #include "recovery_keeper.h"
+#include "recovery_mark.h"
 #include "save_mode.h"
 #include "tally_lock.h"
 #include "temporary_tally.h"
@@ -128,6 +129,14 @@ void setReadOnly(const TemporaryTally &tally, bool readOnly) {
                           readOnly ? QFile::ReadOwner : QFile::ReadOwner | QFile::WriteOwner);
 }
 
+// The entries a next start offers: those the file does not mark as recorded.
+QList<RecoveryEntry> offeredAtStart(const QString &recovery, const TemporaryTally &tally) {
+    QList<RecoveryEntry> entries = FindRecoveryEntries(recovery, tally.path());
+    for (const RecoveryEntry &recorded : RecordedEntries(entries, tally.content()))
+        entries.removeAll(recorded);
+    return entries;
+}
+
 Session typeSession(const TemporaryTally &tally, Script script) {
     FakeInputWindow window;
     const QString recovery = tally.folder() + QStringLiteral("/未保存");
@@ -135,6 +144,7 @@ Session typeSession(const TemporaryTally &tally, Script script) {
     bool problemSaid = false;
     window.afterEvent = [&] {
         keeper.keep(window.controller.held(), window.note);
+        window.controller.history().heldKeptIn(keeper.entryId());
         problemSaid = problemSaid || keeper.problem() || keeper.endProblem();
     };
     window.controller.text1Changed();
@@ -153,7 +163,7 @@ Session typeSession(const TemporaryTally &tally, Script script) {
             window.controller.unsavedAnswers(),
             window.results,
             false,
-            FindRecoveryEntries(recovery, tally.path()),
+            offeredAtStart(recovery, tally),
             problemSaid,
             !window.controller.held().isEmpty()};
 }
@@ -214,6 +224,8 @@ private slots:
     void writeStoppedMidwayCountsEachAnswerOnce();
     void givenUpAnswersLeaveNoTornBytes();
     void closeWritesTornSettingWhole();
+    void killAtEachPointOfAHeldSave_data();
+    void killAtEachPointOfAHeldSave();
 };
 
 void SingleFailureTest::cleanupTestCase() {
@@ -402,6 +414,48 @@ void SingleFailureTest::closeWritesTornSettingWhole() {
     }
     QVERIFY(window.controller.writeTornFileWhole().ok());
     QCOMPARE(tally.content(), keyed);
+}
+
+// A kill at each point of a held answer's way into the file: held and kept in its entry, saved
+// by the retry, its entry ended. Whenever the run stops, the answer is in the file or offered by
+// the next start, exactly once.
+void SingleFailureTest::killAtEachPointOfAHeldSave_data() {
+    QTest::addColumn<bool>("retried");
+    QTest::addColumn<bool>("entryEnded");
+    QTest::newRow("held, its entry kept") << false << false;
+    QTest::newRow("saved, its entry not ended yet") << true << false;
+    QTest::newRow("saved, its entry ended") << true << true;
+}
+
+void SingleFailureTest::killAtEachPointOfAHeldSave() {
+    QFETCH(bool, retried);
+    QFETCH(bool, entryEnded);
+    TemporaryTally tally;
+    tally.setContent(before);
+    const QString recovery = tally.folder() + QStringLiteral("/未保存");
+    RecoveryKeeper keeper(recovery, tally.path());
+    FakeInputWindow window;
+    bool keeping = true;
+    window.afterEvent = [&] {
+        if (!keeping)
+            return;
+        keeper.keep(window.controller.held(), window.note);
+        window.controller.history().heldKeptIn(keeper.entryId());
+    };
+    setReadOnly(tally, true);
+    window.type(QStringLiteral("b"));
+    window.controller.keyDown(13);
+    setReadOnly(tally, false);
+    QCOMPARE(FindRecoveryEntries(recovery, tally.path()).size(), 1);
+    if (retried) {
+        keeping = entryEnded;
+        window.controller.retrySave();
+        QCOMPARE(window.controller.held().letters, QString());
+    }
+    int offeredB = 0;
+    for (const RecoveryEntry &entry : offeredAtStart(recovery, tally))
+        offeredB += int(entry.letters.count(u'B'));
+    QCOMPARE(countIn(tally.content(), 'B') + offeredB, 1);
 }
 
 QTEST_GUILESS_MAIN(SingleFailureTest)

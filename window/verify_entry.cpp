@@ -59,7 +59,7 @@ bool VerifyEntry::takeOrPutBack(bool back) {
         // A correction of this pass is the history's step: it puts the pass back at its sheet.
         const HistoryStep *next = controller_.history().nextTakeBack();
         const std::optional<VerifyState> after =
-            next && next->owns.contains("Verify") ? VerifyStateIn(next->after) : std::nullopt;
+            next && next->owns.contains("VERIFY") ? VerifyStateIn(next->after) : std::nullopt;
         if (after && after->active && after->pass == state_->pass)
             return false;
         showingPass_ = false;
@@ -156,12 +156,11 @@ void VerifyEntry::take(QChar letter) {
     case VerifyStep::Kind::OperatorSlip:
         said_.clear();
         // One answer moved from the first letter to the second: a step Ctrl+Z takes back.
-        // The step owns the pass's state: taken back, [Verify] is as it was before it.
+        // The step changed the pass's state: taken back, [Verify] is as it was before it.
         controller_.history().markStep(StepKind::Stack,
                                        QStringLiteral("核对更正第 %1 张（%2 改为 %3）")
                                            .arg(step->sheet)
-                                           .arg(step->first, step->second),
-                                       {QByteArrayLiteral("Verify")});
+                                           .arg(step->first, step->second));
         notify_(QStringLiteral("第 %1 张录入失误：%2 已改为 %3（Ctrl+Z 撤销）")
                     .arg(step->sheet)
                     .arg(step->first, step->second));
