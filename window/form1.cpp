@@ -4,6 +4,7 @@
 #include "app_icon.h"
 #include "caption_breaks.h"
 #include "heads_down.h"
+#include "held_retry.h"
 #include "layout_scale.h"
 #include "mRWINI.h"
 #include "message_box.h"
@@ -13,8 +14,7 @@
 #include "operator_tools.h"
 #include "paste_summary.h"
 #include "radix.h"
-#include "recovery_file.h"
-#include "recovery_mark.h"
+#include "recovery_offers.h"
 #include "resolved_path.h"
 #include "shared_view.h"
 #include "status_text.h"
@@ -28,7 +28,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -49,7 +48,6 @@
 namespace {
 
 // How often held answers are saved again while no key is pressed.
-constexpr int retryIntervalMs = 5000;
 
 // Labels show a CR LF of their caption as a line break.
 QString displayed(const QString &caption) {
@@ -79,20 +77,10 @@ Form1::Form1(QWidget *parent, const QString &shownFile,
     , title_(shownFile.isEmpty() ? QStringLiteral("Zelvora")
                                  : QStringLiteral("Zelvora - ") + shownFile)
     , controller_(*this)
-    , retryTimer_(new QTimer(this))
-    , watcher_(new QFileSystemWatcher(this)) {
-    // Held answers are saved without a key pressed: when the tally file or its folder changes,
-    // and every few seconds.
-    retryTimer_->setInterval(retryIntervalMs);
-    connect(retryTimer_, &QTimer::timeout, this, &Form1::retryOnItsOwn);
-    // A failing save can change the folder itself (a temporary file made and removed): the
-    // watcher retries at most once a second.
-    const auto changed = [this] {
-        if (!sinceRetry_.isValid() || sinceRetry_.elapsed() >= 1000)
-            retryOnItsOwn();
-    };
-    connect(watcher_, &QFileSystemWatcher::fileChanged, this, changed);
-    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, changed);
+    , retry_(new HeldRetry(controller_, this))
+    , recovery_(new RecoveryOffers(
+          this, controller_, [this](const QString &text) { addNotice(text); },
+          [this](const QString &note) { Text2->setPlainText(note); })) {
     buildControls(showWindow);
     Form_Load();
 }
@@ -341,39 +329,8 @@ void Form1::Form_Load() {
 }
 
 void Form1::setLockRetry(std::function<std::optional<StoreStatus>()> retry) {
-    lockRetry_ = std::move(retry);
-    lockProblem_ = lockRetry_();
+    retry_->setLockRetry(std::move(retry));
     showSaveState();
-}
-
-// A retry of its own is an event like any other, which records what is held; it moves no focus.
-void Form1::retryOnItsOwn() {
-    if (controller_.held().isEmpty() || controller_.heldWaitsForOperator())
-        return;
-    sinceRetry_.start();
-    if (lockRetry_)
-        lockProblem_ = lockRetry_();
-    controller_.retrySave();
-}
-
-// Retries run while anything is held, and stop once nothing is.
-void Form1::keepRetrying() {
-    if (!controller_.held().isEmpty()) {
-        if (!retryTimer_->isActive())
-            retryTimer_->start();
-        const QString tally = mRWINI::IniPath(QStringLiteral("Sum"));
-        const QStringList watched = {tally, QFileInfo(tally).absolutePath()};
-        // A rename replaces the watched file: it is watched again.
-        for (const QString &path : watched) {
-            if (!watcher_->files().contains(path) && !watcher_->directories().contains(path) &&
-                QFileInfo::exists(path))
-                watcher_->addPath(path);
-        }
-    } else if (retryTimer_->isActive()) {
-        retryTimer_->stop();
-        if (const QStringList paths = watcher_->files() + watcher_->directories(); !paths.isEmpty())
-            watcher_->removePaths(paths);
-    }
 }
 
 void Form1::AddSum(quint8 Choice) {
@@ -646,96 +603,16 @@ void Form1::addNotice(const QString &text) {
 }
 
 void Form1::keepRecoveryFile() {
-    if (!recovery_)
-        return;
-    if (recovery_->keep(controller_.held(), text2()))
-        dropRecoveryMarkSoon();
-    controller_.history().heldKeptIn(recovery_->entryId());
-    if (const std::optional<StoreStatus> &ended = recovery_->endProblem())
-        addNotice(QStringLiteral("恢复文件无法删除或标记为已记录：%1；下次启动时请选择删除。")
-                      .arg(DescribeStatus(*ended)));
-}
-
-// Once its entry has ended, the mark leaves the file in an event of its own, after this one.
-void Form1::dropRecoveryMarkSoon() {
-    QTimer::singleShot(0, this, [this] { controller_.dropRecoveryMark(); });
+    recovery_->keep(text2());
 }
 
 void Form1::setRecoveryFolder(const QString &folder) {
-    recovery_.emplace(folder, ResolvedPath(mRWINI::IniPath(QStringLiteral("Sum"))));
+    recovery_->setFolder(folder);
 }
 
 void Form1::offerRecoveredAnswers() {
-    if (!recovery_ || recovery_->folder().isEmpty())
-        return;
-    const QString tally = ResolvedPath(mRWINI::IniPath(QStringLiteral("Sum")));
-    laterRecoveries_ = 0;
-    QList<RecoveryEntry> entries = FindRecoveryEntries(recovery_->folder(), tally);
-    // An entry the file marks as recorded was only not ended yet: it ends now, unasked.
-    for (const RecoveryEntry &entry :
-         RecordedEntries(entries, mRWINI::ReadIniFile().value_or(""))) {
-        entries.removeAll(entry);
-        endRecoveryEntry(entry);
-    }
-    for (const RecoveryEntry &entry : entries) {
-        QMessageBox box(QMessageBox::Question, QStringLiteral("Zelvora"),
-                        QStringLiteral("上次运行时有 %1 个答案%2未能保存（首次失败：%3）：\n%4\n\n"
-                                       "现在记录到统计文件吗？")
-                            .arg(entry.letters.size())
-                            .arg(entry.note ? QStringLiteral("和备注") : QString())
-                            .arg(entry.firstFailure.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
-                            .arg(QDir::toNativeSeparators(tally)),
-                        QMessageBox::NoButton, this);
-        box.setTextFormat(Qt::PlainText);
-        QPushButton *record = box.addButton(QStringLiteral("记录"), QMessageBox::AcceptRole);
-        QPushButton *later = box.addButton(QStringLiteral("稍后"), QMessageBox::RejectRole);
-        QPushButton *remove = box.addButton(QStringLiteral("删除"), QMessageBox::DestructiveRole);
-        box.setDefaultButton(later);
-        box.setEscapeButton(later);
-        box.exec();
-        if (box.clickedButton() == record) {
-            recordRecoveredEntry(entry);
-        } else if (box.clickedButton() == remove && confirmDeletingRecovered(entry)) {
-            if (const StoreStatus deleted = DeleteRecoveryFile(entry.file); !deleted.ok())
-                addNotice(QStringLiteral("无法删除恢复文件 %1：%2")
-                              .arg(QDir::toNativeSeparators(entry.file), DescribeStatus(deleted)));
-        } else {
-            ++laterRecoveries_;
-        }
-    }
+    recovery_->offer();
     showSaveState();
-}
-
-// The entry ends only once its answers are in: a refused recording keeps it for later.
-void Form1::recordRecoveredEntry(const RecoveryEntry &entry) {
-    if (entry.note)
-        Text2->setPlainText(*entry.note);
-    const StoreStatus recorded = controller_.recordRecovered(entry);
-    if (!recorded.ok()) {
-        ++laterRecoveries_;
-        addNotice(QStringLiteral("恢复的 %1 个答案未能记录：%2；恢复文件 %3 保留。")
-                      .arg(entry.letters.size())
-                      .arg(DescribeStatus(recorded), QDir::toNativeSeparators(entry.file)));
-        return;
-    }
-    endRecoveryEntry(entry);
-}
-
-void Form1::endRecoveryEntry(const RecoveryEntry &entry) {
-    const StoreStatus ended = EndRecoveryEntry(entry, QDateTime::currentDateTime());
-    if (ended.ok())
-        dropRecoveryMarkSoon();
-    else
-        addNotice(QStringLiteral("恢复文件 %1 无法删除或标记为已记录：%2；下次启动时请选择删除。")
-                      .arg(QDir::toNativeSeparators(entry.file), DescribeStatus(ended)));
-}
-
-bool Form1::confirmDeletingRecovered(const RecoveryEntry &entry) {
-    return AskToConfirm(this, QMessageBox::Warning,
-                        QStringLiteral("删除后这 %1 个答案%2将无法恢复。确定删除吗？")
-                            .arg(entry.letters.size())
-                            .arg(entry.note ? QStringLiteral("和备注") : QString()),
-                        QStringLiteral("删除"), QStringLiteral("否"));
 }
 
 // The box says why the last save failed; when another program has changed the file, it offers
@@ -860,7 +737,7 @@ void Form1::keepNoteLayoutFast(int position, int added) {
 }
 
 void Form1::showSaveState() {
-    keepRetrying();
+    retry_->follow();
     setWindowTitle(saveFailure_ ? title_ + QStringLiteral("（未保存）") : title_);
     QString tip = copyHint;
     if (!reasons_.isEmpty())
@@ -897,15 +774,12 @@ void Form1::showNotice() {
                      .arg(note);
         actions << NoticeBar::Action{QStringLiteral("重试"), [this] { controller_.retrySave(); }};
     }
-    if (const std::optional<StoreStatus> problem = recovery_ ? recovery_->problem() : std::nullopt)
-        lines << QStringLiteral("无法写入恢复文件 %1：%2；这些答案只在内存中。")
-                     .arg(QDir::toNativeSeparators(problem->path.isEmpty() ? recovery_->folder()
-                                                                           : problem->path),
-                          DescribeStatus(*problem));
-    if (lockProblem_)
-        lines << QStringLiteral("尚未取得锁：%1").arg(DescribeStatus(*lockProblem_));
-    if (laterRecoveries_ > 0 && held.isEmpty())
-        lines << QStringLiteral("有 %1 份未记录的答案，Ctrl+R 记录").arg(laterRecoveries_);
+    if (const std::optional<QString> problem = recovery_->keepingProblem())
+        lines << *problem;
+    if (const std::optional<StoreStatus> &lock = retry_->lockProblem())
+        lines << QStringLiteral("尚未取得锁：%1").arg(DescribeStatus(*lock));
+    if (const std::optional<QString> later = recovery_->leftForLater(held.isEmpty()))
+        lines << *later;
     lines << notices_;
     if (const QString sound = headsDown_ ? headsDown_->soundNotice() : QString(); !sound.isEmpty())
         lines << sound;

@@ -2,10 +2,7 @@
 
 #include "input_controller.h"
 #include "input_window.h"
-#include "recovery_file.h"
-#include "recovery_keeper.h"
 
-#include <QElapsedTimer>
 #include <QWidget>
 
 #include <functional>
@@ -21,9 +18,10 @@ class QPlainTextEdit;
 class OperatorTools;
 class SharedView;
 class VerifyEntry;
-class QFileSystemWatcher;
+class HeldRetry;
 class QPushButton;
 class QTimer;
+class RecoveryOffers;
 
 // The program's one window: the input frame with the pending-answer box, its two buttons
 // and the last-input line; the report frame with the report and the note; the version
@@ -111,19 +109,10 @@ private:
     void showNotice();
     // Rewrites the recovery file while answers are held, and removes it once none are.
     void keepRecoveryFile();
-    // Records the answers of entry and ends it; a refused recording keeps it and says why.
-    void recordRecoveredEntry(const RecoveryEntry &entry);
-    // Asks before the answers of entry are deleted unrecorded (default no).
-    bool confirmDeletingRecovered(const RecoveryEntry &entry);
     // Closing with held answers: the operator chooses; false to go back to the window.
     bool askBeforeLosingHeld();
-    // While answers are held: retried when the tally file or its folder changes and every 5 s.
-    void keepRetrying();
-    void retryOnItsOwn();
     // Forgets what is held (放弃): the caption and the notice clear at once.
     [[nodiscard]] bool giveUpHeld();
-    void endRecoveryEntry(const RecoveryEntry &entry);
-    void dropRecoveryMarkSoon();
     void sayTornFileKept(const QString &consequence);
     // Saves the tally with what is held to a file the operator chooses.
     bool saveHeldAs();
@@ -145,8 +134,7 @@ private:
     // The caption while the tally file is saved.
     QString title_;
     InputController controller_;
-    QTimer *retryTimer_;
-    QFileSystemWatcher *watcher_;
+    HeldRetry *retry_;
     OperatorTools *tools_ = nullptr;
     HeadsDownEntry *headsDown_ = nullptr;
     SharedView *shared_ = nullptr;
@@ -166,19 +154,12 @@ private:
     // The report's eighth line (the share of correct answers) while the tally has a key.
     int keyLinePx_ = 0;
     QStringList reasons_;
-    // The recovery file of what is held; none without a recovery folder.
-    std::optional<RecoveryKeeper> recovery_;
-    // Entries of earlier runs the operator left for later (稍后 or a refused recording).
-    int laterRecoveries_ = 0;
+    RecoveryOffers *recovery_;
     // While the tally file cannot be saved: why the last save failed.
     std::optional<StoreStatus> saveFailure_;
 
     // Saves the note when typing in it pauses.
     QTimer *noteSaveTimer_;
-    QElapsedTimer sinceRetry_;
-    std::function<std::optional<StoreStatus>()> lockRetry_;
-    // Why the run's lock has not been taken yet, while it has not.
-    std::optional<StoreStatus> lockProblem_;
     // The button whose mouse release is being handled, if any.
     QObject *mouseReleaseOn_ = nullptr;
     bool unloaded_ = false;
