@@ -240,6 +240,8 @@ void Form1::connectTools() {
                                 shared_->unshare};
     };
     tools_->toolPutBack = [this] { return verify_->putBackText(); };
+    // The stack's line comes first, then the second pass's, then the shared tally's.
+    toolLines_ = {headsDown_->line(), verify_->line(), shared_->line()};
     // A shared file's link starts once the window is up, as sound does.
     QTimer::singleShot(0, shared_, &SharedView::start);
     for (QWidget *box : {static_cast<QWidget *>(Text1), static_cast<QWidget *>(Text2)}) {
@@ -786,12 +788,9 @@ void Form1::showNotice() {
     notice_->show(lines.join(u'\n'), actions);
     QSize base = ScaledRect(0, 0, 3450, 3255, scale_).size() + QSize(0, keyLinePx_);
     const QRect row = InsideContainer(ScaledRect(120, 0, 3255, 0, scale_), base);
-    // The stack's line comes first below the version line, then the shared tally's; no control
-    // above them moves.
-    for (QLabel *line :
-         {headsDown_ ? headsDown_->line() : nullptr, verify_ ? verify_->line() : nullptr,
-          shared_ ? shared_->line() : nullptr}) {
-        if (!line || line->isHidden())
+    // The tools' lines below the version line, in their order; no control above them moves.
+    for (QLabel *line : toolLines_) {
+        if (line->isHidden())
             continue;
         // A line that wraps grows downward by what it needs.
         const int lineHeight = std::max(ScaledRect(0, 0, 0, 255, scale_).height(),

@@ -147,6 +147,8 @@ private:
     std::optional<QString> inexactNote_;
     QString label1Caption_;
     NoticeBar *notice_ = nullptr;
+    // The lines of the tools below the version line, top down: a tool adds its own.
+    QList<QLabel *> toolLines_;
     // Warnings that came while the operator typed, shown in the notice.
     QStringList notices_;
     int noticesOfThisEvent_ = 0;
