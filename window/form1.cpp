@@ -352,6 +352,7 @@ void Form1::unloadOnce() {
     controller_.CommitInput();
     shared_->closing();
     const StoreStatus whole = controller_.writeTornFileWhole();
+    recovery_->dropPendingMark();
     endedCleanly_ = controller_.held().isEmpty() && whole.ok();
     if (!whole.ok())
         std::fprintf(stderr, "%s\n",

@@ -664,29 +664,33 @@ void Form1Test::recoveredAnswers_data() {
     QTest::addColumn<QByteArray>("after");
     QTest::addColumn<bool>("offeredAgain");
     QTest::addColumn<QString>("notice");
+    // The run ends at once, before any later event.
+    QTest::addColumn<bool>("endsAtOnce");
     const QByteArray recorded = "[Statistics]\nA=1\nB=1\nC=0\nD=0\n[Memory]\nLastChoices=AB\n"
                                 "[Note]\nNote=\n";
     QTest::newRow("recorded") << freshFile << QStringList{"记录"} << false << recorded << false
-                              << QString();
-    QTest::newRow("later, then Ctrl+R records")
-        << freshFile << QStringList{"稍后", "记录"} << true << recorded << false << QString();
+                              << QString() << false;
+    QTest::newRow("recorded, and the run ends at once: the mark has left the file")
+        << freshFile << QStringList{"记录"} << false << recorded << false << QString() << true;
+    QTest::newRow("later, then Ctrl+R records") << freshFile << QStringList{"稍后", "记录"} << true
+                                                << recorded << false << QString() << false;
     QTest::newRow("later: the notice says how to record")
         << freshFile << QStringList{"稍后"} << false << freshFile << true
-        << QStringLiteral("有 1 份未记录的答案，Ctrl+R 记录");
+        << QStringLiteral("有 1 份未记录的答案，Ctrl+R 记录") << false;
     QTest::newRow("recorded by the last run, which ended before the entry: ended, never offered")
-        << recorded << QStringList() << false << recorded << false << QString();
+        << recorded << QStringList() << false << recorded << false << QString() << false;
     QTest::newRow("a count that is no numeral: the entry stays")
         << QByteArray("[Statistics]\nA=1 2\nB=0\nC=0\nD=0\n[Memory]\nLastChoices=\n"
                       "[Note]\nNote=\n")
         << QStringList{"记录"} << false
         << QByteArray("[Statistics]\nA=1 2\nB=0\nC=0\nD=0\n[Memory]\nLastChoices=\n"
                       "[Note]\nNote=\n")
-        << true << QStringLiteral("恢复的 2 个答案未能记录");
+        << true << QStringLiteral("恢复的 2 个答案未能记录") << false;
     QTest::newRow("delete asks first: no keeps it for later")
         << freshFile << QStringList{"删除", "否"} << false << freshFile << true
-        << QStringLiteral("有 1 份未记录的答案，Ctrl+R 记录");
-    QTest::newRow("delete, confirmed")
-        << freshFile << QStringList{"删除", "删除"} << false << freshFile << false << QString();
+        << QStringLiteral("有 1 份未记录的答案，Ctrl+R 记录") << false;
+    QTest::newRow("delete, confirmed") << freshFile << QStringList{"删除", "删除"} << false
+                                       << freshFile << false << QString() << false;
 }
 
 void Form1Test::recoveredAnswers() {
@@ -696,6 +700,7 @@ void Form1Test::recoveredAnswers() {
     QFETCH(QByteArray, after);
     QFETCH(bool, offeredAgain);
     QFETCH(QString, notice);
+    QFETCH(bool, endsAtOnce);
     tally->setContent(before);
     QTemporaryDir recovery;
     const RecoveryEntry entry{QFileInfo(tally->path()).canonicalFilePath(),
@@ -724,6 +729,10 @@ void Form1Test::recoveredAnswers() {
     QCOMPARE(catcher.clicks, QStringList());
     QCOMPARE(catcher.seen.size(), clicks.size());
     // Its entry ended, the mark leaves the file.
+    if (endsAtOnce) {
+        form->unloadOnce();
+        QCOMPARE(tally->content(), after);
+    }
     QTRY_COMPARE(tally->content(), after);
     QCOMPARE(FindRecoveryEntries(recovery.path(), entry.tallyPath).size(), offeredAgain ? 1 : 0);
     const QString shown = form->findChild<NoticeBar *>()->text();

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 QString tallyPath() {
@@ -46,7 +48,13 @@ void RecoveryOffers::keep(const QString &note) {
 
 // Once its entry has ended, the mark leaves the file in an event of its own, after this one.
 void RecoveryOffers::dropMarkSoon() {
-    QTimer::singleShot(0, this, [this] { controller_.dropRecoveryMark(); });
+    markPending_ = true;
+    QTimer::singleShot(0, this, &RecoveryOffers::dropPendingMark);
+}
+
+void RecoveryOffers::dropPendingMark() {
+    if (std::exchange(markPending_, false))
+        controller_.dropRecoveryMark();
 }
 
 void RecoveryOffers::offer() {

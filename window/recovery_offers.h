@@ -35,6 +35,9 @@ public:
     // while nothing is held.
     std::optional<QString> keepingProblem() const;
     std::optional<QString> leftForLater(bool nothingHeld) const;
+    // Takes the mark of an ended entry out now (see DropRecoveryMark), for a run that ends
+    // before the event that would.
+    void dropPendingMark();
 
 private:
     // Records the answers of entry and ends it; a refused recording keeps it and says why.
@@ -52,4 +55,6 @@ private:
     std::optional<RecoveryKeeper> keeper_;
     // Entries of earlier runs the operator left for later (稍后 or a refused recording).
     int later_ = 0;
+    // An entry has ended since the mark last left the file.
+    bool markPending_ = false;
 };
