@@ -4,6 +4,7 @@
 #include "app_icon.h"
 #include "caption_breaks.h"
 #include "heads_down.h"
+#include "held_choices.h"
 #include "held_retry.h"
 #include "layout_scale.h"
 #include "mRWINI.h"
@@ -11,11 +12,11 @@
 #include "note_encoding.h"
 #include "note_wrap.h"
 #include "notice_bar.h"
+#include "notice_text.h"
 #include "operator_tools.h"
 #include "paste_summary.h"
 #include "radix.h"
 #include "recovery_offers.h"
-#include "resolved_path.h"
 #include "shared_view.h"
 #include "status_text.h"
 #include "termination_signals.h"
@@ -80,7 +81,8 @@ Form1::Form1(QWidget *parent, const QString &shownFile,
     , retry_(new HeldRetry(controller_, this))
     , recovery_(new RecoveryOffers(
           this, controller_, [this](const QString &text) { addNotice(text); },
-          [this](const QString &note) { Text2->setPlainText(note); })) {
+          [this](const QString &note) { Text2->setPlainText(note); }))
+    , noticeText_(controller_, *recovery_, *retry_) {
     buildControls(showWindow);
     Form_Load();
 }
@@ -211,6 +213,14 @@ void Form1::connectEvents() {
 // are. The text boxes keep their standard menus, with the tools below them.
 void Form1::connectTools() {
     tools_ = new OperatorTools(this, *this, controller_, mRWINI::IniPath(QStringLiteral("Sum")));
+    // 放弃 clears the caption and the notice at once.
+    choices_ = new HeldChoices(
+        this, controller_, *tools_, [this](const QString &text) { addNotice(text); },
+        [this] {
+            saveFailure_.reset();
+            keepRecoveryFile();
+            showSaveState();
+        });
     headsDown_ =
         new HeadsDownEntry(this, controller_, [this](const QString &text) { addNotice(text); });
     tools_->addMoreEntries = [this](QMenu *menu) {
@@ -368,17 +378,13 @@ void Form1::unloadOnce() {
 void Form1::closeEvent(QCloseEvent *event) {
     if (!unloaded_ && !EndingOnSignal()) {
         controller_.CommitInput();
-        if (!askBeforeLosingHeld()) {
+        if (!choices_->askBeforeClosing([this] { return saveFailure_; })) {
             event->ignore();
             return;
         }
         // With answers still held, the box has said already why the file stays torn.
-        if (controller_.held().isEmpty()) {
-            if (const StoreStatus whole = controller_.writeTornFileWhole(); !whole.ok()) {
-                tornFailure_ = whole;
-                sayTornFileKept(QStringLiteral("下次启动前请先核对统计文件。"));
-            }
-        }
+        if (controller_.held().isEmpty())
+            choices_->writeTornFileForClosing();
     }
     unloadOnce();
     event->accept();
@@ -575,10 +581,7 @@ void Form1::eventHandled(const mRWINI::Batch::Result &result) {
         // Held answers that no longer went in wait for the operator: the notice asks already.
         addNotice(DescribeSaveFailure(QDir::toNativeSeparators(result.status.path), result.status));
     }
-    // Warnings of earlier events go once a later one saves without a warning of its own.
-    if (result.saved() && noticesOfThisEvent_ == 0)
-        notices_.clear();
-    noticesOfThisEvent_ = 0;
+    noticeText_.eventHandled(result.saved());
     if (tools_)
         tools_->eventHandled();
     if (headsDown_) {
@@ -599,9 +602,7 @@ void Form1::addNotice(const QString &text) {
         std::fprintf(stderr, "%s\n", qPrintable(QString(text).replace(u'\n', u' ')));
         return;
     }
-    notices_.removeAll(text);
-    notices_ << text;
-    ++noticesOfThisEvent_;
+    noticeText_.add(text);
     showSaveState();
 }
 
@@ -616,103 +617,6 @@ void Form1::setRecoveryFolder(const QString &folder) {
 void Form1::offerRecoveredAnswers() {
     recovery_->offer();
     showSaveState();
-}
-
-// The box says why the last save failed; when another program has changed the file, it offers
-// to record the held answers into the file as it is now rather than to retry.
-bool Form1::askBeforeLosingHeld() {
-    while (!controller_.held().isEmpty()) {
-        const HeldAnswers &held = controller_.held();
-        const bool changed = controller_.heldWaitsForOperator();
-        const QString file = QDir::toNativeSeparators(mRWINI::IniPath(QStringLiteral("Sum")));
-        const QString why =
-            changed ? QStringLiteral("统计文件已被另一个程序改动。")
-            : saveFailure_ ? QStringLiteral("上次保存失败：%1。").arg(DescribeStatus(*saveFailure_))
-                           : QString();
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Zelvora"),
-                        QStringLiteral("有 %1 个答案%2尚未保存到：\n%3\n%4\n\n退出前要怎样处理？")
-                            .arg(held.letters.size())
-                            .arg(held.noteUnsaved ? QStringLiteral("和备注") : QString())
-                            .arg(file, why),
-                        QMessageBox::NoButton, this);
-        box.setTextFormat(Qt::PlainText);
-        QPushButton *retry =
-            box.addButton(changed ? QStringLiteral("记录到当前文件") : QStringLiteral("重试保存"),
-                          QMessageBox::AcceptRole);
-        QPushButton *saveAs = box.addButton(QStringLiteral("另存为…"), QMessageBox::ActionRole);
-        QPushButton *discard =
-            box.addButton(QStringLiteral("放弃这些答案并退出"), QMessageBox::DestructiveRole);
-        QPushButton *back = box.addButton(QStringLiteral("返回"), QMessageBox::RejectRole);
-        box.setDefaultButton(retry);
-        box.setEscapeButton(back);
-        box.exec();
-        if (box.clickedButton() == retry) {
-            if (changed)
-                controller_.recordHeldIntoCurrentFile();
-            else
-                controller_.retrySave();
-        } else if (box.clickedButton() == saveAs) {
-            if (saveHeldAs())
-                return true;
-        } else if (box.clickedButton() == discard) {
-            if (!giveUpHeld())
-                sayTornFileKept(QStringLiteral("这些答案留在恢复文件中，下次启动时会再次提供；"
-                                               "统计文件可能已计入其中一部分，记录前请先核对。"));
-            return true;
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
-
-// 放弃: the held answers go for good, and the caption and the notice say nothing is held. A file
-// torn by the failed save is written whole first: while it cannot be, nothing is given up.
-bool Form1::giveUpHeld() {
-    if (const StoreStatus whole = controller_.discardHeld(); !whole.ok()) {
-        tornFailure_ = whole;
-        addNotice(QStringLiteral("未能放弃：保存中断，统计文件只写了一半，可能已计入这些答案；"
-                                 "无法改回完整的内容：%1。答案仍保留。")
-                      .arg(DescribeStatus(whole)));
-        return false;
-    }
-    saveFailure_.reset();
-    keepRecoveryFile();
-    showSaveState();
-    return true;
-}
-
-// Why the close leaves a torn file as it is, and what then holds.
-void Form1::sayTornFileKept(const QString &consequence) {
-    ShowMessage(
-        this, QMessageBox::Warning, QStringLiteral("Zelvora"),
-        QStringLiteral("保存中断，统计文件只写了一半，无法改回完整的内容：\n%1\n原因：%2\n\n%3")
-            .arg(QDir::toNativeSeparators(mRWINI::IniPath(QStringLiteral("Sum"))),
-                 DescribeStatus(tornFailure_), consequence));
-}
-
-bool Form1::saveHeldAs() {
-    const std::optional<QByteArray> content = controller_.contentWithHeld();
-    const QString tally = mRWINI::IniPath(QStringLiteral("Sum"));
-    const QString path = tools_->chooseSaveFile(QStringLiteral("另存为"),
-                                                QFileInfo(tally).absolutePath() + u'/' +
-                                                    QFileInfo(tally).completeBaseName() +
-                                                    QStringLiteral("-未保存.ini"),
-                                                QStringLiteral("统计文件 (*.ini)"));
-    if (path.isEmpty())
-        return false;
-    const ReplaceResult written = content ? ReplaceFileContent(path, *content) : ReplaceResult{};
-    if (!content || !written.replaced()) {
-        ShowMessage(this, QMessageBox::Warning, QStringLiteral("Zelvora"),
-                    QStringLiteral("无法另存到：\n%1\n原因：%2")
-                        .arg(path, content ? DescribeStatus(written.status)
-                                           : QStringLiteral("统计文件无法读取")));
-        return false;
-    }
-    if (!giveUpHeld())
-        sayTornFileKept(
-            QStringLiteral("答案已另存，也仍留在恢复文件中；统计文件可能已计入其中一部分。"));
-    return true;
 }
 
 // After a mouse click on a button, typing goes on in the answer box; Esc and Enter leave
@@ -755,38 +659,9 @@ void Form1::showSaveState() {
 // The notice says what is held and why, with what can be done, and the warnings that came
 // while the operator typed; the window grows downward to fit it.
 void Form1::showNotice() {
-    const HeldAnswers &held = controller_.held();
-    const QString file = QDir::toNativeSeparators(mRWINI::IniPath(QStringLiteral("Sum")));
-    QStringList lines;
-    QList<NoticeBar::Action> actions;
-    const QString note = held.noteUnsaved ? QStringLiteral("备注尚未保存。") : QString();
-    if (!held.isEmpty() && controller_.heldWaitsForOperator()) {
-        lines << QStringLiteral("%1 个答案尚未保存，而 %2 已被另一个程序改动。%3")
-                     .arg(held.letters.size())
-                     .arg(file, note);
-        actions << NoticeBar::Action{QStringLiteral("记录到当前文件"),
-                                     [this] { controller_.recordHeldIntoCurrentFile(); }}
-                << NoticeBar::Action{QStringLiteral("另存为…"), [this] { saveHeldAs(); }}
-                << NoticeBar::Action{QStringLiteral("放弃"), [this] { (void)giveUpHeld(); }};
-    } else if (saveFailure_ || !held.isEmpty()) {
-        const QString failure = saveFailure_ ? DescribeSaveFailure(file, *saveFailure_)
-                                             : QStringLiteral("无法保存 %1：尚未重试").arg(file);
-        lines << QStringLiteral("%1。%2 个答案尚未保存。%3")
-                     .arg(failure)
-                     .arg(held.letters.size())
-                     .arg(note);
-        actions << NoticeBar::Action{QStringLiteral("重试"), [this] { controller_.retrySave(); }};
-    }
-    if (const std::optional<QString> problem = recovery_->keepingProblem())
-        lines << *problem;
-    if (const std::optional<StoreStatus> &lock = retry_->lockProblem())
-        lines << QStringLiteral("尚未取得锁：%1").arg(DescribeStatus(*lock));
-    if (const std::optional<QString> later = recovery_->leftForLater(held.isEmpty()))
-        lines << *later;
-    lines << notices_;
-    if (const QString sound = headsDown_ ? headsDown_->soundNotice() : QString(); !sound.isEmpty())
-        lines << sound;
-    notice_->show(lines.join(u'\n'), actions);
+    const NoticeText::Shown shown = noticeText_.compose(
+        saveFailure_, choices_, headsDown_ ? headsDown_->soundNotice() : QString());
+    notice_->show(shown.lines.join(u'\n'), shown.actions);
     QSize base = ScaledRect(0, 0, 3450, 3255, scale_).size() + QSize(0, keyLinePx_);
     const QRect row = InsideContainer(ScaledRect(120, 0, 3255, 0, scale_), base);
     // The tools' lines below the version line, in their order; no control above them moves.
@@ -799,7 +674,7 @@ void Form1::showNotice() {
         line->setGeometry(row.x(), base.height(), row.width(), lineHeight);
         base.rheight() += lineHeight;
     }
-    const int height = lines.isEmpty() ? 0 : notice_->heightAt(row.width());
+    const int height = shown.lines.isEmpty() ? 0 : notice_->heightAt(row.width());
     notice_->setGeometry(row.x(), base.height(), row.width(), height);
     setFixedSize(base.width(), base.height() + (height > 0 ? height + row.x() : 0));
 }

@@ -2,6 +2,7 @@
 
 #include "input_controller.h"
 #include "input_window.h"
+#include "notice_text.h"
 
 #include <QWidget>
 
@@ -18,6 +19,7 @@ class QPlainTextEdit;
 class OperatorTools;
 class SharedView;
 class VerifyEntry;
+class HeldChoices;
 class HeldRetry;
 class QPushButton;
 class QTimer;
@@ -109,13 +111,6 @@ private:
     void showNotice();
     // Rewrites the recovery file while answers are held, and removes it once none are.
     void keepRecoveryFile();
-    // Closing with held answers: the operator chooses; false to go back to the window.
-    bool askBeforeLosingHeld();
-    // Forgets what is held (放弃): the caption and the notice clear at once.
-    [[nodiscard]] bool giveUpHeld();
-    void sayTornFileKept(const QString &consequence);
-    // Saves the tally with what is held to a file the operator chooses.
-    bool saveHeldAs();
     void focusAnswersAfterMouseClick(QObject *button);
     void keepNoteLayoutFast(int position, int added);
 
@@ -136,6 +131,7 @@ private:
     InputController controller_;
     HeldRetry *retry_;
     OperatorTools *tools_ = nullptr;
+    HeldChoices *choices_ = nullptr;
     HeadsDownEntry *headsDown_ = nullptr;
     SharedView *shared_ = nullptr;
     VerifyEntry *verify_ = nullptr;
@@ -149,14 +145,12 @@ private:
     NoticeBar *notice_ = nullptr;
     // The lines of the tools below the version line, top down: a tool adds its own.
     QList<QLabel *> toolLines_;
-    // Warnings that came while the operator typed, shown in the notice.
-    QStringList notices_;
-    int noticesOfThisEvent_ = 0;
     double scale_ = 1;
     // The report's eighth line (the share of correct answers) while the tally has a key.
     int keyLinePx_ = 0;
     QStringList reasons_;
     RecoveryOffers *recovery_;
+    NoticeText noticeText_;
     // While the tally file cannot be saved: why the last save failed.
     std::optional<StoreStatus> saveFailure_;
 
@@ -166,8 +160,6 @@ private:
     QObject *mouseReleaseOn_ = nullptr;
     bool unloaded_ = false;
     bool endedCleanly_ = true;
-    // Why a torn file could not be written whole, last.
-    StoreStatus tornFailure_;
     // A save whose flush failed has been reported, which happens once a run.
     bool unconfirmedSaveShown_ = false;
 };
