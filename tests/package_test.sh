@@ -58,5 +58,21 @@ expect_field "$sharing" Depends libqt6sql6
 expect_field "$sharing" Recommends libqt6sql6-psql
 expect_file "$sharing" zelvora/libzelvora_sharing.so
 expect_file "$sharing" share/zelvora/shared-tally.sql
+# Every package and the AppStream file say the version the program says.
+shown="$("$build/window/zelvora" --version)"
+shown="${shown#Zelvora }"
+for built in "$package" "$sound" "$sharing"; do
+    version="$(dpkg-deb --field "$built" Version)"
+    if [[ "$version" != "$shown" ]]; then
+        echo "$(basename "$built") says version $version, the program $shown"
+        exit 1
+    fi
+done
+metainfo="$(dpkg-deb --fsys-tarfile "$package" | tar -xO --wildcards '*/metainfo/*.metainfo.xml')"
+if [[ "$metainfo" != *"<release version=\"$shown\""* ]]; then
+    echo "the AppStream file does not name version $shown"
+    exit 1
+fi
+echo "version: $shown in the packages and the AppStream file"
 lintian --fail-on error --tag-display-limit 0 "$package"
 echo "lintian: no error"
