@@ -236,7 +236,8 @@ class EndToEndTest(DesktopTestCase):
         self.desktop.key("ctrl+v")
         program.label_containing("粘贴请用 Shift+Insert")
         self.desktop.key("shift+Insert")
-        program.label_containing("粘贴：记录 6 个答案；另记 3 个其他字符（X、Y、Z），不计入统计。")
+        program.label_containing(
+            "粘贴：记录 4 个答案，2 个待记录；另记 3 个其他字符（X、Y、Z），不计入统计。")
         self.desktop.key("Return")
         program.wait_file(b"[Statistics]\nA=2\nB=2\nC=1\nD=1\nX=1\nY=1\nZ=1\n[Memory]\n"
                           b"LastChoices=XYZCD\n[Note]\nNote=\n")

@@ -461,13 +461,13 @@ bool Form1::Text1_KeyEvent(QKeyEvent *event) {
 }
 
 // A paste into the answer box records what it holds beyond four, and the notice says what: the
-// answers, and the other letters that go under keys of their own.
+// answers recorded and pending, and the other letters that go under keys of their own.
 void Form1::pasteIntoAnswers() {
     const QString pasted = QGuiApplication::clipboard()->text();
     if (pasted.isEmpty())
         return;
     Text1->insert(pasted);
-    addNotice(PasteSummary(pasted));
+    addNotice(PasteSummary(pasted, Text1->text()));
 }
 
 void Form1::commitPending(const std::function<void()> &commit) {

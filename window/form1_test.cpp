@@ -332,7 +332,7 @@ void Form1Test::ctrlVIsDiscardedShiftInsertPastes() {
     QCOMPARE(text1->text(), QStringLiteral("CDAB"));
     QCOMPARE(text1->cursorPosition(), 4);
     QVERIFY(tally->content().contains("LastChoices=AB\n"));
-    QVERIFY2(notice->text().contains(QStringLiteral("粘贴：记录 6 个答案。")),
+    QVERIFY2(notice->text().contains(QStringLiteral("粘贴：记录 2 个答案，4 个待记录。")),
              qPrintable(notice->text()));
 }
 
@@ -349,8 +349,8 @@ void Form1Test::pasteSaysWhatItRecords() {
     QCOMPARE(tally->content(),
              QByteArray("[Statistics]\nA=2\nB=2\nC=1\nD=1\nX=1\nY=1\nZ=1\n[Memory]\n"
                         "LastChoices=XYZCD\n[Note]\nNote=\n"));
-    QVERIFY2(notice->text().contains(
-                 QStringLiteral("粘贴：记录 6 个答案；另记 3 个其他字符（X、Y、Z），不计入统计。")),
+    QVERIFY2(notice->text().contains(QStringLiteral(
+                 "粘贴：记录 4 个答案，2 个待记录；另记 3 个其他字符（X、Y、Z），不计入统计。")),
              qPrintable(notice->text()));
     // As an input method in full-width mode types them: keys with no key code of their own.
     for (const QChar key : QStringLiteral("Ａｂ１")) {
