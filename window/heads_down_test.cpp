@@ -400,7 +400,8 @@ void HeadsDownTest::aStackKeyedTwiceIsCorrected() {
     type(*form, QStringLiteral("d"));
     const QString end =
         QStringLiteral("核对结束：4 张，1 处不符（录入失误 1，核对失误 0），录入错误率 25.0%");
-    QCOMPARE(line->text(), end);
+    // Said once: in the notice, the line keeping its figure.
+    QCOMPARE(line->text(), QStringLiteral("核对完毕：4 张"));
     QVERIFY(form->findChild<NoticeBar *>()->text().contains(end));
     QCOMPARE(sound_.heard,
              (QStringList{"dialog", "tick", "tick", "mismatch", "chord", "tick", "complete"}));
@@ -445,8 +446,9 @@ void HeadsDownTest::aSheetSkippedInTheSecondPassIsAligned() {
     const QString notice = form->findChild<NoticeBar *>()->text();
     QVERIFY2(notice.contains(QStringLiteral("已对齐：第 2 张似乎漏了核对")), qPrintable(notice));
     type(*form, QStringLiteral("a"));
-    QCOMPARE(line->text(),
-             QStringLiteral("核对结束：5 张，1 处不符（录入失误 0，核对失误 0），录入错误率 0.0%"));
+    QCOMPARE(line->text(), QStringLiteral("核对完毕：5 张"));
+    QVERIFY(form->findChild<NoticeBar *>()->text().contains(
+        QStringLiteral("核对结束：5 张，1 处不符（录入失误 0，核对失误 0），录入错误率 0.0%")));
     QVERIFY(tally_->content().contains("Differences=2,B,-,漏核对\n"));
 }
 
@@ -480,7 +482,9 @@ void HeadsDownTest::ctrlZDuringAPassStopsItAndCtrlYResumesIt() {
     type(*form, QStringLiteral("bc"));
     QVERIFY(!verify->running());
     QVERIFY(tally_->content().startsWith(counts));
-    QVERIFY(line->text().startsWith(QStringLiteral("核对结束：3 张，0 处不符")));
+    QCOMPARE(line->text(), QStringLiteral("核对完毕：3 张"));
+    QVERIFY(form->findChild<NoticeBar *>()->text().contains(
+        QStringLiteral("核对结束：3 张，0 处不符")));
 }
 
 QTEST_MAIN(HeadsDownTest)

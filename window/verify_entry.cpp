@@ -178,15 +178,16 @@ void VerifyEntry::sayEnd() {
     const VerifyFigures figures = LastPassFigures(*state);
     // A sheet noted as not verified is a difference too.
     const qsizetype differences = state->differences.split(u';', Qt::SkipEmptyParts).size();
-    said_ = QStringLiteral("核对结束：%1 张，%2 处不符（录入失误 %3，核对失误 %4），录入错误率 %5%")
+    // Said once, in the notice; the line keeps its figure.
+    said_ = QStringLiteral("核对完毕：%1 张").arg(figures.sheets);
+    notify_(QStringLiteral("核对结束：%1 张，%2 处不符（录入失误 %3，核对失误 %4），录入错误率 %5%")
                 .arg(figures.sheets)
                 .arg(differences)
                 .arg(figures.slips)
                 .arg(figures.verifierSlips)
                 .arg(QString::number(
                     figures.sheets ? 100.0 * double(figures.slips) / double(figures.sheets) : 0.0,
-                    'f', 1));
-    notify_(said_);
+                    'f', 1)));
     headsDown_.cue(SoundCue::StackComplete);
 }
 
