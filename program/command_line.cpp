@@ -26,8 +26,11 @@ QByteArray printedReport(const ReportTexts &texts) {
         .toUtf8();
 }
 
-const QString filesHelp = QStringLiteral("要统计的统计文件，相对于当前文件夹；缺省为程序旁的 "
-                                         "Sum.ini。与 --report 一起可以给出多个。");
+// The help's texts mark (U+200B) where a run of Chinese may break between words (see
+// BreakLine).
+const QString filesHelp =
+    QStringLiteral("要统计的\u200b统计文件，相对于\u200b当前文件夹；缺省为\u200b程序旁的 "
+                   "Sum.ini。与 --report 一起\u200b可以给出\u200b多个。");
 
 // How the help names option: "-h, --help", "--key <答案>".
 QString namesOf(const QCommandLineOption &option) {
@@ -77,36 +80,46 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
                                         QStringLiteral("显示本帮助。"));
     parser.addOption(helpOption);
     const QCommandLineOption versionOption = parser.addVersionOption();
-    const QCommandLineOption report(QStringLiteral("report"),
-                                    QStringLiteral("打印各统计文件的统计结果，不写入任何文件。"));
-    const QCommandLineOption csv(QStringLiteral("csv"),
-                                 QStringLiteral("与 --report 一起：把各文件汇总为一个 CSV 表格。"));
-    const QCommandLineOption total(QStringLiteral("total"),
-                                   QStringLiteral("与 --report --csv 一起：最后加一行合计。"));
-    const QCommandLineOption key(QStringLiteral("key"),
-                                 QStringLiteral("设置统计文件的正确答案（A–D、a–d 或 1–4，可多个，"
-                                                "如 AC；- 表示删除）。"),
-                                 QStringLiteral("答案"));
+    const QCommandLineOption report(
+        QStringLiteral("report"),
+        QStringLiteral("打印\u200b各统计文件的\u200b统计结果，不写入\u200b任何文件。"));
+    const QCommandLineOption csv(
+        QStringLiteral("csv"),
+        QStringLiteral("与 --report 一起：把\u200b各文件\u200b汇总为\u200b一个 CSV 表格。"));
+    const QCommandLineOption total(
+        QStringLiteral("total"),
+        QStringLiteral("与 --report --csv 一起：最后\u200b加一行\u200b合计。"));
+    const QCommandLineOption key(
+        QStringLiteral("key"),
+        QStringLiteral("设置\u200b统计文件的\u200b正确答案（A–D、a–d 或 1–4，可多个，"
+                       "如 AC；- 表示删除）。"),
+        QStringLiteral("答案"));
     const QCommandLineOption keys(
         QStringLiteral("keys"),
-        QStringLiteral("设置多个统计文件的正确答案，每个文件一个字母（如 BADC），"
-                       "或用逗号分隔（如 B,AC,-,D）；按文件名的自然顺序（第2题在第10题之前）"
-                       "对应各文件。"),
+        QStringLiteral(
+            "设置\u200b多个\u200b统计文件的\u200b正确答案，每个文件\u200b一个字母（如 BADC），"
+            "或用\u200b逗号分隔（如 "
+            "B,AC,-,D）；按\u200b文件名的\u200b自然顺序（第2题在\u200b第10题之前）"
+            "对应\u200b各文件。"),
         QStringLiteral("答案"));
     const QCommandLineOption share(
         QStringLiteral("share"),
-        QStringLiteral("把统计文件加入服务器上的共享统计（服务/名称，服务见 ~/.pg_service.conf），"
-                       "几台电脑一起统计同一道题。"),
+        QStringLiteral("把\u200b统计文件\u200b加入\u200b服务器上的\u200b共享统计（服务/"
+                       "名称，服务见 ~/.pg_service.conf），"
+                       "几台电脑\u200b一起统计\u200b同一道题。"),
         QStringLiteral("服务/名称"));
     const QCommandLineOption unshare(QStringLiteral("unshare"),
-                                     QStringLiteral("让统计文件退出共享统计。"));
+                                     QStringLiteral("让\u200b统计文件\u200b退出\u200b共享统计。"));
     const QCommandLineOption shared(
         QStringLiteral("shared"),
-        QStringLiteral("与 --report --csv 一起：汇总服务器上的共享统计（可再给出名称的开头）。"),
+        QStringLiteral("与 --report --csv "
+                       "一起：汇总\u200b服务器上的\u200b共享统计（可再给出\u200b名称的开头）。"),
         QStringLiteral("服务"));
     const QCommandLineOption givenOrder(
         QStringLiteral("in-given-order"),
-        QStringLiteral("与 --keys 一起：正确答案按给出文件的顺序对应，不按文件名排序。"));
+        QStringLiteral(
+            "与 --keys "
+            "一起：正确答案\u200b按给出文件的\u200b顺序对应，不按\u200b文件名\u200b排序。"));
     parser.addOption(report);
     parser.addOption(csv);
     parser.addOption(total);

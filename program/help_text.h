@@ -14,7 +14,7 @@ struct HelpEntry {
 };
 
 // The entries as the help lists them: each one's names indented by two, its description in a
-// column that starts two columns after the widest names, both by display width, and wrapped to
-// width columns (between words, or between two wide characters) with the continuation lines in
+// column that starts two columns after the widest names, both by display width, and broken to
+// width columns by the composed texts' rule (see BreakLine) with the continuation lines in
 // the same column. Each line ends with a line break.
 QString HelpColumns(const QList<HelpEntry> &entries, int width = 80);

@@ -1,5 +1,7 @@
 #include "help_text.h"
 
+#include "line_breaks.h"
+
 #include <QStringList>
 #include <QTest>
 
@@ -39,7 +41,8 @@ void HelpTextTest::columnsLineUpAndWrap() {
     QFETCH(int, width);
     const QList<HelpEntry> entries{
         {QStringLiteral("--key <答案>"),
-         QStringLiteral("设置统计文件的正确答案（A–D、a–d 或 1–4，可多个，如 AC；- 表示删除）。")},
+         QStringLiteral("设置\u200b统计文件的\u200b正确答案（A–D、a–d 或 1–4，可多个，如 AC；- "
+                        "表示删除）。")},
         {QStringLiteral("--in-given-order"), QStringLiteral("with --keys: the order given, not "
                                                             "the natural order of the names.")},
         {QStringLiteral("-h, --help"), QStringLiteral("显示本帮助。")},
@@ -66,7 +69,8 @@ void HelpTextTest::columnsLineUpAndWrap() {
     }
     // Nothing of a description is lost: blanks aside (those it was broken at go), it is whole.
     for (qsizetype n = 0; n < entries.size(); ++n)
-        QCOMPARE(descriptions[n].remove(u' '), QString(entries[n].description).remove(u' '));
+        QCOMPARE(descriptions[n].remove(u' '),
+                 QString(entries[n].description).remove(u' ').remove(WordMark));
 }
 
 QTEST_GUILESS_MAIN(HelpTextTest)

@@ -19,6 +19,11 @@ FRESH = (b"[Statistics]\nA=0\nB=0\nC=0\nD=0\n[Memory]\nLastChoices=\n"
          b"[Note]\nNote=\n")
 
 
+def without_blanks(text):
+    """text without its blanks and line breaks."""
+    return "".join(text.split())
+
+
 def tally(counts, memory, note=b""):
     lines = b"[Statistics]\n" + b"".join(
         letter + b"=" + count + b"\n" for letter, count in zip(
@@ -107,12 +112,13 @@ class Program:
         return self.desktop.wait_until(found, f"a {role} starting {starting!r}")
 
     def label_containing(self, part):
-        """The first label whose name contains part, once there is one."""
+        """The first label whose name contains part, once there is one; blanks and line breaks
+        aside, since a text breaks to its label's width (at a blank, which goes)."""
         def found():
             try:
                 return pyatspi.findDescendant(
                     self.application, lambda a: a is not None and a.getRoleName() == "label"
-                    and part in (a.name or ""))
+                    and without_blanks(part) in without_blanks(a.name or ""))
             except TypeError:
                 return None
         return self.desktop.wait_until(found, f"a label holding {part!r}")
@@ -147,15 +153,15 @@ class Program:
         return self.process.wait(timeout=timeout)
 
     def notice(self):
-        """The notice line's text, empty while it is hidden."""
+        """The notice line's text without its line breaks, empty while it is hidden."""
         try:
             matches = pyatspi.findAllDescendants(
                 self.application, lambda a: a is not None and a.getRoleName() == "label"
-                and "尚未保存" in (a.name or ""))
+                and "尚未保存" in (a.name or "").replace("\n", ""))
         except TypeError:
             # A control went away while the tree was walked; the caller asks again.
             return ""
-        return matches[0].name if matches else ""
+        return matches[0].name.replace("\n", "") if matches else ""
 
     def recovery_files(self):
         return sorted(glob.glob(os.path.join(self.data, "Korvel", "Zelvora", "未保存", "*.txt")))

@@ -4,7 +4,8 @@
 #include <QFontMetrics>
 #include <QTest>
 
-// Lines too wide for their label break only after the punctuation between their parts.
+// The report's key line, too wide for its label, breaks by the composed texts' rule: never
+// inside its brackets while they fit a line, nor inside a word; measured at scales 1 and 2.
 class CaptionBreaksTest : public QObject {
     Q_OBJECT
 
@@ -14,22 +15,32 @@ private slots:
 };
 
 void CaptionBreaksTest::breaks_data() {
+    QTest::addColumn<int>("scale");
     QTest::addColumn<QString>("fits");
     QTest::addColumn<QString>("broken");
     const QString line = QStringLiteral("正确率：90.00%（正确答案：B） ⚠");
-    QTest::newRow("it fits: one line") << line << line;
-    QTest::newRow("a little narrower: after the last colon that fits")
-        << QStringLiteral("正确率：90.00%（正确答案：")
-        << QStringLiteral("正确率：90.00%（正确答案：\nB） ⚠");
-    QTest::newRow("narrow: after the first colon, the rest whole where no break fits")
-        << QStringLiteral("正确率：") << QStringLiteral("正确率：\n90.00%（正确答案：B） ⚠");
-    QTest::newRow("no break that fits: whole") << QStringLiteral("正确") << line;
+    for (const int scale : {1, 2}) {
+        const auto row = [scale](const char *name) {
+            return &QTest::newRow(qPrintable(QStringLiteral("%1, scale %2").arg(name).arg(scale)));
+        };
+        *row("it fits: one line") << scale << line << line;
+        *row("a little narrower: the brackets stay whole on the next line")
+            << scale << QStringLiteral("正确率：90.00%（正确答案：")
+            << QStringLiteral("正确率：\n90.00%（正确答案：B） ⚠");
+        *row("no other place fits: the brackets break inside, after their colon")
+            << scale << QStringLiteral("90.00%（正确答案：")
+            << QStringLiteral("正确率：\n90.00%（正确答案：\nB） ⚠");
+        *row("no place that fits: whole") << scale << QStringLiteral("正确") << line;
+    }
 }
 
 void CaptionBreaksTest::breaks() {
+    QFETCH(int, scale);
     QFETCH(QString, fits);
     QFETCH(QString, broken);
-    const QFontMetrics metrics(QApplication::font());
+    QFont font = QApplication::font();
+    font.setPointSizeF(font.pointSizeF() * scale);
+    const QFontMetrics metrics(font);
     const QString text = QStringLiteral("统计结果：\n正确率：90.00%（正确答案：B） ⚠");
     const int width = metrics.horizontalAdvance(fits);
     QCOMPARE(BreakBetweenParts(text, metrics, width), QStringLiteral("统计结果：\n") + broken);

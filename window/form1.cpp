@@ -18,6 +18,7 @@
 #include "radix.h"
 #include "recovery_offers.h"
 #include "shared_view.h"
+#include "status_line.h"
 #include "status_text.h"
 #include "termination_signals.h"
 #include "verify_entry.h"
@@ -661,13 +662,15 @@ void Form1::showSaveState() {
 void Form1::showNotice() {
     const NoticeText::Shown shown = noticeText_.compose(
         saveFailure_, choices_, headsDown_ ? headsDown_->soundNotice() : QString());
-    notice_->show(shown.lines.join(u'\n'), shown.actions);
     QSize base = ScaledRect(0, 0, 3450, 3255, scale_).size() + QSize(0, keyLinePx_);
     const QRect row = InsideContainer(ScaledRect(120, 0, 3255, 0, scale_), base);
+    notice_->show(shown.lines.join(u'\n'), shown.actions);
+    notice_->fit(row.width());
     // The tools' lines below the version line, in their order; no control above them moves.
     for (QLabel *line : toolLines_) {
         if (line->isHidden())
             continue;
+        FitStatusLine(line, row.width());
         // A line that wraps grows downward by what it needs.
         const int lineHeight = std::max(ScaledRect(0, 0, 0, 255, scale_).height(),
                                         line->wordWrap() ? line->heightForWidth(row.width()) : 0);

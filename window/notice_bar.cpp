@@ -1,5 +1,7 @@
 #include "notice_bar.h"
 
+#include "caption_breaks.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -37,7 +39,7 @@ void NoticeBar::show(const QString &text, const QList<Action> &actions) {
     QStringList labels;
     for (const Action &action : actions)
         labels << action.text;
-    if (isHidden() == text.isEmpty() && text_->text() == text && labels == labelsShown_)
+    if (isHidden() == text.isEmpty() && composed_ == text && labels == labelsShown_)
         return;
     labelsShown_ = labels;
     // A button may be the one whose click asked for this.
@@ -45,6 +47,7 @@ void NoticeBar::show(const QString &text, const QList<Action> &actions) {
         button->hide();
         button->deleteLater();
     }
+    composed_ = text;
     text_->setText(text);
     for (const Action &action : actions) {
         auto *button = new QPushButton(action.text, this);
@@ -58,7 +61,11 @@ void NoticeBar::show(const QString &text, const QList<Action> &actions) {
 }
 
 QString NoticeBar::text() const {
-    return isVisible() ? text_->text() : QString();
+    return isVisible() ? composed_ : QString();
+}
+
+void NoticeBar::fit(int width) {
+    text_->setText(BreakBetweenParts(composed_, text_->fontMetrics(), width));
 }
 
 int NoticeBar::heightAt(int width) const {

@@ -27,12 +27,17 @@ public:
 
     // Shows text with the actions as buttons; an empty text hides the bar.
     void show(const QString &text, const QList<Action> &actions);
+    // What the bar says, as shown.
     QString text() const;
+    // Breaks the text by the composed texts' rule at width, the bar's width.
+    void fit(int width);
     // The bar's height at width, for the window to grow by.
     int heightAt(int width) const;
 
 private:
     QLabel *text_;
+    // The text, before it is broken to the bar's width.
+    QString composed_;
     // The row of buttons, right-aligned under the text.
     QHBoxLayout *layout_;
     QList<QPushButton *> buttons_;

@@ -1,5 +1,7 @@
 #include "status_line.h"
 
+#include "caption_breaks.h"
+
 #include <QLabel>
 #include <QWidget>
 
@@ -13,8 +15,15 @@ QLabel *MakeStatusLine(QWidget *window, const QString &objectName, bool wraps) {
     return line;
 }
 
+namespace {
+
+// What the line says, before it is broken to its width.
+const char *const composed = "composedText";
+
+} // namespace
+
 bool ShowStatusLine(QLabel *line, const QString &text, bool warning) {
-    const QString before = line->isHidden() ? QString() : line->text();
+    const QString before = line->isHidden() ? QString() : line->property(composed).toString();
     if (text.isEmpty()) {
         line->hide();
     } else {
@@ -22,8 +31,15 @@ bool ShowStatusLine(QLabel *line, const QString &text, bool warning) {
         if (warning)
             palette.setColor(QPalette::WindowText, QColor(0xa0, 0x30, 0x00));
         line->setPalette(palette);
+        line->setProperty(composed, text);
         line->setText(text);
         line->show();
     }
-    return before != (line->isHidden() ? QString() : line->text());
+    return before != (line->isHidden() ? QString() : line->property(composed).toString());
+}
+
+void FitStatusLine(QLabel *line, int width) {
+    if (line->wordWrap())
+        line->setText(
+            BreakBetweenParts(line->property(composed).toString(), line->fontMetrics(), width));
 }

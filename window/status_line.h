@@ -12,3 +12,5 @@ QLabel *MakeStatusLine(QWidget *window, const QString &objectName, bool wraps);
 // Shows text on line, in the warning colour of the notice when warning; hides the line when
 // text is empty. Whether what the line shows changed (the window then lays itself out again).
 bool ShowStatusLine(QLabel *line, const QString &text, bool warning);
+// A line that wraps breaks by the composed texts' rule at width, its place's width.
+void FitStatusLine(QLabel *line, int width);
