@@ -115,6 +115,11 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
         QStringLiteral("与 --report --csv "
                        "一起：汇总\u200b服务器上的\u200b共享统计（可再给出\u200b名称的开头）。"),
         QStringLiteral("服务"));
+    // Read before the arguments are (see AsksForQtMessages); no short form: -v is --version.
+    const QCommandLineOption verbose(
+        QStringLiteral("verbose"),
+        QStringLiteral(
+            "把 Qt 和数据库驱动的\u200b英文消息\u200b也写到\u200b标准错误（排查问题时用）。"));
     const QCommandLineOption givenOrder(
         QStringLiteral("in-given-order"),
         QStringLiteral(
@@ -129,13 +134,14 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
     parser.addOption(share);
     parser.addOption(unshare);
     parser.addOption(shared);
+    parser.addOption(verbose);
     parser.addPositionalArgument(QStringLiteral("统计文件"), filesHelp,
                                  QStringLiteral("[统计文件]"));
 
     CommandLine line;
     line.help = alignedHelp(parser.helpText(),
                             {helpOption, versionOption, report, csv, total, key, keys, givenOrder,
-                             share, unshare, shared},
+                             share, unshare, shared, verbose},
                             {{QStringLiteral("[统计文件]"), filesHelp}});
     const auto misuse = [&line](const QString &error) {
         line.action = CommandLine::Action::Misuse;

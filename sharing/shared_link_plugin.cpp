@@ -3,36 +3,12 @@
 #include "record_event.h"
 #include "shared_worker.h"
 
-#include <atomic>
-#include <cstdio>
-#include <utility>
-
 #include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QThread>
 
 namespace {
-
-// The sharing thread, whose Qt messages are not passed on.
-std::atomic<QThread *> sharingThread = nullptr;
-QtMessageHandler passedOn = nullptr;
-bool quieted = false;
-
-// Qt's own accounts of a connection that broke ("Unable to free statement", "QSocketNotifier:
-// Invalid socket") are English and come on the sharing thread: the window says the link's
-// state on its line, in its own words, so they go no further. Fatal messages and those of
-// every other thread are passed on.
-void quietOnTheSharingThread(QtMsgType type, const QMessageLogContext &context,
-                             const QString &message) {
-    if (type != QtFatalMsg && QThread::currentThread() == sharingThread.load())
-        return;
-    if (passedOn)
-        passedOn(type, context, message);
-    else
-        std::fprintf(stderr, "%s\n", qPrintable(message));
-}
 
 // A call to the server that has waited this long is cut, and the link connects again.
 constexpr qint64 stallMilliseconds = 10'000;
@@ -87,9 +63,6 @@ SharedLinkPlugin::SharedLinkPlugin()
     });
     stallCheck_.start();
     thread_.start();
-    sharingThread = worker_->thread();
-    if (!std::exchange(quieted, true))
-        passedOn = qInstallMessageHandler(quietOnTheSharingThread);
 }
 
 SharedLinkPlugin::~SharedLinkPlugin() {

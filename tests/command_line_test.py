@@ -52,6 +52,7 @@ class CommandLine(unittest.TestCase):
             (["--csv", "a.ini"], 2, "", "--csv 只能与 --report 一起使用"),
             (["--report"], 2, "", "--report 需要至少一个统计文件"),
             (["--report", "a.ini"], 0, "统计结果：\nA=1, 100.00%\n", ""),
+            (["--verbose", "--report", "a.ini"], 0, "统计结果：\nA=1, 100.00%\n", ""),
             (["--report", "gone.ini"], 1, "", "gone.ini"),
             (["gone/x.ini"], 1, "", "统计文件所在的文件夹不存在"),
         ]

@@ -8,6 +8,7 @@
 #include "mRWINI.h"
 #include "message_box.h"
 #include "program_locale.h"
+#include "qt_messages.h"
 #include "raise_channel.h"
 #include "resolved_path.h"
 #include "save_mode.h"
@@ -172,6 +173,7 @@ void placeAsAsked(QWidget &form) {
 } // namespace
 
 int main(int argc, char *argv[]) {
+    KeepQtMessages(AsksForQtMessages(argc, argv));
     ChooseProgramLocale();
     CommandLine line;
     QString refusal;
