@@ -1,10 +1,10 @@
 #include "chart_window.h"
 
+#include "file_dialogs.h"
 #include "message_box.h"
 #include "report.h"
 #include "status_text.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPushButton>
@@ -126,8 +126,8 @@ ChartWindow::ChartWindow(QWidget *mainWindow, const QString &baseName)
     layout->addWidget(view_, 1);
     layout->addWidget(save_, 0, Qt::AlignRight);
     chooseImagePath = [this](const QString &suggested) {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("保存图表"), suggested,
-                                            QStringLiteral("PNG 图片 (*.png)"));
+        return ChooseSaveFile(this, QStringLiteral("保存图表"), suggested,
+                              QStringLiteral("PNG 图片 (*.png)"));
     };
     connect(save_, &QPushButton::clicked, this, [this] {
         const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);

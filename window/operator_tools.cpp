@@ -4,6 +4,7 @@
 #include "answer_key.h"
 #include "answer_key_dialog.h"
 #include "chart_window.h"
+#include "file_dialogs.h"
 #include "file_replace.h"
 #include "file_report.h"
 #include "input_controller.h"
@@ -19,7 +20,6 @@
 #include <QClipboard>
 #include <QDateTime>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -95,20 +95,13 @@ OperatorTools::OperatorTools(QWidget *window, InputWindow &io, InputController &
 
     chooseSaveFile = [this](const QString &caption, const QString &suggested,
                             const QString &filter) {
-        return QFileDialog::getSaveFileName(window_, caption, suggested, filter);
+        return ChooseSaveFile(window_, caption, suggested, filter);
     };
     chooseOpenFiles = [this](const QString &caption, bool several) {
         const QString folder = QFileInfo(tallyPath_).absolutePath();
         const QString filter = QStringLiteral("统计文件 (*.ini);;所有文件 (*)");
-        if (several)
-            return QFileDialog::getOpenFileNames(window_, caption, folder, filter);
         // A name that does not exist yet is taken too: it starts a new item file.
-        QFileDialog dialog(window_, caption, folder, filter);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setLabelText(QFileDialog::Accept, QStringLiteral("打开"));
-        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().mid(0, 1)
-                                                  : QStringList();
+        return ChooseOpenFiles(window_, caption, folder, filter, several);
     };
     startWindow = [this](const QString &tallyFile) {
         // The new window opens offset from this one, not on top of it.
