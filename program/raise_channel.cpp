@@ -1,9 +1,9 @@
 #include "raise_channel.h"
 
 #include "resolved_path.h"
+#include "window_places.h"
 
 #include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSocketNotifier>
@@ -73,8 +73,7 @@ QString RaiseChannelName(const QString &tallyPath) {
     const QString name = QStringLiteral("zelvora-%1-%2")
                              .arg(::getuid())
                              .arg(QString::fromLatin1(hash.toHex().left(16)));
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    return (runtime.startsWith(u'/') ? runtime : QDir::tempPath()) + u'/' + name;
+    return RuntimeFolder() + u'/' + name;
 }
 
 RaiseListener::RaiseListener(const QString &name, QObject *parent, std::function<void()> raise)

@@ -72,6 +72,12 @@ class DesktopSession:
         return self.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
                         check=False).split()
 
+    def position(self, window):
+        """Where window is on the screen: x and y of its top left corner."""
+        fields = dict(line.split("=", 1) for line in self.run(
+            ["xdotool", "getwindowgeometry", "--shell", window]).split())
+        return int(fields["X"]), int(fields["Y"])
+
     def find_window(self, title, timeout=WAIT_SECONDS):
         """The id of the first visible window whose title is exactly title."""
         found = self.wait_until(lambda: self.windows(title), f"a window titled {title}",

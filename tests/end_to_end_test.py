@@ -312,6 +312,9 @@ class EndToEndTest(DesktopTestCase):
         first = Program(self.desktop, self.folder, os.path.join(items, "第1题.ini"))
         second = Program(self.desktop, self.folder, os.path.join(items, "第2题.ini"))
         self.assertNotEqual(first.window, second.window)
+        # Started from the shell, the second opens offset from the first, not on top of it.
+        x, y = self.desktop.position(first.window)
+        self.assertEqual(self.desktop.position(second.window), (x + 40, y + 40))
         first.wait_file(FRESH)
         second.wait_file(FRESH)
         self.desktop.activate(first.window)

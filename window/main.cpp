@@ -19,6 +19,7 @@
 #include "tally_location.h"
 #include "tally_lock.h"
 #include "termination_signals.h"
+#include "window_places.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -154,15 +155,21 @@ void endOnSignal(Form1 &form) {
     QMetaObject::invokeMethod(&form, &QWidget::close, Qt::QueuedConnection);
 }
 
-// A window opened from another one (Ctrl+O) goes where that one asked, offset from it.
+// A window opened from another one (Ctrl+O) goes where that one asked, offset from it; one
+// started from the shell goes offset from the last window of a running copy, as Ctrl+O would
+// place it; the first one is centred.
 void placeAsAsked(QWidget &form) {
     const QStringList at = qEnvironmentVariable("ZELVORA_WINDOW_AT").split(u',');
     qunsetenv("ZELVORA_WINDOW_AT");
     bool x = false;
     bool y = false;
-    const QPoint position(at.value(0).toInt(&x), at.value(1).toInt(&y));
-    if (!x || !y)
-        return;
+    QPoint position(at.value(0).toInt(&x), at.value(1).toInt(&y));
+    if (!x || !y) {
+        const std::optional<QPoint> next = NextWindowPlace(RuntimeFolder(), WindowOffset);
+        if (!next)
+            return;
+        position = *next;
+    }
     const QRect screen = form.screen()->availableGeometry();
     form.move(std::clamp(position.x(), screen.left(),
                          std::max(screen.left(), screen.right() - form.width())),
@@ -213,8 +220,12 @@ int main(int argc, char *argv[]) {
         return 1;
 
     // Shown as soon as it has its size and place: the desktop maps it while its controls are made.
-    Form1 form(nullptr, shownFile, [](QWidget &window) {
+    // The next window started from the shell opens offset from this one: its place is kept
+    // before it is shown.
+    std::optional<KeptWindowPlace> keptPlace;
+    Form1 form(nullptr, shownFile, [&keptPlace](QWidget &window) {
         placeAsAsked(window);
+        keptPlace.emplace(RuntimeFolder(), window.pos());
         window.show();
         // Before the first group box is drawn, while the desktop maps the window.
         PreloadGroupBoxFrame();

@@ -15,6 +15,7 @@
 #include "new_tally.h"
 #include "result_table.h"
 #include "status_text.h"
+#include "window_places.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -107,7 +108,7 @@ OperatorTools::OperatorTools(QWidget *window, InputWindow &io, InputController &
         // The new window opens offset from this one, not on top of it.
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        const QPoint at = window_->pos() + QPoint(40, 40);
+        const QPoint at = window_->pos() + WindowOffset;
         environment.insert(QStringLiteral("ZELVORA_WINDOW_AT"),
                            QStringLiteral("%1,%2").arg(at.x()).arg(at.y()));
         process.setProcessEnvironment(environment);

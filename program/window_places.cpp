@@ -1,0 +1,99 @@
+#include "window_places.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+QString prefix() {
+    return QStringLiteral("zelvora-%1-place-").arg(::getuid());
+}
+
+bool isAlive(qint64 pid) {
+    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
+
+struct Place {
+    QPoint point;
+    QDateTime kept;
+};
+
+// The places that live copies of this account keep in folder, oldest first.
+QList<Place> livePlaces(const QString &folder) {
+    QList<Place> places;
+    const QDir dir(folder);
+    // Names are compared plainly: a pattern would compile a regular expression before the
+    // first frame.
+    for (const QFileInfo &file : dir.entryInfoList(QDir::Files)) {
+        if (!file.fileName().startsWith(prefix()))
+            continue;
+        bool numeral = false;
+        const qint64 pid = file.fileName().mid(prefix().size()).toLongLong(&numeral);
+        // Only this account's files, never through a link, count.
+        if (!numeral || !isAlive(pid) || file.isSymLink() || file.ownerId() != ::getuid())
+            continue;
+        QFile read(file.filePath());
+        if (!read.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> xy = read.read(64).trimmed().split(',');
+        bool x = false;
+        bool y = false;
+        const QPoint point(xy.value(0).toInt(&x), xy.value(1).toInt(&y));
+        if (x && y && xy.size() == 2)
+            places << Place{point, file.lastModified()};
+    }
+    std::sort(places.begin(), places.end(),
+              [](const Place &a, const Place &b) { return a.kept < b.kept; });
+    return places;
+}
+
+} // namespace
+
+QString RuntimeFolder() {
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return runtime.startsWith(u'/') ? runtime : QDir::tempPath();
+}
+
+std::optional<QPoint> NextWindowPlace(const QString &folder, QPoint step) {
+    const QList<Place> places = livePlaces(folder);
+    if (places.isEmpty())
+        return std::nullopt;
+    QPoint next = places.last().point + step;
+    const auto taken = [&places](QPoint point) {
+        return std::any_of(places.cbegin(), places.cend(),
+                           [point](const Place &place) { return place.point == point; });
+    };
+    for (qsizetype tries = 0; tries < places.size() && taken(next); ++tries)
+        next += step;
+    return next;
+}
+
+KeptWindowPlace::KeptWindowPlace(const QString &folder, QPoint place)
+    : path_(folder + u'/' + prefix() + QString::number(::getpid())) {
+    const QByteArray name = QFile::encodeName(path_);
+    const int fd =
+        ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        path_.clear();
+        return;
+    }
+    const QByteArray text = QByteArray::number(place.x()) + ',' + QByteArray::number(place.y());
+    const bool written = ::write(fd, text.constData(), size_t(text.size())) == text.size();
+    ::close(fd);
+    if (!written) {
+        ::unlink(name.constData());
+        path_.clear();
+    }
+}
+
+KeptWindowPlace::~KeptWindowPlace() {
+    if (!path_.isEmpty())
+        ::unlink(QFile::encodeName(path_).constData());
+}

@@ -1,0 +1,67 @@
+#include "window_places.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+namespace {
+
+// Writes a place file as the copy of process pid keeps it, kept at kept.
+void writePlace(const QString &folder, qint64 pid, const QByteArray &text, const QDateTime &kept) {
+    QFile file(folder + QStringLiteral("/zelvora-%1-place-%2").arg(::getuid()).arg(pid));
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write a place");
+    file.write(text);
+    file.setFileTime(kept, QFileDevice::FileModificationTime);
+}
+
+// A process id that no process has any more.
+qint64 endedProcess() {
+    QProcess process;
+    process.start(QStringLiteral("true"), {});
+    process.waitForFinished();
+    return process.processId() > 0 ? process.processId() : 999999;
+}
+
+} // namespace
+
+// Where a window started from the shell opens: offset from the last one kept by a live copy,
+// and never on another's place.
+class WindowPlacesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void nextPlace();
+};
+
+void WindowPlacesTest::nextPlace() {
+    QTemporaryDir folder;
+    const QDateTime now = QDateTime::currentDateTime();
+    QCOMPARE(NextWindowPlace(folder.path(), WindowOffset), std::nullopt);
+    {
+        const KeptWindowPlace kept(folder.path(), QPoint(100, 100));
+        QCOMPARE(NextWindowPlace(folder.path(), WindowOffset), QPoint(140, 140));
+        // A copy that is gone, however late it kept its place, and a link, are left out.
+        writePlace(folder.path(), endedProcess(), "500,500", now.addSecs(60));
+        QVERIFY(QFile::link(
+            folder.path() + QStringLiteral("/elsewhere"),
+            folder.path() +
+                QStringLiteral("/zelvora-%1-place-%2").arg(::getuid()).arg(::getppid())));
+        QCOMPARE(NextWindowPlace(folder.path(), WindowOffset), QPoint(140, 140));
+    }
+    // Gone with its copy.
+    QFile::remove(folder.path() +
+                  QStringLiteral("/zelvora-%1-place-%2").arg(::getuid()).arg(::getppid()));
+    QCOMPARE(NextWindowPlace(folder.path(), WindowOffset), std::nullopt);
+    // The last place kept is offset from, past the places that other windows have.
+    const KeptWindowPlace kept(folder.path(), QPoint(100, 100));
+    writePlace(folder.path(), ::getppid(), "60,60", now.addSecs(60));
+    QCOMPARE(NextWindowPlace(folder.path(), WindowOffset), QPoint(140, 140));
+}
+
+QTEST_GUILESS_MAIN(WindowPlacesTest)
+#include "window_places_test.moc"
