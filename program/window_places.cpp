@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -54,6 +55,18 @@ QList<Place> livePlaces(const QString &folder) {
     return places;
 }
 
+// Makes the file at name anew, never through a link nor into another account's file: a file
+// of this account left there (by a killed copy of the same process id) goes first.
+int makeAnew(const QByteArray &name) {
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(name.constData(), flags, 0600);
+    struct stat left {};
+    if (fd < 0 && errno == EEXIST && ::lstat(name.constData(), &left) == 0 &&
+        left.st_uid == ::getuid() && ::unlink(name.constData()) == 0)
+        fd = ::open(name.constData(), flags, 0600);
+    return fd;
+}
+
 } // namespace
 
 QString RuntimeFolder() {
@@ -78,8 +91,7 @@ std::optional<QPoint> NextWindowPlace(const QString &folder, QPoint step) {
 KeptWindowPlace::KeptWindowPlace(const QString &folder, QPoint place)
     : path_(folder + u'/' + prefix() + QString::number(::getpid())) {
     const QByteArray name = QFile::encodeName(path_);
-    const int fd =
-        ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd = makeAnew(name);
     if (fd < 0) {
         path_.clear();
         return;

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,6 +37,7 @@ class WindowPlacesTest : public QObject {
 
 private slots:
     void nextPlace();
+    void aPlaceLeftUnderThisProcessIdIsMadeAnew();
 };
 
 void WindowPlacesTest::nextPlace() {
@@ -61,6 +63,27 @@ void WindowPlacesTest::nextPlace() {
     const KeptWindowPlace kept(folder.path(), QPoint(100, 100));
     writePlace(folder.path(), ::getppid(), "60,60", now.addSecs(60));
     QCOMPARE(NextWindowPlace(folder.path(), WindowOffset), QPoint(140, 140));
+}
+
+// A killed copy of the same process id left its file, or a link, there: the place is written
+// anew, and never through the link.
+void WindowPlacesTest::aPlaceLeftUnderThisProcessIdIsMadeAnew() {
+    QTemporaryDir folder;
+    const QString own =
+        folder.path() + QStringLiteral("/zelvora-%1-place-%2").arg(::getuid()).arg(::getpid());
+    QFile target(folder.filePath(QStringLiteral("target")));
+    QVERIFY(target.open(QIODevice::WriteOnly));
+    target.write("kept");
+    target.close();
+    QVERIFY(QFile::link(target.fileName(), own));
+    {
+        const KeptWindowPlace kept(folder.path(), QPoint(10, 20));
+        QCOMPARE(NextWindowPlace(folder.path(), WindowOffset), QPoint(50, 60));
+        QVERIFY(!QFileInfo(own).isSymLink());
+    }
+    QVERIFY(target.open(QIODevice::ReadOnly));
+    QCOMPARE(target.readAll(), QByteArray("kept"));
+    QVERIFY(!QFileInfo::exists(own));
 }
 
 QTEST_GUILESS_MAIN(WindowPlacesTest)
