@@ -41,7 +41,7 @@ bool mayBreakAt(const QString &line, qsizetype at, int depth, Freedom freedom) {
         return false;
     if (isBlank(before))
         return !(at >= 2 && isDigit(line[at - 2]));
-    // A digit is no place either: "第2题" stays whole.
+    // Before a digit too, only after a mark or a part's end: "第2题" stays whole.
     return before == WordMark || endsAPart(before);
 }
 

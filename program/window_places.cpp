@@ -30,13 +30,14 @@ struct Place {
 QList<Place> livePlaces(const QString &folder) {
     QList<Place> places;
     const QDir dir(folder);
+    const QString ours = prefix();
     // Names are compared plainly: a pattern would compile a regular expression before the
     // first frame.
     for (const QFileInfo &file : dir.entryInfoList(QDir::Files)) {
-        if (!file.fileName().startsWith(prefix()))
+        if (!file.fileName().startsWith(ours))
             continue;
         bool numeral = false;
-        const qint64 pid = file.fileName().mid(prefix().size()).toLongLong(&numeral);
+        const qint64 pid = file.fileName().mid(ours.size()).toLongLong(&numeral);
         // Only this account's files, never through a link, count.
         if (!numeral || !isAlive(pid) || file.isSymLink() || file.ownerId() != ::getuid())
             continue;

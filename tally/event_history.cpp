@@ -40,17 +40,17 @@ QByteArray EventHistory::comparedContent(const QByteArray &content) const {
     return profile::withoutSections(content, kept_.bookkeeping + kept_.progress);
 }
 
-QList<QByteArray> EventHistory::changedSections(const QByteArray &before,
-                                                const QByteArray &after) const {
-    QList<QByteArray> names = profile::sectionNames(before);
-    for (const QByteArray &name : profile::sectionNames(after)) {
+// Worked out when the step moves, never while the operator types.
+QList<QByteArray> EventHistory::ownedSections(const HistoryStep &step) const {
+    QList<QByteArray> names = profile::sectionNames(step.before);
+    for (const QByteArray &name : profile::sectionNames(step.after)) {
         if (!names.contains(name))
             names << name;
     }
     QList<QByteArray> changed;
     for (const QByteArray &name : names) {
         if (!isAmong(kept_.bookkeeping, name) &&
-            profile::sectionText(before, name) != profile::sectionText(after, name))
+            profile::sectionText(step.before, name) != profile::sectionText(step.after, name))
             changed << name;
     }
     return changed;
@@ -141,7 +141,6 @@ void EventHistory::mergeRecordedHeld(const mRWINI::Batch::Result &result) {
         merged.letters = held_.letters;
         merged.before = eventStartedFrom_.content;
         merged.after = *eventBefore_;
-        merged.owns = changedSections(merged.before, merged.after);
         kept << merged;
     }
     steps_ = kept;
@@ -167,7 +166,6 @@ void EventHistory::keepEventStep(const mRWINI::Batch::Result &result) {
             return;
         step.before = *eventBefore_;
         step.after = result.file.content;
-        step.owns = changedSections(step.before, step.after);
     }
     steps_ << step;
     if (!std::exchange(keepTakenBack_, false))
@@ -234,7 +232,6 @@ std::shared_ptr<const TakeBackResult> EventHistory::takeBackEarlierAnswer() {
         step.letters = taken->letter;
         step.before = result.file.content;
         step.after = *eventBefore_;
-        step.owns = changedSections(step.before, step.after);
         takenBack_ << step;
     }
     return taken;
@@ -319,7 +316,7 @@ StepOutcome EventHistory::moveStep(const HistoryStep &step, bool back) {
                 return StoreStatus();
             if (comparedContent(*now) != comparedContent(expected))
                 return StoreStatus::of(StoreStatus::Code::ChangedElsewhere);
-            mRWINI::WriteIniFile(withKeptSectionsOf(wanted, *now, step.owns));
+            mRWINI::WriteIniFile(withKeptSectionsOf(wanted, *now, ownedSections(step)));
             return StoreStatus();
         });
     });

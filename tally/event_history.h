@@ -28,9 +28,6 @@ struct HistoryStep {
     QByteArray before;
     QByteArray after;
     bool held = false;
-    // The sections it changed, upper-cased, bar the bookkeeping (see KeptSections): what
-    // taking it back and putting it back moves ("VERIFY" for a second pass's correction).
-    QList<QByteArray> owns;
 };
 
 // How a take back or a put back ended. A step that is refused stays where it was.
@@ -105,6 +102,9 @@ public:
     }
     StepOutcome takeBack();
     StepOutcome putBack();
+    // The sections step changed, upper-cased, bar the bookkeeping (see KeptSections): what
+    // taking it back and putting it back moves ("VERIFY" for a second pass's correction).
+    QList<QByteArray> ownedSections(const HistoryStep &step) const;
     // With no step to take back: takes back the file's newest answer (see TakeBackAnswer), one
     // answer of the last answers, as the oldest step of the history, so that it is put back,
     // and forgotten by a later step, like any other. Returns what was taken back.
@@ -118,7 +118,6 @@ private:
     StepOutcome moveStep(const HistoryStep &step, bool back);
     // content without its kept sections: what a step is compared by.
     QByteArray comparedContent(const QByteArray &content) const;
-    QList<QByteArray> changedSections(const QByteArray &before, const QByteArray &after) const;
     QByteArray withKeptSectionsOf(const QByteArray &wanted, const QByteArray &now,
                                   const QList<QByteArray> &owns) const;
     void keepEventStep(const mRWINI::Batch::Result &result);

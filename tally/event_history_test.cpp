@@ -372,7 +372,7 @@ void EventHistoryTest::everyStepMovesWhole() {
     run(since);
     const QByteArray bookkept = tally.content();
     QVERIFY(driver.history().nextTakeBack());
-    QCOMPARE(driver.history().nextTakeBack()->owns, changes);
+    QCOMPARE(driver.history().ownedSections(*driver.history().nextTakeBack()), changes);
     // Every section as it should be: the step's as wanted, all others as now.
     const auto compareSections = [&](const QByteArray &wanted, const QByteArray &now) {
         const QByteArray file = tally.content();

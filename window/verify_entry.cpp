@@ -57,9 +57,11 @@ void VerifyEntry::alignPass() {
 bool VerifyEntry::takeOrPutBack(bool back) {
     if (back && running()) {
         // A correction of this pass is the history's step: it puts the pass back at its sheet.
-        const HistoryStep *next = controller_.history().nextTakeBack();
+        const EventHistory &history = controller_.history();
+        const HistoryStep *next = history.nextTakeBack();
         const std::optional<VerifyState> after =
-            next && next->owns.contains("VERIFY") ? VerifyStateIn(next->after) : std::nullopt;
+            next && history.ownedSections(*next).contains("VERIFY") ? VerifyStateIn(next->after)
+                                                                    : std::nullopt;
         if (after && after->active && after->pass == state_->pass)
             return false;
         showingPass_ = false;
