@@ -23,7 +23,8 @@ public:
     // Plays cue now, over whatever cue is still sounding. Nothing while closed.
     virtual void play(SoundCue cue) = 0;
 
-    // Starts the speech engine; the speech handler then says whether it speaks.
+    // Starts the speech engine and warms it with a silent letter, so that the first letter
+    // spoken comes as soon as the later ones; the speech handler then says whether it speaks.
     virtual void startSpeech() = 0;
     // Speaks letter, cutting short the letter still being spoken. An engine that failed is
     // started again, at most every two seconds.

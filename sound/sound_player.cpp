@@ -6,8 +6,10 @@
 #include <QMediaDevices>
 #include <QTextToSpeech>
 #include <QTimer>
+#include <QVoice>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -34,23 +36,63 @@ QString describe(QAudio::Error error) {
     return QString();
 }
 
-// The engine starts with the program's locale, which may have no voice of its own (the C
-// locale, where espeak-ng takes its first voice, of whatever language): the letters are then
-// spoken in a voice of the same language, else in English, whose voice reads the letters A to
-// D as letters, else in the first there is.
+// espeak-ng's Mandarin voice, which Qt lists without a language: espeak-ng names the language
+// "cmn", which QLocale does not know. The one that reads Latin letters as English comes
+// first, then any other.
+std::optional<QVoice> mandarinVoice(QTextToSpeech &speech) {
+    const QLocale before = speech.locale();
+    if (before != QLocale::c())
+        speech.setLocale(QLocale::c());
+    const QList<QVoice> voices = speech.availableVoices();
+    for (const QLatin1String prefix : {QLatin1String("Chinese (Mandarin, latin as English)"),
+                                       QLatin1String("Chinese (Mandarin")}) {
+        const auto found = std::find_if(voices.begin(), voices.end(), [&](const QVoice &voice) {
+            return voice.name().startsWith(prefix);
+        });
+        if (found != voices.end())
+            return *found;
+    }
+    speech.setLocale(before);
+    return std::nullopt;
+}
+
+// Every word the program speaks is Chinese (the mode's name after Ctrl+T), so its voice is a
+// Chinese one where the engine has it; espeak-ng's Mandarin voice reads the letters A to D as
+// letters. Otherwise the letters are spoken in the voice of the program's locale, else in
+// English, else in the first voice there is.
 void chooseVoice(QTextToSpeech &speech) {
     const QList<QLocale> locales = speech.availableLocales();
-    const QLocale::Language language = speech.locale().language();
-    if (locales.isEmpty() || (language != QLocale::C && locales.contains(speech.locale())))
-        return;
     const auto speaking = [&](QLocale::Language wanted) {
         return std::find_if(locales.begin(), locales.end(),
                             [&](const QLocale &locale) { return locale.language() == wanted; });
     };
-    auto chosen = language == QLocale::C ? locales.end() : speaking(language);
+    auto chosen = speaking(QLocale::Chinese);
+    if (chosen == locales.end() && locales.contains(QLocale::c())) {
+        if (const std::optional<QVoice> mandarin = mandarinVoice(speech)) {
+            speech.setVoice(*mandarin);
+            return;
+        }
+    }
+    const QLocale::Language language = speech.locale().language();
+    if (chosen == locales.end() && language != QLocale::C)
+        chosen = locales.contains(speech.locale())
+                     ? std::find(locales.begin(), locales.end(), speech.locale())
+                     : speaking(language);
     if (chosen == locales.end())
         chosen = speaking(QLocale::English);
-    speech.setLocale(chosen == locales.end() ? locales.first() : *chosen);
+    if (chosen == locales.end() && !locales.isEmpty())
+        chosen = locales.begin();
+    if (chosen != locales.end() && *chosen != speech.locale())
+        speech.setLocale(*chosen);
+}
+
+// The first utterance starts the speech server's voice and its audio stream, a few hundred
+// milliseconds that the first letter would wait for: a silent one does it at the start.
+void warm(QTextToSpeech &speech) {
+    const double volume = speech.volume();
+    speech.setVolume(0.0);
+    speech.say(QStringLiteral("A"));
+    speech.setVolume(volume);
 }
 
 } // namespace
@@ -165,6 +207,7 @@ void SoundPlayer::startEngine() {
             problem = why.isEmpty() ? QStringLiteral("语音引擎无法启动") : why;
         } else {
             chooseVoice(*speech_);
+            warm(*speech_);
         }
     }
     // Said the first time, and again whenever it changes.

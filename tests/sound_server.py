@@ -58,6 +58,17 @@ class SoundServer:
         return "RUNNING" in subprocess.run(["pactl", "list", "sinks", "short"], env=self.env,
                                            capture_output=True, text=True).stdout
 
+    def wait_for_stream(self, application):
+        """Until a stream of application plays into the null sink."""
+        waiting_for(f"a stream of {application}")
+        deadline = time.monotonic() + WAIT_SECONDS
+        while f'application.name = "{application}"' not in subprocess.run(
+                ["pactl", "list", "sink-inputs"], env=self.env, capture_output=True,
+                text=True).stdout:
+            if time.monotonic() > deadline:
+                raise RuntimeError(f"{application} never played")
+            time.sleep(0.1)
+
     def wait_until_playing(self):
         """Until the null sink runs: it wakes up to a new stream only at the end of its
         current block, up to two seconds."""

@@ -209,23 +209,62 @@ class SoundTest(DesktopTestCase):
         self.assertGreaterEqual(ticks, 8, pitches)
         self.assertEqual(low, 2, pitches)
 
-    def test_spoken_letters(self):
+    def heard_after(self, key):
+        """Presses key while recording; the delay from the key to the first sound, and how
+        long each stretch sounds, in milliseconds."""
+        start = len(self.sound.recorded())
+        self.desktop.run(["xdotool", "key", key])
+        self.sound.settle(start, bool, f"what {key} says", longest_gap_ms=200, quiet_ms=300)
+        stretches = sounding_stretches(self.sound.recorded()[start:], longest_gap_ms=200)
+        self.assertTrue(stretches, f"nothing sounded after {key}")
+        lengths = [round((last - first) * 1000 / RATE) for first, last in stretches]
+        return round(stretches[0][0] * 1000 / RATE), lengths
+
+    def assert_on_time(self, delays):
+        """The first letter comes as soon as the later ones: an engine started and warmed
+        beforehand; a cold one keeps the first letter some 300 ms behind."""
+        print(f"spoken letters: delays from key to sound of {delays} ms")
+        self.assertLess(delays[0], max(delays[1:]) + 150, delays)
+
+    def assert_mode_word(self, lengths):
+        """Ctrl+T's 语音, two Mandarin syllables of about half a second; a voice that cannot
+        read it says "Chinese letter" twice, well over a second."""
+        print(f"语音: sounding stretches of {lengths} ms")
+        self.assertEqual(len(lengths), 1, lengths)
+        self.assertTrue(300 < lengths[0] < 1000, lengths)
+
+    def test_spoken_letters_on_time(self):
         if not shutil.which("speech-dispatcher"):
             self.fail("speech-dispatcher is not installed")
         self.start("speech")
+        # Warmed once its voice has played, silently, before the first key.
+        self.sound.wait_for_stream("speech-dispatcher-espeak-ng")
         self.sound.start_recording()
-        # A letter spoken by espeak-ng takes a few hundred milliseconds.
-        self.keys_heard("a", "b", longest_gap_ms=200, quiet_ms=300)
-        samples = self.sound.stop_recording(lambda heard: len(heard) >= 2, "two spoken letters",
-                                            longest_gap_ms=200)
+        heard = [self.heard_after(key) for key in "abcd"]
+        for delay, lengths in heard:
+            # A spoken letter, not a 60 ms tone.
+            self.assertEqual(len(lengths), 1, heard)
+            self.assertGreater(lengths[0], 150, heard)
+        self.assert_on_time([delay for delay, _ in heard])
+        # Speech, off, tones, and speech again: the mode's name is heard.
+        self.keys("ctrl+t", "ctrl+t")
+        self.assert_mode_word(self.heard_after("ctrl+t")[1])
+        self.sound.stop_recording(lambda heard: True, "the last word to end")
         self.close()
-        stretches = sounding_stretches(samples, longest_gap_ms=200)
-        lengths = [round((last - first) * 1000 / RATE) for first, last in stretches]
-        self.assertEqual(len(stretches), 2, f"sounding stretches of {lengths} ms")
-        # A spoken letter, not a 60 ms tone.
-        for length in lengths:
-            self.assertGreater(length, 150, f"sounding stretches of {lengths} ms")
-        print(f"spoken letters: sounding stretches of {lengths} ms")
+
+    def test_speech_chosen_with_ctrl_t(self):
+        if not shutil.which("speech-dispatcher"):
+            self.fail("speech-dispatcher is not installed")
+        self.start("tones")
+        self.sound.start_recording()
+        # The engine starts when speech is chosen: the word comes once it speaks, the letters
+        # after it on time.
+        delay, lengths = self.heard_after("ctrl+t")
+        print(f"语音 after a cold start of the engine: {delay} ms")
+        self.assert_mode_word(lengths)
+        self.assert_on_time([self.heard_after(key)[0] for key in "abc"])
+        self.sound.stop_recording(lambda heard: True, "the last letter to end")
+        self.close()
 
 
 if __name__ == "__main__":

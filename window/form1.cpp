@@ -3,6 +3,7 @@
 #include "add_sum.h"
 #include "app_icon.h"
 #include "caption_breaks.h"
+#include "first_frame.h"
 #include "heads_down.h"
 #include "held_choices.h"
 #include "held_retry.h"
@@ -233,8 +234,9 @@ void Form1::connectTools() {
     tools_->notify = [this](const QString &text) { addNotice(text); };
     tools_->dialogOpens = [this] { headsDown_->dialogOpens(); };
     connect(headsDown_, &HeadsDownEntry::shownChanged, this, &Form1::showNotice);
-    // The sound setting is read once the window is up: starting never waits for sound.
-    QTimer::singleShot(0, headsDown_, &HeadsDownEntry::readSoundSetting);
+    // The sound setting is read once the first frame is out: starting never waits for sound,
+    // and the speech engine, which takes seconds to list its voices, starts on its own thread.
+    AfterFirstFrame(this, [this] { headsDown_->readSoundSetting(); });
     shared_ = new SharedView(this, controller_,
                              QFileInfo(mRWINI::IniPath(QStringLiteral("Sum"))).absoluteFilePath(),
                              [this](const QString &text) { addNotice(text); });

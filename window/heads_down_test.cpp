@@ -99,6 +99,9 @@ std::unique_ptr<Form1> HeadsDownTest::openWindow() {
     form->show();
     if (!QTest::qWaitForWindowActive(form.get()))
         qWarning("the window did not become active");
+    // The sound setting is read once the first frame is out, before any key can come.
+    form->repaint();
+    QCoreApplication::processEvents();
     return form;
 }
 
