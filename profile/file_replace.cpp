@@ -1,5 +1,6 @@
 #include "file_replace.h"
 
+#include "durable_write.h"
 #include "link_resolution.h"
 #include "system_calls.h"
 
@@ -30,29 +31,6 @@ ReplaceResult notDoneBy(int error) {
     return notDone(StoreStatus::fromErrno(error));
 }
 
-// Writes content from the file's start; *done, when given, receives how many bytes of it are
-// in the file, also when a later write fails.
-bool writeAll(int fd, const QByteArray &content, qsizetype *done = nullptr) {
-    qsizetype written = 0;
-    const auto keep = [&] {
-        if (done)
-            *done = written;
-    };
-    while (written < content.size()) {
-        const ssize_t now = Sys().pwrite(fd, content.constData() + written,
-                                         size_t(content.size() - written), off_t(written));
-        if (now < 0 && errno == EINTR)
-            continue;
-        if (now <= 0) {
-            keep();
-            return false;
-        }
-        written += now;
-    }
-    keep();
-    return true;
-}
-
 // The old content of fd, to know what a write that fails midway leaves; empty when it cannot
 // be read.
 QByteArray readWhole(int fd, off_t size) {
@@ -75,7 +53,7 @@ QByteArray readWhole(int fd, off_t size) {
 // whole at once. *overwritten receives how much of content the file holds at the most.
 bool writeOver(int fd, const QByteArray &content, qsizetype *overwritten) {
     qsizetype first = 0;
-    if (writeAll(fd, content, &first)) {
+    if (WriteAllAt(fd, content, 0, &first)) {
         *overwritten = content.size();
         return true;
     }
@@ -84,22 +62,11 @@ bool writeOver(int fd, const QByteArray &content, qsizetype *overwritten) {
         return false;
     const int failure = errno;
     qsizetype second = 0;
-    const bool whole = writeAll(fd, content, &second);
+    const bool whole = WriteAllAt(fd, content, 0, &second);
     *overwritten = std::max(first, second);
     if (!whole)
         errno = failure;
     return whole;
-}
-
-bool syncFolder(const QByteArray &folder) {
-    const int fd = Sys().open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-    if (fd < 0)
-        return false;
-    const bool ok = Sys().fsync(fd) == 0 || errno == EINVAL;
-    const int failure = errno;
-    Sys().close(fd);
-    errno = failure;
-    return ok;
 }
 
 QByteArray folderOf(const QByteArray &target) {
@@ -233,7 +200,7 @@ ReplaceResult replaceThroughNewFile(const QByteArray &target, const QByteArray &
     else if (options.newFileMode)
         (void)Sys().fchmod(fd, *options.newFileMode);
     const bool unnamed = temporary.isEmpty();
-    bool ok = writeAll(fd, content) && Sys().fsync(fd) == 0;
+    bool ok = WriteAllAt(fd, content, 0) && Sys().fsync(fd) == 0;
     // The follower's lock is on the new file before any name makes it visible.
     RenameFollower *const follower = ok ? options.follower : nullptr;
     if (follower)
@@ -256,7 +223,7 @@ ReplaceResult replaceThroughNewFile(const QByteArray &target, const QByteArray &
             Sys().unlink(temporary.constData());
         return notDoneBy(failure);
     }
-    if (!syncFolder(folderOf(target)))
+    if (!SyncFolder(folderOf(target)))
         return {ReplaceResult::Outcome::DoneNotDurable, StoreStatus::fromErrno(errno), {}};
     return done();
 }

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "store_status.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Appends bytes to the regular file at path after its first end bytes (what the caller knows
+// it to hold: whatever a failed append left past it goes), durably: they are written, the
+// file ends with them, and it is flushed before it returns Ok. An append whose write or flush
+// fails is cut off again where it can be, so the file keeps end bytes; only a kill midway, or a
+// cut that fails too, leaves a part of it, which a reader finds as a last line without its line
+// end.
+StoreStatus AppendFileContent(const QString &path, qint64 end, const QByteArray &bytes);
+
+// Cuts the regular file at path to size bytes, durably.
+StoreStatus TruncateFile(const QString &path, qint64 size);
