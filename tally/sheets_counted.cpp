@@ -56,10 +56,11 @@ StoreStatus CountSheets(const QList<SheetRow> &rows, int item, qint64 countedBef
     const std::optional<QByteArray> content = mRWINI::ReadIniFile();
     if (!content)
         return StoreStatus::of(StoreStatus::Code::System);
-    const SheetsCounted before =
-        ReadSheetsCounted(*content).value_or(SheetsCounted{countedBefore, {}});
+    const std::optional<SheetsCounted> kept = ReadSheetsCounted(*content);
+    const SheetsCounted before = kept.value_or(SheetsCounted{countedBefore, {}});
     QSet<qint64> undone(before.undone.cbegin(), before.undone.cend());
     QString recorded;
+    QString putBack;
     QString takenBack;
     for (const SheetRow &row : rows) {
         const QChar answer = row.answers.at(item);
@@ -72,18 +73,20 @@ StoreStatus CountSheets(const QList<SheetRow> &rows, int item, qint64 countedBef
         } else if (!counted) {
             undone.remove(row.number);
             if (answer != u' ')
-                recorded += answer;
+                (row.number > before.last ? recorded : putBack) += answer;
         }
     }
     SheetsCounted after{std::max(before.last, rows.isEmpty() ? 0 : rows.last().number),
                         QList<qint64>(undone.cbegin(), undone.cend())};
     std::sort(after.undone.begin(), after.undone.end());
-    if (after == before)
+    if (kept && after == before)
         return StoreStatus();
     AppliedAnswers applied;
-    if (!recorded.isEmpty())
-        applied = ApplyAnswers(recorded, AnswerDirection::Record,
-                               [&recorded](const QString &m) { return MemoryAfter(m, recorded); });
+    if (!recorded.isEmpty() || !putBack.isEmpty())
+        applied = ApplyAnswers(
+            recorded + putBack, AnswerDirection::Record, [&recorded](const QString &memory) {
+                return recorded.isEmpty() ? memory : MemoryAfter(memory, recorded);
+            });
     if (applied.status.ok() && !takenBack.isEmpty())
         applied = ApplyAnswers(takenBack, AnswerDirection::TakeBack,
                                [](const QString &memory) { return memory; });

@@ -31,8 +31,9 @@ std::optional<SheetsCounted> ReadSheetsCounted(QByteArrayView content);
 // Inside a change of the item file of item (from 0): brings its count to rows. A row after
 // "Last" is counted unless taken back; a row up to it is counted, or taken back, where its
 // 状态 and "Undone" differ. A file without the section has counted every row up to
-// countedBefore (a tally kept before the test, or made for it) and nothing after. Counting
-// raises [Statistics] and moves [Memory] by the row's letters, as typed answers would; a take
-// back lowers the counts and leaves [Memory]; 未作答 changes neither. Returns the change's
-// status; on one that is not Ok nothing is counted.
+// countedBefore (a tally kept before the test, or made for it) and nothing after. Counting a
+// row for the first time raises [Statistics] and moves [Memory] by its letters, as typed
+// answers would; a take back lowers the counts and a put back raises them again, both leaving
+// [Memory]; 未作答 changes neither. Returns the change's status; on one that is not Ok nothing
+// is counted.
 StoreStatus CountSheets(const QList<SheetRow> &rows, int item, qint64 countedBefore);

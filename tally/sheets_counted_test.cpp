@@ -68,7 +68,7 @@ void SheetsCountedTest::bringsTheItemToTheRows_data() {
         << counted << takenBack(three, 2) << qint64(0) << "2000 AAB last 3 -3";
     QTest::newRow("a put back raises again")
         << QByteArray(counted).replace("B=1", "B=0") + "Undone=3\n"
-        << three << qint64(0) << "2100 AABB last 3";
+        << three << qint64(0) << "2100 AAB last 3";
     QTest::newRow("a row taken back before it was counted")
         << counted << with(three, {4, "D", true}) << qint64(0) << "2100 AAB last 4 -4";
     QTest::newRow("a blank taken back") << counted << takenBack(with(three, {4, " ", false}), 3)
