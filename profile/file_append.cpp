@@ -28,6 +28,12 @@ int openRegular(const QString &path, off_t *size, StoreStatus *reason) {
         Sys().close(fd);
         return -1;
     }
+    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        // The file's read-only mark binds root too, as for a replace.
+        *reason = StoreStatus::of(StoreStatus::Code::ReadOnlyMark, path);
+        Sys().close(fd);
+        return -1;
+    }
     *size = info.st_size;
     return fd;
 }

@@ -32,6 +32,7 @@ private slots:
     void failedAppendLeavesTheFileAsItWas();
     void followsALink();
     void refusesAFolder();
+    void refusesAFileMarkedReadOnly();
     void truncateCutsATornLine();
 };
 
@@ -98,6 +99,15 @@ void FileAppendTest::followsALink() {
 void FileAppendTest::refusesAFolder() {
     const QTemporaryDir folder;
     QCOMPARE(AppendFileContent(folder.path(), 0, "1,A\n").code, StoreStatus::Code::NotRegular);
+}
+
+void FileAppendTest::refusesAFileMarkedReadOnly() {
+    const QTemporaryDir folder;
+    const QString path = fileHolding(folder, header);
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
+
+    QCOMPARE(AppendFileContent(path, header.size(), "1,A\n").code, StoreStatus::Code::ReadOnlyMark);
+    QCOMPARE(FileContent(path), header);
 }
 
 void FileAppendTest::truncateCutsATornLine() {

@@ -1,6 +1,7 @@
 #include "input_controller.h"
 
 #include "add_sum.h"
+#include "answer_letters.h"
 #include "kept_sections.h"
 #include "mRWINI.h"
 #include "note_encoding.h"
@@ -80,12 +81,8 @@ QString InputController::mappedText(const QString &pending) {
 
 QString InputController::narrowAnswers(const QString &text) {
     QString narrow = text;
-    for (QChar &c : narrow) {
-        const char16_t code = c.unicode();
-        if ((code >= u'Ａ' && code <= u'Ｄ') || (code >= u'ａ' && code <= u'ｄ') ||
-            (code >= u'１' && code <= u'４'))
-            c = QChar(char16_t(code - 0xFEE0));
-    }
+    for (QChar &c : narrow)
+        c = NarrowAnswer(c);
     return narrow;
 }
 
