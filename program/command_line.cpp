@@ -1,6 +1,7 @@
 #include "command_line.h"
 
 #include "answer_key.h"
+#include "answer_sheets.h"
 #include "file_report.h"
 #include "help_text.h"
 #include "natural_order.h"
@@ -125,6 +126,13 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
         QStringLiteral(
             "与 --keys "
             "一起：正确答案\u200b按给出文件的\u200b顺序对应，不按\u200b文件名\u200b排序。"));
+    const QCommandLineOption sheets(
+        QStringLiteral("sheets"),
+        QStringLiteral("整卷录入：一张\u200b一张地\u200b录入\u200b整张答卷，共 N 道题（1–200），"
+                       "记入\u200b文件夹里的 第1题.ini…第N题.ini，"
+                       "答卷\u200b记在 答卷.csv；文件夹\u200b代替\u200b统计文件\u200b给出，"
+                       "缺省为\u200b当前文件夹。"),
+        QStringLiteral("N"));
     parser.addOption(report);
     parser.addOption(csv);
     parser.addOption(total);
@@ -134,6 +142,7 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
     parser.addOption(share);
     parser.addOption(unshare);
     parser.addOption(shared);
+    parser.addOption(sheets);
     parser.addOption(verbose);
     parser.addPositionalArgument(QStringLiteral("统计文件"), filesHelp,
                                  QStringLiteral("[统计文件]"));
@@ -141,7 +150,7 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
     CommandLine line;
     line.help = alignedHelp(parser.helpText(),
                             {helpOption, versionOption, report, csv, total, key, keys, givenOrder,
-                             share, unshare, shared, verbose},
+                             share, unshare, shared, sheets, verbose},
                             {{QStringLiteral("[统计文件]"), filesHelp}});
     const auto misuse = [&line](const QString &error) {
         line.action = CommandLine::Action::Misuse;
@@ -229,6 +238,19 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
         return misuse(QStringLiteral("--csv 只能与 --report 一起使用。"));
     if (line.total && !line.csv)
         return misuse(QStringLiteral("--total 只能与 --report --csv 一起使用。"));
+    if (parser.isSet(sheets)) {
+        bool number = false;
+        line.sheets = parser.value(sheets).toInt(&number);
+        if (!number || line.sheets < 1 || line.sheets > MaxSheetItems)
+            return misuse(QStringLiteral("--sheets 的题数须是 1–%1 的整数，而不是“%2”。")
+                              .arg(MaxSheetItems)
+                              .arg(parser.value(sheets)));
+        if (line.action != CommandLine::Action::Window)
+            return misuse(QStringLiteral("--sheets 不能与 --report、--key、--keys、--share 或 "
+                                         "--unshare 一起使用。"));
+        if (line.files.size() > 1)
+            return misuse(QStringLiteral("--sheets 之后只能给出一个文件夹。"));
+    }
     if (line.action == CommandLine::Action::Window && line.files.size() > 1)
         return misuse(QStringLiteral("只能打开一个统计文件；要汇总多个文件，请用 --report。"));
     return line;

@@ -26,6 +26,9 @@ struct CommandLine {
     // For SetKeys, normalized; an empty key removes the file's key.
     QStringList keys;
     QStringList files;
+    // For Window with --sheets: the number of items of a test keyed a sheet at a time, in the
+    // folder files[0] (the current one when none is named); 0 otherwise.
+    int sheets = 0;
     QString error;
     // The usage and the options, in Chinese.
     QString help;

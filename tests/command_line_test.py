@@ -55,6 +55,13 @@ class CommandLine(unittest.TestCase):
             (["--verbose", "--report", "a.ini"], 0, "统计结果：\nA=1, 100.00%\n", ""),
             (["--report", "gone.ini"], 1, "", "gone.ini"),
             (["gone/x.ini"], 1, "", "统计文件所在的文件夹不存在"),
+            (["--sheets", "0"], 2, "", "--sheets 的题数须是 1–200 的整数"),
+            (["--sheets", "201", "."], 2, "", "而不是“201”"),
+            (["--sheets", "4x"], 2, "", "而不是“4x”"),
+            (["--sheets", "40", "--key", "A", "a.ini"], 2, "", "--sheets 不能与"),
+            (["--sheets", "40", "--report", "a.ini"], 2, "", "--sheets 不能与"),
+            (["--sheets", "40", "--share", "db/t", "a.ini"], 2, "", "--sheets 不能与"),
+            (["--sheets", "40", "a", "b"], 2, "", "只能给出一个文件夹"),
         ]
         for arguments, status, out, err in cases:
             with self.subTest(" ".join(arguments)):

@@ -19,6 +19,7 @@
 #include "radix.h"
 #include "recovery_offers.h"
 #include "shared_view.h"
+#include "sheet_handover.h"
 #include "status_line.h"
 #include "status_text.h"
 #include "termination_signals.h"
@@ -232,6 +233,9 @@ void Form1::connectTools() {
     };
     tools_->offerRecovered = [this] { offerRecoveredAnswers(); };
     tools_->notify = [this](const QString &text) { addNotice(text); };
+    tools_->startSheets = [this] {
+        HandOverToSheets(*this, mRWINI::IniPath(QStringLiteral("Sum")));
+    };
     tools_->dialogOpens = [this] { headsDown_->dialogOpens(); };
     connect(headsDown_, &HeadsDownEntry::shownChanged, this, &Form1::showNotice);
     // The sound setting is read once the first frame is out: starting never waits for sound,

@@ -5,6 +5,7 @@
 #include "first_frame.h"
 #include "form1.h"
 #include "full_fonts.h"
+#include "lock_use.h"
 #include "mRWINI.h"
 #include "message_box.h"
 #include "program_locale.h"
@@ -12,6 +13,7 @@
 #include "raise_channel.h"
 #include "resolved_path.h"
 #include "save_mode.h"
+#include "sheet_start.h"
 #include "sound_loader.h"
 #include "startup_font.h"
 #include "style_pixmaps.h"
@@ -71,7 +73,8 @@ std::optional<int> readArguments(int argc, char *argv[], CommandLine *line, QStr
         std::fwrite(output.err.constData(), 1, size_t(output.err.size()), stderr);
         return output.status;
     }
-    if (!line->files.isEmpty())
+    // With --sheets the name is the test's folder, checked when the window starts.
+    if (!line->files.isEmpty() && line->sheets == 0)
         *refusal = WhyNotATallyFile(line->files.first());
     return std::nullopt;
 }
@@ -118,32 +121,6 @@ QString useTallyFile(const CommandLine &line, TallyStore &store, QString *notice
                                           QStringLiteral("Sum.ini")));
     }
     return QString();
-}
-
-// Lets the store write the tally file only as the lock allows; false when the start is
-// refused. Says once where the file system cannot keep two copies apart.
-bool applyLock(TallyLock &lock, TallyStore &store, const QString &tallyPath) {
-    if (const std::optional<SaveMode> mode = SaveModeFor(lock.outcome())) {
-        if (lock.outcome() == TallyLock::Outcome::Locked)
-            RemoveLeftoverTemporary(tallyPath);
-        store.setSaveMode(*mode);
-        // The tally file's lock moves with every rename of a save.
-        store.setRenameFollower(&lock);
-        return true;
-    }
-    if (lock.outcome() == TallyLock::Outcome::InUse) {
-        AskToRaise(RaiseChannelName(tallyPath));
-        const QString where =
-            lock.holder().isEmpty() ? QString() : QStringLiteral("（%1）").arg(lock.holder());
-        refuseStart(QStringLiteral("统计文件正被另一个正在运行的 Zelvora%2使用：\n%1\n\n"
-                                   "请使用已打开的窗口。")
-                        .arg(tallyPath, where));
-        return false;
-    }
-    refuseStart(QStringLiteral("锁文件的位置上是别的东西（链接、文件夹或不是 Zelvora 的文件），"
-                               "为免损坏它，程序不启动：\n%1")
-                    .arg(lock.path()));
-    return false;
 }
 
 // Ending on a signal: every open box is closed, then the window closes the normal way.
@@ -203,6 +180,12 @@ int main(int argc, char *argv[]) {
         return refuseStart(refusal);
     }
 
+    if (line.sheets > 0) {
+        WaitForTheWindowHandingOver();
+        UseFullFonts(std::exchange(fullFonts, {}));
+        return RunSheetWindow(line.files.value(0, QStringLiteral(".")), line.sheets);
+    }
+
     // The window's own tally store, in use for the whole run.
     TallyStore store;
     const StoreScope use(store);
@@ -215,9 +198,10 @@ int main(int argc, char *argv[]) {
             return refuseStart(why);
     }
     // Every way of naming one file shares its lock and its raise channel.
+    WaitForTheWindowHandingOver();
     TallyLock lock(ResolvedPath(tallyPath));
-    if (!applyLock(lock, store, tallyPath))
-        return 1;
+    if (const std::optional<QString> why = UseLock(lock, store, tallyPath))
+        return refuseStart(*why);
 
     // Shown as soon as it has its size and place: the desktop maps it while its controls are made.
     // The next window started from the shell opens offset from this one: its place is kept

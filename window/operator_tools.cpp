@@ -78,6 +78,10 @@ OperatorTools::OperatorTools(QWidget *window, InputWindow &io, InputController &
                         &OperatorTools::retrySaving);
     setKey = addTool(QStringLiteral("设置正确答案…"), {QKeySequence(Qt::CTRL | Qt::Key_K)},
                      &OperatorTools::setAnswerKey);
+    sheets = addTool(QStringLiteral("整卷录入…"), {QKeySequence(Qt::Key_F7)},
+                     &OperatorTools::startSheetEntry);
+    sheets->setWhatsThis(QStringLiteral("整卷录入：一张答卷一张地录入各题（第1题.ini…），"
+                                        "答卷记在 答卷.csv"));
     chooseKey = [this](const QString &key) -> std::optional<QString> {
         AnswerKeyDialog dialog(key, window_);
         if (dialog.exec() != QDialog::Accepted)
@@ -199,7 +203,7 @@ void OperatorTools::showMenu(const QPoint &globalPosition, QMenu *standard) {
         addMoreEntries(menu);
         menu->addSeparator();
     }
-    menu->addActions({openTally, summarize});
+    menu->addActions({openTally, summarize, sheets});
     menu->addSeparator();
     menu->addActions({openFolder, help});
     menu->exec(globalPosition);
@@ -446,8 +450,9 @@ QString OperatorTools::helpText() const {
                       QStringLiteral("Shift+Insert：粘贴答案（Ctrl+V 不粘贴）"),
                       QStringLiteral("单击统计结果：复制统计结果"),
                       QStringLiteral("右键、菜单键或 Shift+F10：工具菜单")};
-    QList<QAction *> entries{takeBack,  putBack, retrySave, setKey,    newTally,   exportCsv,
-                             copyTable, chart,   openTally, summarize, openFolder, help};
+    QList<QAction *> entries{takeBack,  putBack,    retrySave, setKey,    newTally,
+                             exportCsv, copyTable,  chart,     openTally, summarize,
+                             sheets,    openFolder, help};
     if (moreEntries)
         entries << moreEntries();
     for (const QAction *entry : entries) {
@@ -459,6 +464,11 @@ QString OperatorTools::helpText() const {
                      QStringLiteral("：") + what;
     }
     return lines.join(u'\n');
+}
+
+void OperatorTools::startSheetEntry() {
+    if (startSheets)
+        startSheets();
 }
 
 void OperatorTools::showHelp() {

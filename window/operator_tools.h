@@ -49,6 +49,7 @@ public:
     QAction *help;
     QAction *retrySave;
     QAction *setKey;
+    QAction *sheets;
 
     // How the path of a file to save is chosen: a save dialog, which asks before it replaces
     // a file. Tests replace it.
@@ -65,6 +66,8 @@ public:
     // The key the operator sets, from the key now (nothing when the box is cancelled); the
     // box of AnswerKeyDialog. Tests replace it.
     std::function<std::optional<QString>(const QString &key)> chooseKey;
+    // 整卷录入…: hands the window over to a test keyed a sheet at a time. Tests replace it.
+    std::function<void()> startSheets;
     // Adds entries of other tools to the menu, after the tally's own.
     std::function<void(QMenu *menu)> addMoreEntries;
     // Whether the operator confirms a question; a message box. Tests replace it.
@@ -113,6 +116,7 @@ private:
     void openOtherTally();
     void summarizeTallies();
     void showHelp();
+    void startSheetEntry();
     void retrySaving();
     void setAnswerKey();
     // The take back and put back entries say what they would do.

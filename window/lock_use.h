@@ -1,0 +1,13 @@
+#pragma once
+
+#include "tally_lock.h"
+#include "tally_store.h"
+
+#include <QString>
+
+#include <optional>
+
+// Lets store write the tally file at tallyPath only as lock allows. Nothing when the run may
+// go on; otherwise why the start is refused (another copy holds the file, whose window is
+// asked to come up, or something that is not a lock file stands in the lock's place).
+std::optional<QString> UseLock(TallyLock &lock, TallyStore &store, const QString &tallyPath);

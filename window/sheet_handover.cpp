@@ -1,0 +1,60 @@
+#include "sheet_handover.h"
+
+#include "answer_sheets.h"
+#include "message_box.h"
+#include "tally_read.h"
+#include "whole_sheets.h"
+#include "window_places.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QProcess>
+#include <QWidget>
+
+int SuggestedSheetItems(const QString &folder) {
+    const TallyRead csv = ReadTallyFile(AnswerSheetsPath(folder));
+    if (csv.status == TallyRead::Status::Read) {
+        if (const ParsedAnswerSheets parsed = ParseAnswerSheets(csv.content); parsed.sheets)
+            return parsed.sheets->items;
+    }
+    int items = 0;
+    while (items < MaxSheetItems && QFileInfo::exists(WholeSheets::ItemPath(folder, items)))
+        ++items;
+    return items >= 2 ? items : 40;
+}
+
+bool StartHandingOver(const QStringList &arguments, const QPoint &at, const QString &returnTo) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ZELVORA_AFTER"),
+                       QString::number(QCoreApplication::applicationPid()));
+    environment.insert(QStringLiteral("ZELVORA_WINDOW_AT"),
+                       QStringLiteral("%1,%2").arg(at.x()).arg(at.y()));
+    if (!returnTo.isEmpty())
+        environment.insert(QStringLiteral("ZELVORA_RETURN_TO"), returnTo);
+    process.setProcessEnvironment(environment);
+    process.setProgram(QCoreApplication::applicationFilePath());
+    process.setArguments(arguments);
+    return process.startDetached();
+}
+
+void HandOverToSheets(QWidget &window, const QString &tallyPath) {
+    const QString folder = QFileInfo(tallyPath).absolutePath();
+    bool chosen = false;
+    const int items = QInputDialog::getInt(
+        &window, QStringLiteral("整卷录入"),
+        QStringLiteral("一张答卷有几道题（1–%1）？\n各题记入 %2 里的 第1题.ini、第2题.ini……")
+            .arg(MaxSheetItems)
+            .arg(folder),
+        SuggestedSheetItems(folder), 1, MaxSheetItems, 1, &chosen);
+    if (!chosen)
+        return;
+    const QPoint at = window.pos();
+    if (!window.close())
+        return;
+    if (!StartHandingOver({QStringLiteral("--sheets"), QString::number(items), folder}, at,
+                          tallyPath))
+        ShowMessage(nullptr, QMessageBox::Warning, QStringLiteral("Zelvora"),
+                    QStringLiteral("无法开始整卷录入：程序没能启动。"));
+}

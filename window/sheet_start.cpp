@@ -1,0 +1,107 @@
+#include "sheet_start.h"
+
+#include "lock_use.h"
+#include "message_box.h"
+#include "resolved_path.h"
+#include "sheet_handover.h"
+#include "sheet_window.h"
+#include "status_text.h"
+#include "tally_lock.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QThread>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+int refused(const QString &why) {
+    std::fprintf(stderr, "%s\n", qPrintable(why));
+    ShowMessage(nullptr, QMessageBox::Warning, QStringLiteral("Zelvora"), why);
+    return 1;
+}
+
+// Why the test cannot be opened, as the operator reads it.
+QString refusalText(const WholeSheets::Opening &opening, int items) {
+    const QString path = QDir::toNativeSeparators(opening.path);
+    switch (opening.refusal) {
+    case WholeSheets::Opening::Refusal::Unreadable:
+        return QStringLiteral("无法整卷录入：%1 无法使用（%2）。")
+            .arg(path, DescribeStatus(opening.status));
+    case WholeSheets::Opening::Refusal::BadLine:
+        return QStringLiteral("无法整卷录入：%1 的第 %2 行不是答卷的一行，未写入任何文件。")
+            .arg(path)
+            .arg(opening.line);
+    case WholeSheets::Opening::Refusal::ItemsDiffer:
+        return QStringLiteral("无法整卷录入：%1 记的是 %2 道题的答卷，不是 %3 道，未写入任何文件。")
+            .arg(path)
+            .arg(opening.items)
+            .arg(items);
+    case WholeSheets::Opening::Refusal::Shared:
+        return QStringLiteral("无法整卷录入：%1 加入了共享统计，整卷录入暂时只用于本机的统计文件。")
+            .arg(path);
+    case WholeSheets::Opening::Refusal::None:
+        break;
+    }
+    return QString();
+}
+
+} // namespace
+
+void WaitForTheWindowHandingOver() {
+    bool given = false;
+    const qint64 pid = qEnvironmentVariable("ZELVORA_AFTER").toLongLong(&given);
+    qunsetenv("ZELVORA_AFTER");
+    if (!given || pid <= 0)
+        return;
+    const QDeadlineTimer deadline(10000);
+    while (::kill(pid_t(pid), 0) == 0 || errno == EPERM) {
+        if (deadline.hasExpired())
+            return;
+        QThread::msleep(20);
+    }
+}
+
+int RunSheetWindow(const QString &folder, int items) {
+    const QString returnTo = qEnvironmentVariable("ZELVORA_RETURN_TO");
+    qunsetenv("ZELVORA_RETURN_TO");
+    const QString absolute = QFileInfo(folder).absoluteFilePath();
+    if (!QFileInfo(absolute).isDir())
+        return refused(
+            QStringLiteral("整卷录入的文件夹不存在：\n%1").arg(QDir::toNativeSeparators(absolute)));
+    WholeSheets sheets(absolute, items);
+    std::vector<std::unique_ptr<TallyLock>> locks;
+    bool noLocks = false;
+    for (int item = 0; item < items; ++item) {
+        const QString path = sheets.itemPath(item);
+        locks.push_back(std::make_unique<TallyLock>(ResolvedPath(path)));
+        if (locks.back()->outcome() == TallyLock::Outcome::Unavailable)
+            return refused(QStringLiteral("无法锁定 %1：%2")
+                               .arg(QDir::toNativeSeparators(path),
+                                    DescribeStatus(StoreStatus::fromErrno(locks.back()->error()))));
+        noLocks = noLocks || locks.back()->outcome() == TallyLock::Outcome::NoLocks;
+        if (const std::optional<QString> why = UseLock(*locks.back(), sheets.store(item), path))
+            return refused(*why);
+    }
+    const WholeSheets::Opening opening = sheets.open();
+    if (!opening.opened())
+        return refused(refusalText(opening, items));
+
+    SheetWindow window(sheets, opening.tornSheet);
+    if (noLocks)
+        window.addNotice(QStringLiteral("此处的文件系统不支持文件锁，无法阻止两个 Zelvora "
+                                        "同时使用这些统计文件，请确保只打开一个窗口。"));
+    window.show();
+    const int status = QApplication::exec();
+    // 结束整卷录入 of a test that F7 began: the window it came from opens again.
+    if (window.returning() && !returnTo.isEmpty())
+        StartHandingOver({returnTo}, window.pos());
+    return window.endedCleanly() ? status : 1;
+}
