@@ -628,6 +628,61 @@ class EndToEndTest(DesktopTestCase):
         self.assertEqual(second.wait_exit(), 0)
         self.assertEqual(second.file(), tally(b"1,1,0,0", b"AB") + b"[Stack]\nSize=3\nDone=2\nLetters=AB\n")
 
+    def test_a_test_keyed_whole(self):
+        """F7 hands the window over to the test's window: three sheets keyed with Space for a
+        blank, the last taken back; 结束整卷录入 (F7) opens the item file again."""
+        first = Program(self.desktop, self.folder, os.path.join(self.folder, "第1题.ini"))
+        first.wait_file(FRESH)
+        self.desktop.type("d")
+        self.desktop.key("F7")
+        dialog = self.desktop.find_window("整卷录入")
+        self.desktop.activate(dialog)
+        self.desktop.key("ctrl+a")
+        self.desktop.type("3")
+        self.desktop.key("Return")
+        self.assertEqual(first.wait_exit(), 0)
+
+        window = self.desktop.new_window(f"Zelvora - 整卷录入（3 题）- {self.folder}")
+        pid = self.desktop.wait_until(
+            lambda: next((int(entry) for entry in os.listdir("/proc")
+                          if entry.isdigit() and self.runs_from_folder(entry)), None),
+            "the test's window to run")
+        application = self.desktop.wait_until(lambda: application_of(pid), "it on AT-SPI")
+        self.desktop.activate(window)
+        box = pyatspi.findDescendant(
+            application, lambda a: a is not None and a.name == "答卷输入框")
+        self.desktop.wait_until(lambda: box.getState().contains(pyatspi.STATE_FOCUSED),
+                                "the sheet box to have the focus")
+        self.desktop.type("abc")
+        self.desktop.type("d")
+        self.desktop.key("space")
+        self.desktop.type("c")
+        self.desktop.type("bbb")
+        self.desktop.key("ctrl+z")
+
+        sheets = os.path.join(self.folder, "答卷.csv")
+        expected = ("\ufeff序号,第1题,第2题,第3题,状态\n1,A,B,C,\n2,D,,C,\n"
+                    "3,B,B,B,已撤销\n").encode()
+        self.desktop.wait_until(lambda: os.path.exists(sheets) and open(sheets, "rb").read()
+                                == expected, "答卷.csv with the last sheet taken back")
+
+        def item(number):
+            with open(os.path.join(self.folder, f"第{number}题.ini"), "rb") as item_file:
+                return item_file.read()
+        self.desktop.wait_until(lambda: b"Undone=3" in item(3), "the take back in every item")
+        self.assertTrue(item(1).startswith(tally(b"1,0,0,2", b"DADB")), item(1))
+        self.assertIn(b"[Statistics]\nA=0\nB=1\nC=0\nD=0\n", item(2))
+        self.assertIn(b"[Statistics]\nA=0\nB=0\nC=2\nD=0\n", item(3))
+        for number in (1, 2, 3):
+            self.assertIn(b"[Sheets]\nLast=3\nUndone=3\n", item(number))
+
+        self.desktop.key("F7")
+        again = self.desktop.new_window("Zelvora - 第1题.ini")
+        self.desktop.close_window("Zelvora - 第1题.ini")
+        self.desktop.wait_until(lambda: not self.desktop.has_window("Zelvora - 第1题.ini"),
+                                "the item's window to close")
+        self.assertIsNotNone(again)
+
 
 if __name__ == "__main__":
     DesktopTestCase.program = sys.argv.pop(1)
