@@ -14,6 +14,8 @@ enum class SoundCue {
     DialogOpened,  // the keys now go to a dialog (the key, the stack's size): a low rising fifth
     Matched,       // a sheet of the second pass matches the first: a short high tick
     Mismatched,    // a sheet of the second pass does not match: two low notes, key it again
+    FifthItem,     // keying a sheet whole: the fifth item of a group, a high note of its own
+    Blank,         // keying a sheet whole: Space, an item left 未作答, a soft low tick
 };
 
 // The cue of answer letter (A to D, as the answer box maps it).

@@ -55,6 +55,10 @@ QList<ToneNote> CueNotes(SoundCue cue) {
         return {{A6, 25, 0}};
     case SoundCue::Mismatched:
         return {{D4, 90, 50}, {G3, 140, 0}};
+    case SoundCue::FifthItem:
+        return {{G6, 70, 0}};
+    case SoundCue::Blank:
+        return {{G4, 30, 0}};
     }
     return {};
 }

@@ -94,6 +94,9 @@ void TonesTest::cuesHaveTheirPitchesAndLengths_data() {
     QTest::newRow("a matching sheet ticks") << SoundCue::Matched << QList<double>{1760} << 25;
     QTest::newRow("a mismatch falls twice")
         << SoundCue::Mismatched << QList<double>{293.66, 196} << 280;
+    QTest::newRow("the fifth item of a sheet")
+        << SoundCue::FifthItem << QList<double>{1567.98} << 70;
+    QTest::newRow("an item left blank ticks low") << SoundCue::Blank << QList<double>{392} << 30;
 }
 
 // Each note, found by its length, has its pitch by a Goertzel filter and by zero crossings.

@@ -44,7 +44,6 @@ void SheetEntry::key(SheetKey key) {
     case SheetKey::StepBack:
         if (!sheet_.stepBack())
             return dropped();
-        view_.cue(SheetCue::Item);
         return show();
     case SheetKey::RecordEarly:
         if (sheet_.empty())

@@ -68,12 +68,12 @@ class SoundTest(DesktopTestCase):
             if mine and name.startswith("speech"):
                 os.kill(int(entry), 15)
 
-    def start(self, mode):
-        self.start_without_waiting(mode)
+    def start(self, mode, *arguments, title="Zelvora"):
+        self.start_without_waiting(mode, *arguments, title=title)
         # The sound setting is read once the window is up, and the stream opened.
         self.sound.wait_until_playing()
 
-    def start_without_waiting(self, mode):
+    def start_without_waiting(self, mode, *arguments, title="Zelvora"):
         config = os.path.join(self.folder, "config", "Korvel")
         os.makedirs(config)
         with open(os.path.join(config, "Zelvora.conf"), "w", encoding="utf-8") as settings:
@@ -83,10 +83,10 @@ class SoundTest(DesktopTestCase):
                    XDG_CONFIG_HOME=os.path.join(self.folder, "config"),
                    XDG_DATA_HOME=os.path.join(self.folder, "data"),
                    XDG_RUNTIME_DIR=self.runtime)
-        self.process = subprocess.Popen([os.path.join(self.folder, "zelvora")], cwd=self.folder,
-                                        env=env, stdout=subprocess.DEVNULL,
+        self.process = subprocess.Popen([os.path.join(self.folder, "zelvora"), *arguments],
+                                        cwd=self.folder, env=env, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
-        window = self.desktop.find_window("Zelvora")
+        window = self.desktop.find_window(title)
         self.desktop.activate(window)
 
     def close(self):
@@ -130,6 +130,27 @@ class SoundTest(DesktopTestCase):
         print(f"tones: pitches {[round(p) for p in pitches]} Hz, chord {round(low)} to {round(high)} Hz")
         with open(os.path.join(self.folder, "Sum.ini"), encoding="utf-8") as tally:
             self.assertIn("A=1\nB=1\nC=1\nD=1\n", tally.read())
+
+    def test_a_sheet_keyed_whole(self):
+        """Each item its letter's tone, a blank a low tick, the fifth item a tone of its own,
+        the last the chord, and a key the mode drops the buzz."""
+        title = f"Zelvora - 整卷录入（6 题）- {self.folder}"
+        self.start("tones", "--sheets", "6", self.folder, title=title)
+        self.sound.start_recording()
+        self.keys_heard("a", "space", "c", "d", "b", "a", "x")
+        samples = self.sound.stop_recording(lambda heard: len(heard) >= 7,
+                                            "five tones, the chord and a buzz")
+        self.desktop.close_window(title)
+        self.assertEqual(self.process.wait(timeout=WAIT_SECONDS), 0)
+        stretches = sounding_stretches(samples)
+        pitches = [round(pitch_of(samples[first:last])) for first, last in stretches]
+        print(f"a sheet keyed whole: pitches {pitches} Hz")
+        self.assertEqual(len(stretches), 7, pitches)
+        for heard, expected in zip(pitches[:5] + pitches[6:], [523.25, 392, 783.99, 1046.5,
+                                                                1567.98, 196]):
+            self.assertAlmostEqual(heard, expected, delta=expected * 0.03, msg=pitches)
+        with open(os.path.join(self.folder, "答卷.csv"), encoding="utf-8-sig") as sheets:
+            self.assertEqual(sheets.read().splitlines()[1], "1,A,,C,D,B,A,")
 
     def test_a_sound_server_that_does_not_answer_never_holds_up_typing(self):
         self.sound.daemon.send_signal(signal.SIGSTOP)

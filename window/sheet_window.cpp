@@ -2,6 +2,7 @@
 
 #include "app_icon.h"
 #include "file_dialogs.h"
+#include "first_frame.h"
 #include "mRWINI.h"
 #include "message_box.h"
 #include "new_tally.h"
@@ -99,6 +100,11 @@ SheetWindow::SheetWindow(WholeSheets &sheets, const std::optional<QString> &torn
         sheets_.bringHeld();
         itemsSaved(sheets_.held());
     });
+    sound_.failed = [this](const QString &problem) {
+        soundProblem_ = QStringLiteral("声音提示无法播放：%1。输入不受影响。").arg(problem);
+        showNotice();
+    };
+    AfterFirstFrame(this, [this] { sound_.start(); });
     answers_->setFocus();
     entry_.start(tornSheet);
     itemsSaved(sheets_.held());
@@ -206,8 +212,12 @@ void SheetWindow::say(const QString &notice) {
 }
 
 void SheetWindow::cue(SheetCue cue) {
-    if (cue == SheetCue::Dropped)
-        QApplication::beep();
+    const QString &answers = entry_.sheet().answers();
+    // The answer just given: the last of the sheet in hand, or of the sheet just recorded.
+    const QChar letter = cue == SheetCue::FifthItem || cue == SheetCue::Item
+                             ? (answers.isEmpty() ? QChar(u' ') : answers.back())
+                             : QChar(u' ');
+    sound_.play(cue, letter);
 }
 
 void SheetWindow::sheetsNotWritten(const StoreStatus &status) {
@@ -231,9 +241,12 @@ void SheetWindow::itemsSaved(const QMap<int, StoreStatus> &held) {
 }
 
 void SheetWindow::showNotice() {
-    const QString text = heldText_.isEmpty() ? said_
-                         : said_.isEmpty()   ? heldText_
-                                             : heldText_ + u'\n' + said_;
+    QStringList lines;
+    for (const QString &line : {heldText_, soundProblem_, said_}) {
+        if (!line.isEmpty())
+            lines << line;
+    }
+    const QString text = lines.join(u'\n');
     notice_->show(text, {});
     notice_->fit(width() - 24);
 }

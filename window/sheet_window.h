@@ -2,6 +2,7 @@
 
 #include "report.h"
 #include "sheet_entry.h"
+#include "sheet_sound.h"
 
 #include <QWidget>
 
@@ -71,6 +72,8 @@ private:
     QTimer *retry_;
     QList<QAction *> entries_;
     QList<QAction *> outside_;
+    SheetSound sound_;
+    QString soundProblem_;
     QString said_;
     QString heldText_;
     int reportItem_ = 0;
