@@ -10,6 +10,7 @@
 #include "result_table.h"
 #include "set_keys.h"
 #include "shared_commands.h"
+#include "sheet_report.h"
 #include "status_text.h"
 #include "version.h"
 
@@ -133,6 +134,10 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
                        "答卷\u200b记在 答卷.csv；文件夹\u200b代替\u200b统计文件\u200b给出，"
                        "缺省为\u200b当前文件夹。"),
         QStringLiteral("N"));
+    const QCommandLineOption scores(
+        QStringLiteral("scores"),
+        QStringLiteral("与 --report --csv 一起：列出\u200b文件夹里 答卷.csv "
+                       "的\u200b每张答卷和\u200b得分（答对的\u200b题数）。"));
     parser.addOption(report);
     parser.addOption(csv);
     parser.addOption(total);
@@ -142,6 +147,7 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
     parser.addOption(share);
     parser.addOption(unshare);
     parser.addOption(shared);
+    parser.addOption(scores);
     parser.addOption(sheets);
     parser.addOption(verbose);
     parser.addPositionalArgument(QStringLiteral("统计文件"), filesHelp,
@@ -150,7 +156,7 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
     CommandLine line;
     line.help = alignedHelp(parser.helpText(),
                             {helpOption, versionOption, report, csv, total, key, keys, givenOrder,
-                             share, unshare, shared, sheets, verbose},
+                             share, unshare, shared, scores, sheets, verbose},
                             {{QStringLiteral("[统计文件]"), filesHelp}});
     const auto misuse = [&line](const QString &error) {
         line.action = CommandLine::Action::Misuse;
@@ -174,6 +180,7 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
     else if (parser.isSet(unshare))
         line.action = CommandLine::Action::Unshare;
     line.total = parser.isSet(total);
+    line.scores = parser.isSet(scores);
     line.sharedName = parser.value(share);
     line.sharedService = parser.value(shared);
     if (parser.isSet(share) && parser.isSet(unshare))
@@ -238,6 +245,13 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
         return misuse(QStringLiteral("--csv 只能与 --report 一起使用。"));
     if (line.total && !line.csv)
         return misuse(QStringLiteral("--total 只能与 --report --csv 一起使用。"));
+    if (line.scores) {
+        if (line.action != CommandLine::Action::Report || !line.csv || parser.isSet(shared) ||
+            line.total)
+            return misuse(QStringLiteral("--scores 只能与 --report --csv 一起使用。"));
+        if (line.files.size() != 1)
+            return misuse(QStringLiteral("--scores 需要一个文件夹。"));
+    }
     if (parser.isSet(sheets)) {
         bool number = false;
         line.sheets = parser.value(sheets).toInt(&number);
@@ -279,6 +293,8 @@ CommandOutput RunWithoutWindow(const CommandLine &line) {
     case CommandLine::Action::Report:
         break;
     }
+    if (line.scores)
+        return ScoresOfTest(line.files.first());
     if (!line.sharedService.isEmpty())
         return SharedSummary(line.sharedService, line.files.value(0), line.total);
     QList<FileReport> reports;
@@ -329,5 +345,7 @@ CommandOutput RunWithoutWindow(const CommandLine &line) {
                 (output.out.isEmpty() ? "" : "\n") + ("==> " + report.path + " <==\n").toUtf8();
         output.out += printedReport(*report.texts);
     }
+    if (const QByteArray tests = TestLines(line.files); !tests.isEmpty())
+        output.out += '\n' + tests;
     return output;
 }

@@ -23,6 +23,8 @@ struct CommandLine {
     QString sharedName;
     QString sharedService;
     bool total = false;
+    // For Report with --csv: the scores of the test in the folder files[0].
+    bool scores = false;
     // For SetKeys, normalized; an empty key removes the file's key.
     QStringList keys;
     QStringList files;

@@ -62,6 +62,12 @@ class CommandLine(unittest.TestCase):
             (["--sheets", "40", "--report", "a.ini"], 2, "", "--sheets 不能与"),
             (["--sheets", "40", "--share", "db/t", "a.ini"], 2, "", "--sheets 不能与"),
             (["--sheets", "40", "a", "b"], 2, "", "只能给出一个文件夹"),
+            (["--scores", "."], 2, "", "--scores 只能与 --report --csv 一起使用"),
+            (["--report", "--scores", "."], 2, "", "--scores 只能与 --report --csv 一起使用"),
+            (["--report", "--csv", "--total", "--scores", "."], 2, "", "--scores 只能与"),
+            (["--report", "--csv", "--scores", ".", "a.ini"], 2, "", "--scores 需要一个文件夹"),
+            (["--report", "--csv", "--scores", "gone"], 1, "", "里没有 答卷.csv"),
+            (["--key", "A", "--scores", "a.ini"], 2, "", "--scores 只能与"),
         ]
         for arguments, status, out, err in cases:
             with self.subTest(" ".join(arguments)):
@@ -200,6 +206,34 @@ class CommandLine(unittest.TestCase):
         self.assertEqual(result.stdout.count(b",B,0.5,"), 1000)
         print(f"--report --csv of 1,000 keyed files: {elapsed * 1000:.0f} ms")
         self.assertLess(elapsed, 1.0 * TIME_SCALE)
+
+    def test_scores_of_a_test_keyed_whole(self):
+        """A row per sheet not taken back with its score; --report of an item file ends with
+        the test's sheets, mean score and standard deviation."""
+        test = os.path.join(self.folder, "test")
+        os.mkdir(test)
+        with open(os.path.join(test, "答卷.csv"), "w", encoding="utf-8-sig") as sheets:
+            sheets.write("序号,第1题,第2题,第3题,状态\n1,A,B,C,\n2,A,,D,\n3,A,B,C,已撤销\n"
+                         "4,B,B,C,\n")
+        for number, key in ((1, "A"), (2, "BC"), (3, None)):
+            with open(os.path.join(test, f"第{number}题.ini"), "wb") as item:
+                item.write(b"[Statistics]\nA=2\n[Sheets]\nLast=4\nUndone=3\n" +
+                           (b"[Key]\nAnswer=" + key.encode() + b"\n" if key else b""))
+        result = run("--report", "--csv", "--scores", "test", cwd=self.folder)
+        self.assertEqual(result.returncode, 0, result.stderr.decode())
+        self.assertEqual(result.stdout.decode().splitlines(),
+                         ["序号,第1题,第2题,第3题,得分", "1,A,B,C,2", "2,A,,D,1", "4,B,B,C,1"])
+        self.assertEqual(result.stderr.decode(), "3 道题中 2 道有正确答案，得分按这些题计\n")
+
+        report = run("--report", os.path.join("test", "第1题.ini"), cwd=self.folder)
+        self.assertEqual(report.returncode, 0, report.stderr.decode())
+        self.assertTrue(report.stdout.decode().endswith(
+            f"\n\n整卷 {test}/答卷.csv：3 张答卷，平均得分 1.33，标准差 0.47（2 道题有正确答案）\n"),
+            report.stdout.decode())
+        # A tally kept item by item beside 答卷.csv is no item of the test.
+        self.write(os.path.join("test", "Sum.ini"), b"[Statistics]\nA=2\n")
+        plain = run("--report", os.path.join("test", "Sum.ini"), cwd=self.folder)
+        self.assertNotIn("整卷", plain.stdout.decode())
 
     def test_help_lines_up_by_display_width(self):
         """A Chinese character takes two columns: every description of an option starts in

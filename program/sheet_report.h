@@ -1,0 +1,16 @@
+#pragma once
+
+#include "command_line.h"
+
+#include <QByteArray>
+#include <QStringList>
+
+// --report --csv --scores FOLDER: a row per sheet of the folder's 答卷.csv that is not taken
+// back, with its score (see ScoreTable), and on standard error how many items have a key; 1
+// when 答卷.csv is missing or cannot be read.
+CommandOutput ScoresOfTest(const QString &folder);
+
+// What --report adds for the tests that files belong to (files that hold "Sheets" in a folder
+// with 答卷.csv): a line per folder with its sheets, their mean score and its standard
+// deviation. Empty when none does.
+QByteArray TestLines(const QStringList &files);
