@@ -2,6 +2,7 @@
 # Builds Zelvora with its benchmarks and runs them: the cost of one recorded answer against
 # the floor the disk allows, pasted blocks of 10,000 and 1,000,000 answers, the start-up
 # time and peak memory against a bare Qt window program, the summary of many tally files,
+# a sheet of 40 items and a paste of 1,000 such sheets keyed whole,
 # the time from a key to its tone written to the sound output, and the shared tally's costs on a
 # local PostgreSQL server.
 set -euo pipefail
@@ -17,6 +18,8 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELVORA_BENCH
 cmake --build "$build" --parallel >/dev/null
 
 "$build/bench/recording_benchmark"
+echo
+"$build/bench/sheets_benchmark"
 echo
 # In a session bus of its own, as on a desktop: without one every Qt program first tries to
 # start a bus.

@@ -74,6 +74,7 @@ private slots:
     void takesBackAndPutsBack();
     void killAtEachPoint_data();
     void killAtEachPoint();
+    void aPasteCostsTheWritesOfOneSheet();
     void failedAppendRecordsNothing();
     void itemFileUnwritableForAWhile();
     void refuses_data();
@@ -202,6 +203,27 @@ void WholeSheetsTest::killAtEachPoint() {
     QCOMPARE(filesOf(folder.path()), counted ? after : before);
     QCOMPARE(opening.tornSheet.value_or("none"), point == u"torn" ? "BC" : "none");
     QCOMPARE(started.lastNumber(), qint64(counted ? 3 : 2));
+}
+
+// A thousand sheets are one append and one save per item file: as many writes and flushes as
+// one sheet.
+void WholeSheetsTest::aPasteCostsTheWritesOfOneSheet() {
+    const QTemporaryDir folder;
+    WholeSheets whole(folder.path(), items);
+    QVERIFY(whole.open().opened());
+    const auto callsOf = [&whole](const QStringList &sheets) {
+        const FailNthCall<&SystemCalls::pwrite> writes(0, 0);
+        const FailNthCall<&SystemCalls::fsync> flushes(0, 0);
+        if (!whole.record(sheets).status.ok())
+            qFatal("the sheets were not recorded");
+        return std::pair{writes.calls(), flushes.calls()};
+    };
+
+    const auto one = callsOf({"ABC"});
+    const auto thousand = callsOf(QStringList(1000, "DCB"));
+    QCOMPARE(thousand, one);
+    QCOMPARE(whole.lastNumber(), qint64(1001));
+    QCOMPARE(countsOf(folder.path()), (QStringList{"1,0,0,1000", "0,1,1000,0", "0,1000,1,0"}));
 }
 
 void WholeSheetsTest::failedAppendRecordsNothing() {
