@@ -683,6 +683,17 @@ class EndToEndTest(DesktopTestCase):
                                 "the item's window to close")
         self.assertIsNotNone(again)
 
+    def test_a_test_whose_item_is_open_elsewhere_is_refused(self):
+        first = Program(self.desktop, self.folder, os.path.join(self.folder, "第2题.ini"))
+        first.wait_file(FRESH)
+        refused = self.refused_copy("--sheets", "3", stderr=subprocess.PIPE)
+        self.assertEqual(self.answer_refusal(refused), 1)
+        self.assertIn(os.path.join(self.folder, "第2题.ini"), refused.stderr.read().decode())
+        self.assertFalse(os.path.exists(os.path.join(self.folder, "答卷.csv")))
+        self.assertFalse(os.path.exists(os.path.join(self.folder, "第1题.ini")))
+        self.desktop.close_window("Zelvora - 第2题.ini")
+        self.assertEqual(first.wait_exit(), 0)
+
 
 if __name__ == "__main__":
     DesktopTestCase.program = sys.argv.pop(1)
