@@ -8,7 +8,7 @@ QChar NarrowAnswer(QChar typed) {
     return typed;
 }
 
-QChar AnswerLetter(QChar typed) {
+QChar TypedAnswer(QChar typed) {
     const char16_t code = NarrowAnswer(typed).unicode();
     if (code >= u'A' && code <= u'D')
         return QChar(code);

@@ -8,4 +8,4 @@ QChar NarrowAnswer(QChar typed);
 
 // The answer letter A to D that typed stands for (A–D, a–d, 1–4, full width too); a null
 // character for anything else.
-QChar AnswerLetter(QChar typed);
+QChar TypedAnswer(QChar typed);

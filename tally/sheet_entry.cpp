@@ -19,7 +19,7 @@ void SheetEntry::start(const std::optional<QString> &torn) {
 }
 
 void SheetEntry::typed(QChar character) {
-    const QChar letter = AnswerLetter(character);
+    const QChar letter = TypedAnswer(character);
     if (letter.isNull())
         return dropped();
     answer(letter);

@@ -8,7 +8,7 @@ namespace {
 QChar itemAnswer(const QString &item, int *others) {
     if (item.isEmpty() || item == u"-" || item == u" ")
         return u' ';
-    const QChar letter = item.size() == 1 ? AnswerLetter(item[0]) : QChar();
+    const QChar letter = item.size() == 1 ? TypedAnswer(item[0]) : QChar();
     if (letter.isNull()) {
         ++*others;
         return u' ';
