@@ -12,6 +12,11 @@ struct ItemReason {
         BelowGuessing,          // the share of correct answers is below percent (25 a key letter)
         DistractorAlmostNobody, // letter drew under 5 % of the answers
         AllCorrect,             // every answer is correct
+        LowDiscrimination,      // the groups' D is below 0.20
+        NegativeDiscrimination, // the groups' D is below 0
+        DistractorDrawsUpper,   // letter, a wrong option, draws more of the upper group
+        AnswersOverSize,        // a group has more answers than its number of sheets
+        LowItemTotal,           // the item's correlation with the rest of the test is below 0.20
     };
     Kind kind;
     QChar letter;
