@@ -3,6 +3,7 @@
 #include "answer_key.h"
 #include "answer_sheets.h"
 #include "file_report.h"
+#include "groups_from_sheets.h"
 #include "help_text.h"
 #include "natural_order.h"
 #include "new_tally.h"
@@ -334,7 +335,19 @@ CommandOutput RunWithoutWindow(const CommandLine &line) {
                               .toUtf8();
     }
     if (line.csv) {
-        output.out = ToCsv(SummaryTable(reports, line.total, DescribeReasons), false);
+        const QList<TestReliability> tests = AddGroupsFromSheets(reports);
+        // The reliability of the one test the table adds up goes in its 合计 row; any other is
+        // said on standard error.
+        const bool inTotal = line.total && tests.size() == 1 && tests.first().kr20;
+        output.out = ToCsv(SummaryTable(reports, line.total, DescribeReasons,
+                                        inTotal ? tests.first().kr20 : std::nullopt),
+                           false);
+        for (const TestReliability &test : inTotal ? QList<TestReliability>{} : tests)
+            output.err += QStringLiteral("信度（KR-20）：%1（%2，%3 张答卷）\n")
+                              .arg(test.kr20 ? DecimalFraction(*test.kr20) : QStringLiteral("—"),
+                                   test.sheetsPath)
+                              .arg(test.sheets)
+                              .toUtf8();
         return output;
     }
     for (const FileReport &report : reports) {

@@ -77,6 +77,16 @@ QString DescribeReason(const ItemReason &reason) {
         return QStringLiteral("正确率低于随机猜测（低于 %1%）").arg(reason.percent);
     case ItemReason::Kind::DistractorAlmostNobody:
         return QStringLiteral("干扰项 %1 几乎无人选择").arg(reason.letter);
+    case ItemReason::Kind::LowDiscrimination:
+        return QStringLiteral("区分度低");
+    case ItemReason::Kind::NegativeDiscrimination:
+        return QStringLiteral("区分度为负");
+    case ItemReason::Kind::DistractorDrawsUpper:
+        return QStringLiteral("干扰项 %1 吸引高分组").arg(reason.letter);
+    case ItemReason::Kind::AnswersOverSize:
+        return QStringLiteral("超出张数");
+    case ItemReason::Kind::LowItemTotal:
+        return QStringLiteral("题总相关低");
     case ItemReason::Kind::AllCorrect:
         break;
     }

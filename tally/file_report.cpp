@@ -2,9 +2,11 @@
 
 #include "answer_key.h"
 #include "count_text.h"
+#include "groups_section.h"
 #include "mRWINI.h"
 #include "profile_format.h"
 #include "result_table.h"
+#include "sheets_counted.h"
 #include "tally_read.h"
 
 #include <algorithm>
@@ -39,6 +41,8 @@ FileReport ReportOfFile(const QString &path) {
             }
             report.texts = RefreshReport(QString());
             report.verified = VerifyFiguresOf(file.content);
+            report.groups = ReadGroupCounts(file.content);
+            report.inTest = ReadSheetsCounted(file.content).has_value();
         }
         if (const mRWINI::Batch::Result result = look.finish(); !result.status.ok())
             report.status = result.status;
@@ -68,11 +72,65 @@ QStringList rowOf(const QString &name, const std::array<qint64, 4> &counts) {
     return row;
 }
 
+// The columns of Kelley's groups, for a table in which some file has them.
+QStringList groupHeader() {
+    QStringList header{QStringLiteral("高分组人数"), QStringLiteral("低分组人数"),
+                       QStringLiteral("高分组正确率"), QStringLiteral("低分组正确率"),
+                       QStringLiteral("区分度")};
+    for (const QString &group : {QStringLiteral("高分组"), QStringLiteral("低分组")}) {
+        for (const char *letter : {"A", "B", "C", "D"})
+            header << group + u' ' + QString::fromLatin1(letter);
+    }
+    return header << QStringLiteral("分组来源");
+}
+
+QStringList countColumns(const std::array<qint64, 4> &counts) {
+    QStringList columns;
+    for (const qint64 count : counts)
+        columns << QString::number(count);
+    return columns;
+}
+
+// What the groups of one file, or of all, add up to.
+struct GroupSums {
+    GroupCounts counts;
+    qint64 upperPeople = 0;
+    qint64 lowerPeople = 0;
+    qint64 upperCorrect = 0;
+    qint64 lowerCorrect = 0;
+    double discriminationSum = 0;
+    int discriminations = 0;
+};
+
+QStringList groupColumns(const GroupCounts &counts, const std::optional<GroupFigures> &figures,
+                         const QString &source) {
+    const bool shown = figures && figures->enough;
+    const qint64 upper = figures ? figures->upperPeople : TotalOf(counts.upper);
+    const qint64 lower = figures ? figures->lowerPeople : TotalOf(counts.lower);
+    return QStringList{QString::number(upper), QString::number(lower),
+                       shown ? ShareFraction(figures->upperCorrect, upper) : QString(),
+                       shown ? ShareFraction(figures->lowerCorrect, lower) : QString(),
+                       shown ? DecimalFraction(figures->discrimination) : QString()}
+           << countColumns(counts.upper) << countColumns(counts.lower) << source;
+}
+
+QStringList groupTotalColumns(const GroupSums &sums) {
+    QStringList columns{
+        QString::number(sums.upperPeople), QString::number(sums.lowerPeople),
+        sums.upperPeople ? ShareFraction(sums.upperCorrect, sums.upperPeople) : QString(),
+        sums.lowerPeople ? ShareFraction(sums.lowerCorrect, sums.lowerPeople) : QString(),
+        sums.discriminations ? DecimalFraction(sums.discriminationSum / sums.discriminations)
+                             : QString()};
+    return columns << countColumns(sums.counts.upper) << countColumns(sums.counts.lower)
+                   << QString();
+}
+
 } // namespace
 
 QList<QStringList>
 SummaryTable(const QList<FileReport> &reports, bool total,
-             const std::function<QStringList(const QList<ItemReason> &reasons)> &describe) {
+             const std::function<QStringList(const QList<ItemReason> &reasons)> &describe,
+             const std::optional<double> &reliability) {
     QList<QStringList> rows{{QStringLiteral("文件"), QStringLiteral("A"), QStringLiteral("B"),
                              QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("总计"),
                              QStringLiteral("A 比例"), QStringLiteral("B 比例"),
@@ -85,6 +143,19 @@ SummaryTable(const QList<FileReport> &reports, bool total,
     if (anyVerified)
         rows.first() << QStringLiteral("核对张数") << QStringLiteral("录入失误")
                      << QStringLiteral("错误率");
+    const bool anyGroups =
+        std::any_of(reports.begin(), reports.end(),
+                    [](const FileReport &report) { return report.texts && report.groups; });
+    const bool anyItemRest =
+        std::any_of(reports.begin(), reports.end(),
+                    [](const FileReport &report) { return report.texts && report.inTest; });
+    if (anyGroups)
+        rows.first() << groupHeader();
+    if (anyItemRest)
+        rows.first() << QStringLiteral("题总相关");
+    if (total && reliability)
+        rows.first() << QStringLiteral("信度（KR-20）");
+    GroupSums groupSums;
     std::array<qint64, 4> sums{};
     VerifyFigures verifiedSums;
     ItemAnalysis keyed;
@@ -95,9 +166,18 @@ SummaryTable(const QList<FileReport> &reports, bool total,
         for (size_t n = 0; n < counts.size(); ++n)
             sums[n] += counts[n];
         QStringList row = rowOf(report.path, counts);
-        if (const std::optional<ItemAnalysis> &analysis = report.texts->analysis) {
+        const std::optional<ItemAnalysis> &analysis = report.texts->analysis;
+        std::optional<GroupFigures> figures;
+        if (analysis && report.groups)
+            figures = AnalyzeGroups(*report.groups, analysis->key);
+        if (analysis) {
+            QList<ItemReason> reasons = analysis->reasons;
+            if (figures && figures->enough)
+                reasons << figures->reasons;
+            if (report.itemRest && *report.itemRest < 0.20)
+                reasons << ItemReason{ItemReason::Kind::LowItemTotal, {}, 0};
             row << analysis->key << CorrectShareFraction(*analysis)
-                << describe(analysis->reasons).join(QStringLiteral("；"));
+                << describe(reasons).join(QStringLiteral("；"));
             keyed.correct += analysis->correct;
             keyed.total += analysis->total;
         } else {
@@ -110,6 +190,30 @@ SummaryTable(const QList<FileReport> &reports, bool total,
                 verifiedSums.slips += report.verified->slips;
             }
         }
+        if (anyGroups && report.groups) {
+            const QString source = report.groupSource == FileReport::GroupSource::Sheets
+                                       ? QStringLiteral("答卷")
+                                       : QStringLiteral("手工分组");
+            row << groupColumns(*report.groups, figures, source);
+            for (size_t n = 0; n < 4; ++n) {
+                groupSums.counts.upper[n] += report.groups->upper[n];
+                groupSums.counts.lower[n] += report.groups->lower[n];
+            }
+            if (figures && figures->enough) {
+                groupSums.upperPeople += figures->upperPeople;
+                groupSums.lowerPeople += figures->lowerPeople;
+                groupSums.upperCorrect += figures->upperCorrect;
+                groupSums.lowerCorrect += figures->lowerCorrect;
+                groupSums.discriminationSum += figures->discrimination;
+                ++groupSums.discriminations;
+            }
+        } else if (anyGroups) {
+            row << QStringList(int(groupHeader().size()), QString());
+        }
+        if (anyItemRest)
+            row << (report.itemRest ? DecimalFraction(*report.itemRest) : QString());
+        if (total && reliability)
+            row << QString();
         rows << row;
     }
     if (total) {
@@ -117,6 +221,12 @@ SummaryTable(const QList<FileReport> &reports, bool total,
                  << QString() << CorrectShareFraction(keyed) << QString());
         if (anyVerified)
             rows.last() << verifiedColumns(verifiedSums);
+        if (anyGroups)
+            rows.last() << groupTotalColumns(groupSums);
+        if (anyItemRest)
+            rows.last() << QString();
+        if (reliability)
+            rows.last() << DecimalFraction(*reliability);
     }
     return rows;
 }

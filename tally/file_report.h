@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "group_analysis.h"
 #include "report.h"
 #include "store_status.h"
 #include "verify_pass.h"
@@ -30,6 +31,16 @@ struct FileReport {
     std::optional<QString> badKey;
     // The figures of the file's second passes, when a stack of it was verified.
     std::optional<VerifyFigures> verified;
+    // Kelley's groups of the item: counted by hand into the file's "Groups", or taken from the
+    // sheets of the test it is an item of (see AddGroupsFromSheets).
+    std::optional<GroupCounts> groups;
+    enum class GroupSource { Hand, Sheets };
+    GroupSource groupSource = GroupSource::Hand;
+    // For an item of a test keyed whole: its correlation with the rest of the test, when the
+    // sheets give one.
+    std::optional<double> itemRest;
+    // The file holds "Sheets": it is an item of a test keyed whole.
+    bool inTest = false;
 };
 
 // The report of the tally file at path, as RefreshReport builds it, with a missing key read
@@ -50,4 +61,5 @@ FileReport ReportOfFile(const QString &path);
 // 合计 adds them up.
 QList<QStringList>
 SummaryTable(const QList<FileReport> &reports, bool total,
-             const std::function<QStringList(const QList<ItemReason> &reasons)> &describe);
+             const std::function<QStringList(const QList<ItemReason> &reasons)> &describe,
+             const std::optional<double> &reliability = std::nullopt);

@@ -35,7 +35,9 @@ GroupFigures AnalyzeGroups(const GroupCounts &counts, const QString &key) {
     figures.lowerPeople = peopleOf(lowerAnswers, counts.lowerSize, &over);
     figures.upperCorrect = correctOf(counts.upper, key);
     figures.lowerCorrect = correctOf(counts.lower, key);
-    figures.enough = upperAnswers >= MinimumGroupAnswers && lowerAnswers >= MinimumGroupAnswers;
+    const qint64 upperSheets = counts.complete ? counts.upperSize.value_or(0) : upperAnswers;
+    const qint64 lowerSheets = counts.complete ? counts.lowerSize.value_or(0) : lowerAnswers;
+    figures.enough = upperSheets >= MinimumGroupAnswers && lowerSheets >= MinimumGroupAnswers;
     if (!figures.enough)
         return figures;
     const qint64 nu = figures.upperPeople;

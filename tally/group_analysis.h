@@ -18,11 +18,15 @@ struct GroupCounts {
     std::array<qint64, 4> lower{};
     std::optional<qint64> upperSize;
     std::optional<qint64> lowerSize;
+    // Every sheet of the groups is counted (groups taken from the sheets), so that the sizes,
+    // not the answers, are how many sheets each group has.
+    bool complete = false;
 
     bool operator==(const GroupCounts &) const = default;
 };
 
-// Each group needs this many answers before its share says anything.
+// Each group needs this many sheets (answers, while they are being counted) before its share
+// says anything.
 inline constexpr qint64 MinimumGroupAnswers = 10;
 
 struct GroupFigures {

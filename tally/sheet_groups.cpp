@@ -72,7 +72,7 @@ GroupCounts SheetGroupCounts(const QList<SheetRow> &rows, const SheetGroups &gro
         return counts;
     };
     return {countsOf(groups.upper), countsOf(groups.lower), groups.upper.size(),
-            groups.lower.size()};
+            groups.lower.size(), true};
 }
 
 std::optional<double> ItemRestCorrelation(const QList<SheetRow> &rows, const QStringList &keys,
@@ -91,8 +91,8 @@ std::optional<double> ItemRestCorrelation(const QList<SheetRow> &rows, const QSt
 
 std::optional<double> Kr20(const QList<SheetRow> &rows, const QStringList &keys) {
     const QList<SheetRow> kept = standing(rows);
-    const qsizetype keyed =
-        std::count_if(keys.cbegin(), keys.cend(), [](const QString &key) { return !key.isEmpty(); });
+    const qsizetype keyed = std::count_if(keys.cbegin(), keys.cend(),
+                                          [](const QString &key) { return !key.isEmpty(); });
     if (keyed < 2 || kept.isEmpty())
         return std::nullopt;
     const double n = double(kept.size());

@@ -54,12 +54,14 @@ void SheetGroupsTest::groups() {
 }
 
 void SheetGroupsTest::countsOfTheGroups() {
-    const QList<SheetRow> rows{{1, "AB", false}, {2, "A ", false}, {3, "CD", false},
-                               {4, "DD", false}};
+    const QList<SheetRow> rows{
+        {1, "AB", false}, {2, "A ", false}, {3, "CD", false}, {4, "DD", false}};
     const SheetGroups groups{{1, 2}, {3, 4}};
-    QCOMPARE(SheetGroupCounts(rows, groups, 0), (GroupCounts{{2, 0, 0, 0}, {0, 0, 1, 1}, 2, 2}));
+    QCOMPARE(SheetGroupCounts(rows, groups, 0),
+             (GroupCounts{{2, 0, 0, 0}, {0, 0, 1, 1}, 2, 2, true}));
     // A blank counts in no letter, and the group's size stays.
-    QCOMPARE(SheetGroupCounts(rows, groups, 1), (GroupCounts{{0, 1, 0, 0}, {0, 0, 0, 2}, 2, 2}));
+    QCOMPARE(SheetGroupCounts(rows, groups, 1),
+             (GroupCounts{{0, 1, 0, 0}, {0, 0, 0, 2}, 2, 2, true}));
 }
 
 void SheetGroupsTest::correlations_data() {

@@ -235,6 +235,66 @@ class CommandLine(unittest.TestCase):
         plain = run("--report", os.path.join("test", "Sum.ini"), cwd=self.folder)
         self.assertNotIn("整卷", plain.stdout.decode())
 
+    def test_groups_from_the_sheets_of_a_test(self):
+        """--report --csv of a test's items takes Kelley's groups from the sheets' scores; the
+        figures agree with a computation of their own here."""
+        import statistics
+        test = os.path.join(self.folder, "test")
+        os.mkdir(test)
+        rows = []
+        for number in range(1, 44):
+            answers = "".join(
+                "A" if (number * 7 + item * 3) % 5 < (3 if number < 25 else 2)
+                else " BCD"[(number + item) % 4] for item in range(3))
+            rows.append((number, answers, number == 17))
+        with open(os.path.join(test, "答卷.csv"), "w", encoding="utf-8-sig") as sheets:
+            sheets.write("序号,第1题,第2题,第3题,状态\n")
+            for number, answers, taken_back in rows:
+                sheets.write(f"{number},{','.join(a.strip() for a in answers)},"
+                             f"{'已撤销' if taken_back else ''}\n")
+        standing = [(number, answers) for number, answers, taken_back in rows if not taken_back]
+        for item in range(3):
+            counts = [sum(answers[item] == letter for _, answers in standing) for letter in "ABCD"]
+            with open(os.path.join(test, f"第{item + 1}题.ini"), "wb") as item_file:
+                item_file.write(("[Statistics]\n" + "".join(
+                    f"{letter}={count}\n" for letter, count in zip("ABCD", counts)) +
+                    "[Key]\nAnswer=A\n[Sheets]\nLast=43\nUndone=17\n").encode())
+
+        score = {number: answers.count("A") for number, answers in standing}
+        ranked = sorted(score, key=lambda number: (-score[number], number))
+        size = (27 * len(ranked) + 50) // 100
+        upper, lower = ranked[:size], ranked[-size:]
+        answers_of = dict(standing)
+
+        result = run("--report", "--csv", *[os.path.join("test", f"第{n}题.ini") for n in (1, 2, 3)],
+                     cwd=self.folder)
+        self.assertEqual(result.returncode, 0, result.stderr.decode())
+        table = [line.split(",") for line in result.stdout.decode().splitlines()]
+        header = table[0]
+        marks = {number: [answers_of[number][item] == "A" for item in range(3)]
+                 for number in score}
+        for item in range(3):
+            row = dict(zip(header, table[item + 1]))
+            p_upper = sum(marks[n][item] for n in upper) / size
+            p_lower = sum(marks[n][item] for n in lower) / size
+            self.assertEqual(row["高分组人数"], str(size))
+            self.assertEqual(row["分组来源"], "答卷")
+            self.assertAlmostEqual(float(row["高分组正确率"]), p_upper, delta=0.00006)
+            self.assertAlmostEqual(float(row["低分组正确率"]), p_lower, delta=0.00006)
+            self.assertAlmostEqual(float(row["区分度"]), p_upper - p_lower, delta=0.00011)
+            for letter in "ABCD":
+                self.assertEqual(row[f"高分组 {letter}"],
+                                 str(sum(answers_of[n][item] == letter for n in upper)))
+            rest = [score[n] - marks[n][item] for n in score]
+            correlation = statistics.correlation([float(marks[n][item]) for n in score], rest)
+            self.assertAlmostEqual(float(row["题总相关"]), correlation, delta=0.00006)
+        p = [sum(marks[n][item] for n in score) / len(score) for item in range(3)]
+        variance = statistics.pvariance(list(score.values()))
+        kr20 = 3 / 2 * (1 - sum(share * (1 - share) for share in p) / variance)
+        self.assertRegex(result.stderr.decode(), r"^信度（KR-20）：-?[0-9.]+（.*答卷.csv，42 张答卷）\n$")
+        self.assertAlmostEqual(float(result.stderr.decode().split("：")[1].split("（")[0]), kr20,
+                               delta=0.00006)
+
     def test_help_lines_up_by_display_width(self):
         """A Chinese character takes two columns: every description of an option starts in
         one column, whatever Chinese its option's value name holds."""

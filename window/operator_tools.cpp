@@ -7,6 +7,7 @@
 #include "file_dialogs.h"
 #include "file_replace.h"
 #include "file_report.h"
+#include "groups_from_sheets.h"
 #include "input_controller.h"
 #include "input_window.h"
 #include "mRWINI.h"
@@ -429,8 +430,11 @@ void OperatorTools::summarizeTallies() {
         chooseSaveFile(QStringLiteral("保存汇总"), suggested, QStringLiteral("CSV 文件 (*.csv)"));
     if (path.isEmpty())
         return;
-    const ReplaceResult written =
-        ReplaceFileContent(path, ToCsv(SummaryTable(reports, true, DescribeReasons), true));
+    const QList<TestReliability> tests = AddGroupsFromSheets(reports);
+    const ReplaceResult written = ReplaceFileContent(
+        path, ToCsv(SummaryTable(reports, true, DescribeReasons,
+                                 tests.size() == 1 ? tests.first().kr20 : std::nullopt),
+                    true));
     if (!written.replaced()) {
         warn(QStringLiteral("无法保存汇总：\n%1\n原因：%2")
                  .arg(path, DescribeStatus(written.status)));

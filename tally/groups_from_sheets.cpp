@@ -1,0 +1,75 @@
+#include "groups_from_sheets.h"
+
+#include "answer_sheets.h"
+#include "sheet_groups.h"
+#include "tally_read.h"
+#include "whole_sheets.h"
+
+#include <QFileInfo>
+#include <QMap>
+#include <QRegularExpression>
+
+namespace {
+
+// What a test's sheets give its items.
+struct TestOfFolder {
+    AnswerSheets sheets;
+    QStringList keys;
+    SheetGroups groups;
+};
+
+std::optional<TestOfFolder> testIn(const QString &folder) {
+    const TallyRead read = ReadTallyFile(AnswerSheetsPath(folder));
+    if (read.status != TallyRead::Status::Read)
+        return std::nullopt;
+    const ParsedAnswerSheets parsed = ParseAnswerSheets(read.content);
+    if (!parsed.sheets)
+        return std::nullopt;
+    TestOfFolder test{*parsed.sheets, {}, {}};
+    for (int item = 0; item < test.sheets.items; ++item) {
+        const FileReport report = ReportOfFile(WholeSheets::ItemPath(folder, item));
+        test.keys << (report.texts && report.texts->analysis ? report.texts->analysis->key
+                                                             : QString());
+    }
+    test.groups = GroupSheets(test.sheets.rows, test.keys);
+    return test;
+}
+
+// The item (from 0) that a file named 第N题.ini is; -1 for another name.
+int itemOf(const QString &path) {
+    static const QRegularExpression name(QStringLiteral("^第([1-9][0-9]{0,2})题\\.ini$"));
+    const QRegularExpressionMatch match = name.match(QFileInfo(path).fileName());
+    return match.hasMatch() ? match.captured(1).toInt() - 1 : -1;
+}
+
+} // namespace
+
+QList<TestReliability> AddGroupsFromSheets(QList<FileReport> &reports) {
+    QMap<QString, std::optional<TestOfFolder>> tests;
+    QList<TestReliability> reliabilities;
+    for (FileReport &report : reports) {
+        const int item = itemOf(report.path);
+        if (!report.texts || !report.inTest || item < 0)
+            continue;
+        const QString folder = QFileInfo(report.path).absolutePath();
+        if (!tests.contains(folder)) {
+            tests.insert(folder, testIn(folder));
+            if (const std::optional<TestOfFolder> &test = tests.value(folder)) {
+                const qint64 standing =
+                    std::count_if(test->sheets.rows.cbegin(), test->sheets.rows.cend(),
+                                  [](const SheetRow &row) { return !row.takenBack; });
+                reliabilities << TestReliability{AnswerSheetsPath(folder), standing,
+                                                 Kr20(test->sheets.rows, test->keys)};
+            }
+        }
+        const std::optional<TestOfFolder> &test = tests[folder];
+        if (!test || item >= test->sheets.items)
+            continue;
+        report.itemRest = ItemRestCorrelation(test->sheets.rows, test->keys, item);
+        if (!report.groups) {
+            report.groups = SheetGroupCounts(test->sheets.rows, test->groups, item);
+            report.groupSource = FileReport::GroupSource::Sheets;
+        }
+    }
+    return reliabilities;
+}
