@@ -21,7 +21,8 @@ QString MemoryAfter(const QString &memory, const QString &letters) {
 }
 
 AppliedAnswers ApplyAnswers(const QString &letters, AnswerDirection direction,
-                            const std::function<QString(const QString &memory)> &memory) {
+                            const std::function<QString(const QString &memory)> &memory,
+                            std::optional<AnswerGroup> group) {
     QMap<QChar, qint64> answers;
     for (const QChar letter : letters)
         ++answers[letter];
@@ -46,6 +47,9 @@ AppliedAnswers ApplyAnswers(const QString &letters, AnswerDirection direction,
     for (auto it = counts.cbegin(); it != counts.cend(); ++it)
         mRWINI::WriteIni(statistics, QString(it.key()),
                          进制转换(QString::number(it.value()), 10, 36));
+    if (const std::optional<QByteArray> content = mRWINI::ReadIniFile())
+        CountInGroup(group.value_or(CurrentGroup(*content)), letters,
+                     direction == AnswerDirection::Record);
     const QString before =
         mRWINI::ReadIni(QStringLiteral("Memory"), QStringLiteral("LastChoices"), QString());
     mRWINI::WriteIni(QStringLiteral("Memory"), QStringLiteral("LastChoices"), memory(before));

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "groups_section.h"
 #include "store_status.h"
 
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 // Whether answers go into the tally or come out of it.
 enum class AnswerDirection { Record, TakeBack };
@@ -29,8 +31,12 @@ struct AppliedAnswers {
 // "LastChoices" in "Memory" becomes memory(what it holds); and an open stack of sheets counts
 // the answers, or counts them off. A missing count or memory is written as its default first,
 // as ReadIni writes it. Letters are not checked: the caller records only letters it may.
+//
+// Answers count in a group too (see CountInGroup): in group where it is given, otherwise in
+// the file's current group; AnswerGroup::None leaves the groups as they are.
 AppliedAnswers ApplyAnswers(const QString &letters, AnswerDirection direction,
-                            const std::function<QString(const QString &memory)> &memory);
+                            const std::function<QString(const QString &memory)> &memory,
+                            std::optional<AnswerGroup> group = std::nullopt);
 
 // memory with letters appended, cut to the last five: "LastChoices" after recording them.
 QString MemoryAfter(const QString &memory, const QString &letters);

@@ -347,6 +347,18 @@ void EventHistoryTest::everyStepMovesWhole_data() {
         << fresh << "s3 a b c se vs v:A v:C"
         << "v:C"
         << "v:C" << QList<QByteArray>{"STATISTICS", "VERIFY"};
+    const QByteArray grouped = fresh + "[Groups]\nCurrent=Upper\nUpper=0,0,0,0\nLower=3,0,0,0\n";
+    const QList<QByteArray> groupedAnswers{"STATISTICS", "MEMORY", "GROUPS"};
+    QTest::newRow("an answer in a group") << grouped << "a"
+                                          << "b"
+                                          << "" << groupedAnswers;
+    QTest::newRow("a paste in a group") << grouped << "a"
+                                        << "p:ABCD"
+                                        << "" << groupedAnswers;
+    QTest::newRow("a second pass's correction in the stack's group")
+        << grouped << "s3 a b c se vs v:A v:C"
+        << "v:C"
+        << "" << QList<QByteArray>{"STATISTICS", "GROUPS", "VERIFY"};
     QTest::newRow("an answer of a shared file, its events answered since") << shared << ""
                                                                            << "d"
                                                                            << "ack" << answers;

@@ -172,7 +172,8 @@ SummaryTable(const QList<FileReport> &reports, bool total,
             figures = AnalyzeGroups(*report.groups, analysis->key);
         if (analysis) {
             QList<ItemReason> reasons = analysis->reasons;
-            if (figures && figures->enough)
+            // Groups counted by hand gave their reasons with the report already.
+            if (figures && figures->enough && report.groupSource == FileReport::GroupSource::Sheets)
                 reasons << figures->reasons;
             if (report.itemRest && *report.itemRest < 0.20)
                 reasons << ItemReason{ItemReason::Kind::LowItemTotal, {}, 0};

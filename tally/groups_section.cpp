@@ -1,6 +1,9 @@
 #include "groups_section.h"
 
+#include "mRWINI.h"
 #include "profile_format.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -22,7 +25,85 @@ std::optional<qint64> sizeOf(QByteArrayView content, QByteArrayView key) {
     return ok && size > 0 ? std::optional<qint64>(size) : std::nullopt;
 }
 
+QByteArray countsText(const std::array<qint64, 4> &counts) {
+    QByteArrayList fields;
+    for (const qint64 count : counts)
+        fields << QByteArray::number(count);
+    return fields.join(',');
+}
+
+// content without key in the section, its other entries kept in order.
+QByteArray withoutKey(const QByteArray &content, QByteArrayView key) {
+    QList<std::pair<QByteArray, QByteArray>> entries;
+    for (const QByteArray name : {QByteArray("Current"), QByteArray("Upper"), QByteArray("Lower"),
+                                  QByteArray("UpperSize"), QByteArray("LowerSize")}) {
+        if (name == key)
+            continue;
+        if (const std::optional<QByteArray> value =
+                profile::findValue(content, GroupsSection, name))
+            entries.append({name, *value});
+    }
+    return profile::withSection(content, GroupsSection, entries);
+}
+
 } // namespace
+
+AnswerGroup CurrentGroup(QByteArrayView content) {
+    const QByteArray current =
+        profile::findValue(content, GroupsSection, "Current").value_or("").trimmed();
+    return current == "Upper"   ? AnswerGroup::Upper
+           : current == "Lower" ? AnswerGroup::Lower
+                                : AnswerGroup::None;
+}
+
+QString GroupName(AnswerGroup group) {
+    switch (group) {
+    case AnswerGroup::Upper:
+        return QStringLiteral("高分组");
+    case AnswerGroup::Lower:
+        return QStringLiteral("低分组");
+    case AnswerGroup::None:
+        break;
+    }
+    return QStringLiteral("不分组");
+}
+
+void CountInGroup(AnswerGroup group, const QString &letters, bool record) {
+    const std::optional<QByteArray> content = mRWINI::ReadIniFile();
+    if (!content || group == AnswerGroup::None || letters.isEmpty())
+        return;
+    const QByteArray key = group == AnswerGroup::Upper ? "Upper" : "Lower";
+    std::array<qint64, 4> counts =
+        countsOf(profile::findValue(*content, GroupsSection, key).value_or(""));
+    for (const QChar letter : letters) {
+        qint64 &count = counts[size_t(letter.unicode() - u'A')];
+        count = record ? count + 1 : std::max<qint64>(0, count - 1);
+    }
+    mRWINI::WriteIniFile(profile::withValue(*content, GroupsSection, key, countsText(counts)));
+}
+
+void SetCurrentGroup(AnswerGroup group, std::optional<qint64> size) {
+    std::optional<QByteArray> content = mRWINI::ReadIniFile();
+    if (!content)
+        return;
+    if (group == AnswerGroup::None) {
+        if (profile::findValue(*content, GroupsSection, "Current"))
+            mRWINI::WriteIniFile(withoutKey(*content, "Current"));
+        return;
+    }
+    for (const QByteArray key : {QByteArray("Upper"), QByteArray("Lower")}) {
+        if (!profile::findValue(*content, GroupsSection, key))
+            content = profile::withValue(*content, GroupsSection, key, "0,0,0,0");
+    }
+    content = profile::withValue(*content, GroupsSection, "Current",
+                                 group == AnswerGroup::Upper ? "Upper" : "Lower");
+    const QByteArray sizeKey = group == AnswerGroup::Upper ? "UpperSize" : "LowerSize";
+    if (size && *size > 0)
+        content = profile::withValue(*content, GroupsSection, sizeKey, QByteArray::number(*size));
+    else if (size)
+        content = withoutKey(*content, sizeKey);
+    mRWINI::WriteIniFile(*content);
+}
 
 std::optional<GroupCounts> ReadGroupCounts(QByteArrayView content) {
     const std::optional<QByteArray> upper = profile::findValue(content, GroupsSection, "Upper");

@@ -3,6 +3,7 @@
 #include "group_analysis.h"
 
 #include <QByteArrayView>
+#include <QString>
 
 #include <optional>
 
@@ -13,6 +14,24 @@
 // never had a group has no such section.
 
 inline constexpr QByteArrayView GroupsSection{"Groups"};
+
+// The group that answers count in beside the tally.
+enum class AnswerGroup { None, Upper, Lower };
+
+// The group answers go to now ("Current"); None without one.
+AnswerGroup CurrentGroup(QByteArrayView content);
+
+// The group's name as the window says it: 高分组, 低分组, or 不分组 for None.
+QString GroupName(AnswerGroup group);
+
+// Inside a change of the profile store: moves the counts of group (not None) by letters, up
+// for record, down (never below 0) otherwise, and makes the section where it is missing.
+void CountInGroup(AnswerGroup group, const QString &letters, bool record);
+
+// Inside a change of the profile store: sets the current group (None removes only "Current",
+// keeping the groups' counts) and, when given, its size ("UpperSize" or "LowerSize"; 0 removes
+// it). Setting a group makes the section with both groups' counts at 0 where it is missing.
+void SetCurrentGroup(AnswerGroup group, std::optional<qint64> size);
 
 // The counts the section holds; nothing without "Upper" and "Lower" (a count that is not a
 // decimal number counts as 0, a size that is not a positive one as none).

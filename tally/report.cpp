@@ -79,10 +79,19 @@ ReportTexts RefreshReport(const QString &pending, const CountsShown &shown) {
     report << QStringLiteral("总计：") + QString::number(total);
     report << QStringLiteral("平均：") + FormatMean(total);
 
+    const QByteArray content = mRWINI::ReadIniFile().value_or(QByteArray());
+    const std::optional<GroupCounts> groups = ReadGroupCounts(content);
     std::optional<ItemAnalysis> analysis;
     if (const QString key = ReadAnswerKey(); !key.isEmpty()) {
         analysis = AnalyzeItem(counts, key);
+        const std::optional<GroupFigures> figures =
+            groups ? std::optional<GroupFigures>(AnalyzeGroups(*groups, key)) : std::nullopt;
+        // The groups' reasons follow the item's own, in the ⚠ and the chart alike.
+        if (figures && figures->enough)
+            analysis->reasons << figures->reasons;
         report << CorrectShareLine(*analysis);
+        if (figures)
+            report << DiscriminationLine(*figures);
     }
 
     const QString memory =
@@ -92,5 +101,7 @@ ReportTexts RefreshReport(const QString &pending, const CountsShown &shown) {
             report.join(QStringLiteral("\r\n")),
             QStringLiteral("最后输入：") + memory + pending,
             analysis,
-            ReadSheetStack()};
+            ReadSheetStack(),
+            groups,
+            CurrentGroup(content)};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "groups_section.h"
 #include "item_analysis.h"
 #include "sheet_stack.h"
 
@@ -25,6 +26,9 @@ struct ReportTexts {
     std::optional<ItemAnalysis> analysis;
     // The stack of sheets being entered, while one is open.
     std::optional<SheetStack> stack;
+    // The groups counted by hand, where the file has them, and the group answers go to now.
+    std::optional<GroupCounts> groups;
+    AnswerGroup group = AnswerGroup::None;
 };
 
 // The sum of the counts of A to D.
@@ -32,8 +36,9 @@ qint64 TotalOf(const std::array<qint64, 4> &counts);
 
 // Builds both texts from the tally file as it is now: reads the counts of "A" to "D" and
 // then "LastChoices", each with ReadIni (so missing keys get their defaults written), and
-// the answer key and the stack of sheets, without writing either; with a key, the report ends with
-// its share of correct answers. A count that is not a base-36 numeral, or exceeds 2,147,483,647,
+// the answer key, the stack of sheets and the groups, without writing any; with a key, the report
+// ends with its share of correct answers, and, where the file has groups, their discrimination
+// (see DiscriminationLine). A count that is not a base-36 numeral, or exceeds 2,147,483,647,
 // counts as 0. Raises nothing. shown, when given, makes the counts shown (and analysed) from the
 // file's (a shared tally's: every machine's).
 using CountsShown = std::function<std::array<qint64, 4>(const std::array<qint64, 4> &file)>;

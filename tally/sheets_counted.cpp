@@ -84,12 +84,16 @@ StoreStatus CountSheets(const QList<SheetRow> &rows, int item, qint64 countedBef
     AppliedAnswers applied;
     if (!recorded.isEmpty() || !putBack.isEmpty())
         applied = ApplyAnswers(
-            recorded + putBack, AnswerDirection::Record, [&recorded](const QString &memory) {
+            recorded + putBack, AnswerDirection::Record,
+            [&recorded](const QString &memory) {
                 return recorded.isEmpty() ? memory : MemoryAfter(memory, recorded);
-            });
+            },
+            // A test's groups come from its sheets' scores, never from the item files' group.
+            AnswerGroup::None);
     if (applied.status.ok() && !takenBack.isEmpty())
-        applied = ApplyAnswers(takenBack, AnswerDirection::TakeBack,
-                               [](const QString &memory) { return memory; });
+        applied = ApplyAnswers(
+            takenBack, AnswerDirection::TakeBack, [](const QString &memory) { return memory; },
+            AnswerGroup::None);
     if (!applied.status.ok()) {
         // All of it or nothing: the file as the change found it.
         mRWINI::WriteIniFile(*content);

@@ -18,8 +18,10 @@ TakeBackResult takeBack() {
     // Its count is not even read: reading would write a default under a key of junk.
     if (!ChoiceNumber(letter[0]))
         return {std::nullopt, StoreStatus::of(StoreStatus::Code::NotALetter, {}, letter), letter};
-    const AppliedAnswers applied = ApplyAnswers(letter, AnswerDirection::TakeBack,
-                                                [](const QString &now) { return now.chopped(1); });
+    // The last answers hold letters only, not the group each went to: the groups stay.
+    const AppliedAnswers applied = ApplyAnswers(
+        letter, AnswerDirection::TakeBack, [](const QString &now) { return now.chopped(1); },
+        AnswerGroup::None);
     if (!applied.status.ok())
         return {std::nullopt, applied.status, letter};
     return {TakenBack{letter, applied.countsLowered, applied.stackCounted > 0}, StoreStatus(),

@@ -76,6 +76,14 @@ std::optional<VerifyState> ReadVerifyState() {
 
 void KeepLettersForVerifying(const QString &letters) {
     write("Letters", letters);
+    // The group the stack was keyed in, where a correction of the second pass moves its answer.
+    const std::optional<QByteArray> content = mRWINI::ReadIniFile();
+    const AnswerGroup group = content ? CurrentGroup(*content) : AnswerGroup::None;
+    const bool keptOne = content && profile::findValue(*content, "Verify", "Group");
+    if (group != AnswerGroup::None || keptOne)
+        write("Group", group == AnswerGroup::Upper   ? QStringLiteral("Upper")
+                       : group == AnswerGroup::Lower ? QStringLiteral("Lower")
+                                                     : QString());
     VerifyState state;
     writeProgress(state);
 }
@@ -110,12 +118,20 @@ bool isSheetAhead(const VerifyState &state, qint64 ahead, QChar letter) {
 // (first's count is 0, or second's cannot grow).
 bool moveAnswer(QChar first, QChar second) {
     const auto same = [](const QString &memory) { return memory; };
-    const AppliedAnswers taken = ApplyAnswers(QString(first), AnswerDirection::TakeBack, same);
+    const QByteArray kept =
+        profile::findValue(mRWINI::ReadIniFile().value_or(""), "Verify", "Group")
+            .value_or("")
+            .trimmed();
+    const AnswerGroup group = kept == "Upper"   ? AnswerGroup::Upper
+                              : kept == "Lower" ? AnswerGroup::Lower
+                                                : AnswerGroup::None;
+    const AppliedAnswers taken =
+        ApplyAnswers(QString(first), AnswerDirection::TakeBack, same, group);
     if (!taken.status.ok() || !taken.countsLowered)
         return false;
-    if (ApplyAnswers(QString(second), AnswerDirection::Record, same).status.ok())
+    if (ApplyAnswers(QString(second), AnswerDirection::Record, same, group).status.ok())
         return true;
-    ApplyAnswers(QString(first), AnswerDirection::Record, same);
+    ApplyAnswers(QString(first), AnswerDirection::Record, same, group);
     return false;
 }
 
