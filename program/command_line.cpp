@@ -9,6 +9,7 @@
 #include "new_tally.h"
 #include "resolved_path.h"
 #include "result_table.h"
+#include "set_group.h"
 #include "set_keys.h"
 #include "shared_commands.h"
 #include "sheet_report.h"
@@ -139,6 +140,15 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
         QStringLiteral("scores"),
         QStringLiteral("与 --report --csv 一起：列出\u200b文件夹里 答卷.csv "
                        "的\u200b每张答卷和\u200b得分（答对的\u200b题数）。"));
+    const QCommandLineOption groupOption(
+        QStringLiteral("group"),
+        QStringLiteral("设置\u200b统计文件的\u200b当前分组：高分组、低分组，"
+                       "- 表示\u200b不分组（已记的\u200b分组计数\u200b保留）。"),
+        QStringLiteral("分组"));
+    const QCommandLineOption groupSize(
+        QStringLiteral("group-size"),
+        QStringLiteral("与 --group 高分组|低分组 一起：这一组的\u200b答卷张数。"),
+        QStringLiteral("张数"));
     parser.addOption(report);
     parser.addOption(csv);
     parser.addOption(total);
@@ -149,16 +159,19 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
     parser.addOption(unshare);
     parser.addOption(shared);
     parser.addOption(scores);
+    parser.addOption(groupOption);
+    parser.addOption(groupSize);
     parser.addOption(sheets);
     parser.addOption(verbose);
     parser.addPositionalArgument(QStringLiteral("统计文件"), filesHelp,
                                  QStringLiteral("[统计文件]"));
 
     CommandLine line;
-    line.help = alignedHelp(parser.helpText(),
-                            {helpOption, versionOption, report, csv, total, key, keys, givenOrder,
-                             share, unshare, shared, scores, sheets, verbose},
-                            {{QStringLiteral("[统计文件]"), filesHelp}});
+    line.help =
+        alignedHelp(parser.helpText(),
+                    {helpOption, versionOption, report, csv, total, key, keys, givenOrder, share,
+                     unshare, shared, scores, sheets, groupOption, groupSize, verbose},
+                    {{QStringLiteral("[统计文件]"), filesHelp}});
     const auto misuse = [&line](const QString &error) {
         line.action = CommandLine::Action::Misuse;
         line.error = error;
@@ -180,6 +193,36 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
         line.action = CommandLine::Action::Share;
     else if (parser.isSet(unshare))
         line.action = CommandLine::Action::Unshare;
+    if (parser.isSet(groupOption) || parser.isSet(groupSize)) {
+        const QString name = parser.value(groupOption);
+        if (!parser.isSet(groupOption))
+            return misuse(
+                QStringLiteral("--group-size 只能与 --group 高分组 或 低分组 一起使用。"));
+        if (line.action != CommandLine::Action::Window || parser.isSet(sheets) ||
+            parser.isSet(scores))
+            return misuse(QStringLiteral("--group 不能与 --key、--keys、--share、--unshare、"
+                                         "--report、--sheets 或 --scores 一起使用。"));
+        line.group = name == QStringLiteral("高分组")   ? AnswerGroup::Upper
+                     : name == QStringLiteral("低分组") ? AnswerGroup::Lower
+                                                        : AnswerGroup::None;
+        if (line.group == AnswerGroup::None && name != QStringLiteral("-"))
+            return misuse(
+                QStringLiteral("“%1”不是分组：请用 高分组、低分组，或 - 表示不分组。").arg(name));
+        if (parser.isSet(groupSize)) {
+            bool number = false;
+            line.groupSize = parser.value(groupSize).toLongLong(&number);
+            if (line.group == AnswerGroup::None)
+                return misuse(
+                    QStringLiteral("--group-size 只能与 --group 高分组 或 低分组 一起使用。"));
+            if (!number || *line.groupSize < 1 ||
+                parser.value(groupSize) != QString::number(*line.groupSize))
+                return misuse(QStringLiteral("--group-size 须是正整数，而不是“%1”。")
+                                  .arg(parser.value(groupSize)));
+        }
+        if (line.files.isEmpty())
+            return misuse(QStringLiteral("--group 需要至少一个统计文件。"));
+        line.action = CommandLine::Action::SetGroup;
+    }
     line.total = parser.isSet(total);
     line.scores = parser.isSet(scores);
     line.sharedName = parser.value(share);
@@ -286,6 +329,8 @@ CommandOutput RunWithoutWindow(const CommandLine &line) {
         return output;
     case CommandLine::Action::SetKeys:
         return SetKeys(line.files, line.keys);
+    case CommandLine::Action::SetGroup:
+        return SetGroups(line.files, line.group, line.groupSize);
     case CommandLine::Action::Share:
         return ShareFile(line.sharedName, line.files.first());
     case CommandLine::Action::Unshare:

@@ -4,17 +4,22 @@
 #include <QString>
 #include <QStringList>
 
+#include "groups_section.h"
+
+#include <optional>
+
 // What the command line asks for: zelvora [选项] [统计文件].
 struct CommandLine {
     enum class Action {
-        Window,  // the window, on files[0] when one is named
-        Help,    // --help
-        Version, // --version
-        Report,  // --report, with --csv for one summary table (--total: and its 合计 row)
-        SetKeys, // --key or --keys: keys[i] for files[i]
-        Share,   // --share SERVICE/NAME FILE: sharedName and files[0]
-        Unshare, // --unshare FILE
-        Misuse,  // an unknown option, a second file, --csv without --report: error says what
+        Window,   // the window, on files[0] when one is named
+        Help,     // --help
+        Version,  // --version
+        Report,   // --report, with --csv for one summary table (--total: and its 合计 row)
+        SetKeys,  // --key or --keys: keys[i] for files[i]
+        SetGroup, // --group: group (and groupSize) for every file
+        Share,    // --share SERVICE/NAME FILE: sharedName and files[0]
+        Unshare,  // --unshare FILE
+        Misuse,   // an unknown option, a second file, --csv without --report: error says what
     };
     Action action = Action::Window;
     bool csv = false;
@@ -23,6 +28,9 @@ struct CommandLine {
     QString sharedName;
     QString sharedService;
     bool total = false;
+    // For SetGroup.
+    AnswerGroup group = AnswerGroup::None;
+    std::optional<qint64> groupSize;
     // For Report with --csv: the scores of the test in the folder files[0].
     bool scores = false;
     // For SetKeys, normalized; an empty key removes the file's key.

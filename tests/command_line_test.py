@@ -68,6 +68,15 @@ class CommandLine(unittest.TestCase):
             (["--report", "--csv", "--scores", ".", "a.ini"], 2, "", "--scores 需要一个文件夹"),
             (["--report", "--csv", "--scores", "gone"], 1, "", "里没有 答卷.csv"),
             (["--key", "A", "--scores", "a.ini"], 2, "", "--scores 只能与"),
+            (["--group", "中分组", "a.ini"], 2, "", "“中分组”不是分组"),
+            (["--group-size", "5", "a.ini"], 2, "", "--group-size 只能与 --group"),
+            (["--group", "-", "--group-size", "5", "a.ini"], 2, "", "--group-size 只能与"),
+            (["--group", "高分组", "--group-size", "0", "a.ini"], 2, "", "须是正整数"),
+            (["--group", "高分组", "--group-size", "5x", "a.ini"], 2, "", "而不是“5x”"),
+            (["--group", "高分组", "--key", "A", "a.ini"], 2, "", "--group 不能与"),
+            (["--group", "高分组", "--report", "a.ini"], 2, "", "--group 不能与"),
+            (["--group", "高分组", "--sheets", "3"], 2, "", "--group 不能与"),
+            (["--group", "高分组"], 2, "", "--group 需要至少一个统计文件"),
         ]
         for arguments, status, out, err in cases:
             with self.subTest(" ".join(arguments)):
@@ -206,6 +215,25 @@ class CommandLine(unittest.TestCase):
         self.assertEqual(result.stdout.count(b",B,0.5,"), 1000)
         print(f"--report --csv of 1,000 keyed files: {elapsed * 1000:.0f} ms")
         self.assertLess(elapsed, 1.0 * TIME_SCALE)
+
+    def test_setting_the_group(self):
+        first = self.write("第1题.ini", b"[Statistics]\nA=1\n")
+        second = self.write("第2题.ini", b"[Statistics]\nB=1\n[Stack]\nSize=3\nDone=1\n")
+        result = run("--group", "高分组", "--group-size", "176", "第1题.ini", "第2题.ini",
+                     cwd=self.folder)
+        self.assertEqual(result.returncode, 1, result.stderr.decode())
+        self.assertEqual(result.stdout.decode(), "第1题.ini：高分组\n")
+        self.assertIn("第2题.ini 有未结束的一叠答卷", result.stderr.decode())
+        with open(first, "rb") as item:
+            self.assertEqual(item.read(), b"[Statistics]\nA=1\n[Groups]\nUpper=0,0,0,0\n"
+                                          b"Lower=0,0,0,0\nCurrent=Upper\nUpperSize=176\n")
+        with open(second, "rb") as item:
+            self.assertNotIn(b"[Groups]", item.read())
+        result = run("--group", "-", "第1题.ini", cwd=self.folder)
+        self.assertEqual(result.stdout.decode(), "第1题.ini：不分组\n")
+        with open(first, "rb") as item:
+            self.assertEqual(item.read(), b"[Statistics]\nA=1\n[Groups]\nUpper=0,0,0,0\n"
+                                          b"Lower=0,0,0,0\nUpperSize=176\n")
 
     def test_scores_of_a_test_keyed_whole(self):
         """A row per sheet not taken back with its score; --report of an item file ends with
