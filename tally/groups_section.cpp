@@ -105,6 +105,22 @@ void SetCurrentGroup(AnswerGroup group, std::optional<qint64> size) {
     mRWINI::WriteIniFile(*content);
 }
 
+QString GroupLineText(AnswerGroup group, const std::optional<GroupCounts> &counts) {
+    if (group == AnswerGroup::None)
+        return QString();
+    const bool upper = group == AnswerGroup::Upper;
+    const std::array<qint64, 4> letters =
+        counts ? (upper ? counts->upper : counts->lower) : std::array<qint64, 4>{};
+    const qint64 recorded = letters[0] + letters[1] + letters[2] + letters[3];
+    const std::optional<qint64> size =
+        counts ? (upper ? counts->upperSize : counts->lowerSize) : std::nullopt;
+    return size ? QStringLiteral("分组：%1（已录 %2 / %3 张）")
+                      .arg(GroupName(group))
+                      .arg(recorded)
+                      .arg(*size)
+                : QStringLiteral("分组：%1（已录 %2 张）").arg(GroupName(group)).arg(recorded);
+}
+
 std::optional<GroupCounts> ReadGroupCounts(QByteArrayView content) {
     const std::optional<QByteArray> upper = profile::findValue(content, GroupsSection, "Upper");
     const std::optional<QByteArray> lower = profile::findValue(content, GroupsSection, "Lower");

@@ -33,6 +33,10 @@ void CountInGroup(AnswerGroup group, const QString &letters, bool record);
 // it). Setting a group makes the section with both groups' counts at 0 where it is missing.
 void SetCurrentGroup(AnswerGroup group, std::optional<qint64> size);
 
+// The line below the version line while a group is set: "分组：高分组（已录 120 / 176 张）", or
+// "分组：高分组（已录 120 张）" without a size; empty while none is.
+QString GroupLineText(AnswerGroup group, const std::optional<GroupCounts> &counts);
+
 // The counts the section holds; nothing without "Upper" and "Lower" (a count that is not a
 // decimal number counts as 0, a size that is not a positive one as none).
 std::optional<GroupCounts> ReadGroupCounts(QByteArrayView content);

@@ -28,6 +28,8 @@ private slots:
     void answersCountInTheCurrentGroup();
     void settingTheGroup_data();
     void settingTheGroup();
+    void line_data();
+    void line();
     void readsTheCounts_data();
     void readsTheCounts();
 };
@@ -105,6 +107,26 @@ void GroupsSectionTest::settingTheGroup() {
         return StoreStatus();
     });
     QCOMPARE(groupsOf(tally.content()), after);
+}
+
+void GroupsSectionTest::line_data() {
+    QTest::addColumn<int>("group");
+    QTest::addColumn<std::optional<GroupCounts>>("counts");
+    QTest::addColumn<QString>("text");
+
+    const GroupCounts counts{{100, 10, 5, 5}, {1, 2, 3, 4}, 176, {}};
+    QTest::newRow("upper, with its size")
+        << int(AnswerGroup::Upper) << std::optional(counts) << "分组：高分组（已录 120 / 176 张）";
+    QTest::newRow("lower, without")
+        << int(AnswerGroup::Lower) << std::optional(counts) << "分组：低分组（已录 10 张）";
+    QTest::newRow("none") << int(AnswerGroup::None) << std::optional(counts) << "";
+}
+
+void GroupsSectionTest::line() {
+    QFETCH(int, group);
+    QFETCH(std::optional<GroupCounts>, counts);
+    QFETCH(QString, text);
+    QCOMPARE(GroupLineText(AnswerGroup(group), counts), text);
 }
 
 void GroupsSectionTest::readsTheCounts_data() {

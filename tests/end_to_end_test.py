@@ -683,6 +683,39 @@ class EndToEndTest(DesktopTestCase):
                                 "the item's window to close")
         self.assertIsNotNone(again)
 
+    def test_groups_set_with_f8_give_the_discrimination(self):
+        with open(os.path.join(self.folder, "Sum.ini"), "wb") as tally_file:
+            tally_file.write(FRESH + b"[Key]\nAnswer=A\n")
+        program = self.start()
+
+        def group(name):
+            self.desktop.key("F8")
+            dialog = self.desktop.find_window("分组")
+            program.press(program.accessible("radio button", name))
+            self.desktop.activate(dialog)
+            self.desktop.key("Return")
+            program.label_containing(f"当前分组：{name}（Ctrl+Z 撤销）")
+            program.focus_answers()
+
+        def paste(answers):
+            subprocess.run(["xclip", "-selection", "clipboard"], input=answers.encode(),
+                           env=self.desktop.env, check=True, timeout=10)
+            self.desktop.key("shift+Insert")
+            self.desktop.key("Return")
+
+        group("高分组")
+        paste("AAAAAAAAAABB")
+        program.label_containing("分组：高分组（已录 12 张）")
+        group("低分组")
+        paste("AAAABBBBBBBB")
+        program.label_containing("区分度：0.50（高分组 83.33%，低分组 33.33%）")
+        self.desktop.wait_until(
+            lambda: all(line in program.file().split(b"[Groups]\n")[-1].splitlines()
+                        for line in (b"Upper=10,2,0,0", b"Lower=4,8,0,0", b"Current=Lower")),
+            f"the groups' counts, last {program.file()!r}")
+        self.desktop.close_window("Zelvora")
+        self.assertEqual(program.wait_exit(), 0)
+
     def test_a_test_whose_item_is_open_elsewhere_is_refused(self):
         first = Program(self.desktop, self.folder, os.path.join(self.folder, "第2题.ini"))
         first.wait_file(FRESH)

@@ -258,7 +258,8 @@ void Form1::connectTools() {
     };
     tools_->toolPutBack = [this] { return verify_->putBackText(); };
     // The stack's line comes first, then the second pass's, then the shared tally's.
-    toolLines_ = {headsDown_->line(), verify_->line(), shared_->line()};
+    groupLine_ = MakeStatusLine(this, QStringLiteral("GroupLine"), false);
+    toolLines_ = {headsDown_->line(), groupLine_, verify_->line(), shared_->line()};
     // A shared file's link starts once the window is up, as sound does.
     QTimer::singleShot(0, shared_, &SharedView::start);
     for (QWidget *box : {static_cast<QWidget *>(Text1), static_cast<QWidget *>(Text2)}) {
@@ -537,6 +538,8 @@ void Form1::reportRefreshed(const ReportTexts &texts) {
         tools_->tallyRefreshed(texts);
     if (headsDown_)
         headsDown_->refreshed(texts, Text1->text().size(), controller_.held().letters.size());
+    if (groupLine_ && ShowStatusLine(groupLine_, GroupLineText(texts.group, texts.groups), false))
+        showNotice();
     // With an answer key the report has an eighth line: the report grows by it, and the
     // window with it; ⚠ ends that line when the counts give reasons, which the tooltip lists.
     reasons_ = texts.analysis ? DescribeReasons(texts.analysis->reasons) : QStringList();

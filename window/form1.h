@@ -145,6 +145,8 @@ private:
     NoticeBar *notice_ = nullptr;
     // The lines of the tools below the version line, top down: a tool adds its own.
     QList<QLabel *> toolLines_;
+    // The group the answers go to, while one is set.
+    QLabel *groupLine_ = nullptr;
     double scale_ = 1;
     // The report's eighth line (the share of correct answers) while the tally has a key.
     int keyLinePx_ = 0;

@@ -79,6 +79,15 @@ OperatorTools::OperatorTools(QWidget *window, InputWindow &io, InputController &
                         &OperatorTools::retrySaving);
     setKey = addTool(QStringLiteral("设置正确答案…"), {QKeySequence(Qt::CTRL | Qt::Key_K)},
                      &OperatorTools::setAnswerKey);
+    group = addTool(QStringLiteral("分组…"), {QKeySequence(Qt::Key_F8)}, &OperatorTools::setGroup);
+    group->setWhatsThis(QStringLiteral("分组：接下来的答案记入高分组或低分组（区分度）"));
+    chooseGroup = [this](AnswerGroup now,
+                         std::optional<qint64> size) -> std::optional<GroupDialog::Choice> {
+        GroupDialog dialog(now, size, window_);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.choice();
+    };
     sheets = addTool(QStringLiteral("整卷录入…"), {QKeySequence(Qt::Key_F7)},
                      &OperatorTools::startSheetEntry);
     sheets->setWhatsThis(QStringLiteral("整卷录入：一张答卷一张地录入各题（第1题.ini…），"
@@ -198,7 +207,7 @@ void OperatorTools::showMenu(const QPoint &globalPosition, QMenu *standard) {
         menu->addSeparator();
     menu->addActions({takeBack, putBack, retrySave});
     menu->addSeparator();
-    menu->addActions({setKey, newTally, exportCsv, copyTable, chart});
+    menu->addActions({setKey, group, newTally, exportCsv, copyTable, chart});
     menu->addSeparator();
     if (addMoreEntries) {
         addMoreEntries(menu);
@@ -454,9 +463,9 @@ QString OperatorTools::helpText() const {
                       QStringLiteral("Shift+Insert：粘贴答案（Ctrl+V 不粘贴）"),
                       QStringLiteral("单击统计结果：复制统计结果"),
                       QStringLiteral("右键、菜单键或 Shift+F10：工具菜单")};
-    QList<QAction *> entries{takeBack,  putBack,    retrySave, setKey,    newTally,
-                             exportCsv, copyTable,  chart,     openTally, summarize,
-                             sheets,    openFolder, help};
+    QList<QAction *> entries{takeBack,  putBack,   retrySave,  setKey, group,
+                             newTally,  exportCsv, copyTable,  chart,  openTally,
+                             summarize, sheets,    openFolder, help};
     if (moreEntries)
         entries << moreEntries();
     for (const QAction *entry : entries) {
@@ -468,6 +477,49 @@ QString OperatorTools::helpText() const {
                      QStringLiteral("：") + what;
     }
     return lines.join(u'\n');
+}
+
+// The answers of a stack, and held answers, keep one group: the group waits for them. A group
+// set is a step of its own.
+void OperatorTools::setGroup() {
+    controller_.CommitInput();
+    if (last_.stack) {
+        warnInNotice(QStringLiteral("本叠还没结束，分组不能改变：一叠答卷记在同一组"));
+        return;
+    }
+    if (!controller_.unsavedAnswers().isEmpty()) {
+        warnInNotice(QStringLiteral("还有答案没有保存，分组不能改变"));
+        return;
+    }
+    if (dialogOpens)
+        dialogOpens();
+    const std::optional<qint64> size = !last_.groups ? std::nullopt
+                                       : last_.group == AnswerGroup::Lower
+                                           ? last_.groups->lowerSize
+                                           : last_.groups->upperSize;
+    const std::optional<GroupDialog::Choice> choice = chooseGroup(last_.group, size);
+    if (!choice)
+        return;
+    const QString name = GroupName(choice->group);
+    const mRWINI::Batch::Result result =
+        controller_.handleStep(StepKind::Key, QStringLiteral("分组 %1").arg(name), [&choice] {
+            mRWINI::Change(0, [&choice] {
+                SetCurrentGroup(choice->group, choice->group == AnswerGroup::None
+                                                   ? std::nullopt
+                                                   : std::optional<qint64>(choice->size));
+                return StoreStatus();
+            });
+        });
+    if (!result.saved() || !notify)
+        return;
+    notify(QStringLiteral("当前分组：%1（Ctrl+Z 撤销）").arg(name));
+    if (sharedFileAnswers && sharedFileAnswers() && !std::exchange(saidGroupsAreLocal_, true))
+        notify(QStringLiteral("分组只记在这台电脑的统计文件里，不随共享统计发送"));
+}
+
+void OperatorTools::warnInNotice(const QString &text) {
+    if (notify)
+        notify(text);
 }
 
 void OperatorTools::startSheetEntry() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "group_dialog.h"
 #include "report.h"
 
 #include <QObject>
@@ -50,6 +51,7 @@ public:
     QAction *retrySave;
     QAction *setKey;
     QAction *sheets;
+    QAction *group;
 
     // How the path of a file to save is chosen: a save dialog, which asks before it replaces
     // a file. Tests replace it.
@@ -66,6 +68,10 @@ public:
     // The key the operator sets, from the key now (nothing when the box is cancelled); the
     // box of AnswerKeyDialog. Tests replace it.
     std::function<std::optional<QString>(const QString &key)> chooseKey;
+    // The group the operator chooses, from the group now and its size (nothing when the box is
+    // cancelled); the box of GroupDialog. Tests replace it.
+    std::function<std::optional<GroupDialog::Choice>(AnswerGroup group, std::optional<qint64> size)>
+        chooseGroup;
     // 整卷录入…: hands the window over to a test keyed a sheet at a time. Tests replace it.
     std::function<void()> startSheets;
     // Adds entries of other tools to the menu, after the tally's own.
@@ -117,6 +123,8 @@ private:
     void summarizeTallies();
     void showHelp();
     void startSheetEntry();
+    void setGroup();
+    void warnInNotice(const QString &text);
     void retrySaving();
     void setAnswerKey();
     // The take back and put back entries say what they would do.
@@ -130,4 +138,6 @@ private:
     QString tallyPath_;
     ReportTexts last_;
     ChartWindow *chartWindow_ = nullptr;
+    // Whether the window said that a shared file's groups stay on this machine.
+    bool saidGroupsAreLocal_ = false;
 };
