@@ -263,6 +263,31 @@ class CommandLine(unittest.TestCase):
         plain = run("--report", os.path.join("test", "Sum.ini"), cwd=self.folder)
         self.assertNotIn("整卷", plain.stdout.decode())
 
+    def test_groups_counted_by_hand_in_the_table(self):
+        self.write("第1题.ini", b"[Statistics]\nA=12\nB=8\n[Key]\nAnswer=A\n"
+                               b"[Groups]\nUpper=8,2,0,0\nLower=4,6,0,0\n")
+        self.write("第2题.ini", b"[Statistics]\nA=1\nB=14\nC=5\n[Key]\nAnswer=B\n"
+                               b"[Groups]\nUpper=1,9,0,0\nLower=0,5,5,0\nUpperSize=10\n"
+                               b"LowerSize=12\n")
+        self.write("第3题.ini", b"[Statistics]\nA=1\n")
+        result = run("--report", "--csv", "--total", "第1题.ini", "第2题.ini", "第3题.ini",
+                     cwd=self.folder)
+        self.assertEqual(result.returncode, 0, result.stderr.decode())
+        table = [line.split(",") for line in result.stdout.decode().splitlines()]
+        rows = {row[0]: dict(zip(table[0], row)) for row in table[1:]}
+        columns = ["高分组人数", "低分组人数", "高分组正确率", "低分组正确率", "区分度", "分组来源"]
+        self.assertEqual([rows["第1题.ini"][c] for c in columns],
+                         ["10", "10", "0.8", "0.4", "0.4", "手工分组"])
+        self.assertEqual([rows["第2题.ini"][c] for c in columns],
+                         ["10", "12", "0.9", "0.4167", "0.4833", "手工分组"])
+        self.assertEqual([rows["第3题.ini"][c] for c in columns], [""] * 6)
+        self.assertEqual([rows["合计"][c] for c in columns[:5]],
+                         ["20", "22", "0.85", "0.4091", "0.4417"])
+        self.assertEqual(rows["第2题.ini"]["低分组 C"], "5")
+        self.assertNotIn("题总相关", table[0])
+        plain = run("--report", "第1题.ini", cwd=self.folder)
+        self.assertIn("区分度：0.40（高分组 80.00%，低分组 40.00%）", plain.stdout.decode())
+
     def test_groups_from_the_sheets_of_a_test(self):
         """--report --csv of a test's items takes Kelley's groups from the sheets' scores; the
         figures agree with a computation of their own here."""
