@@ -1,5 +1,6 @@
 #pragma once
 
+#include "groups_section.h"
 #include "store_status.h"
 #include "tally_read.h"
 
@@ -29,4 +30,6 @@ struct HeldAnswers {
 // all the answers go in or none: returns CountNotANumeral, CountTooLarge or CountAtLimit (detail is
 // the count) for the first letter whose count cannot take them, and NotALetter for a letter AddSum
 // does not record.
-StoreStatus RecordAnswers(const QString &letters);
+// They count in group where it is given, otherwise in the file's current group (see
+// ApplyAnswers).
+StoreStatus RecordAnswers(const QString &letters, std::optional<AnswerGroup> group = std::nullopt);

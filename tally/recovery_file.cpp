@@ -28,6 +28,8 @@ QByteArray contentOf(const RecoveryEntry &entry) {
         text += QStringLiteral("编号=%1\n").arg(entry.id);
     if (entry.recorded)
         text += QStringLiteral("已记录=%1\n").arg(entry.recorded->toString(timeFormat));
+    if (entry.group != AnswerGroup::None)
+        text += QStringLiteral("分组=%1\n").arg(GroupName(entry.group));
     return text.toUtf8();
 }
 
@@ -58,6 +60,10 @@ std::optional<RecoveryEntry> parse(const QString &file, const QByteArray &conten
             entry.id = value;
         } else if (key == QStringLiteral("已记录")) {
             entry.recorded = QDateTime::fromString(value, timeFormat);
+        } else if (key == QStringLiteral("分组")) {
+            entry.group = value == GroupName(AnswerGroup::Upper)   ? AnswerGroup::Upper
+                          : value == GroupName(AnswerGroup::Lower) ? AnswerGroup::Lower
+                                                                   : AnswerGroup::None;
         }
     }
     if (!hasPath || !hasTime || !hasLetters)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "file_replace.h"
+#include "groups_section.h"
 #include "store_status.h"
 
 #include <QDateTime>
@@ -29,6 +30,9 @@ struct RecoveryEntry {
     // Unique to the entry, unlike its file name, which a later entry of the same second takes
     // once this one is deleted: the tally's mark names it (see MarkEntryRecorded).
     QString id;
+    // The group the answers were typed in, "分组=高分组" in the file; an entry without the line
+    // (of 1.1.21, or typed in no group) is recorded in none.
+    AnswerGroup group = AnswerGroup::None;
 
     bool operator==(const RecoveryEntry &) const = default;
 };

@@ -47,7 +47,28 @@ private slots:
     void endingAnEntry_data();
     void endingAnEntry();
     void aFolderThatRefusesTheFileIsReported();
+    void theGroupIsKeptWithTheAnswers_data();
+    void theGroupIsKeptWithTheAnswers();
 };
+
+void RecoveryFileTest::theGroupIsKeptWithTheAnswers_data() {
+    QTest::addColumn<int>("group");
+    QTest::newRow("the upper group") << int(AnswerGroup::Upper);
+    QTest::newRow("the lower group") << int(AnswerGroup::Lower);
+    QTest::newRow("none, as an entry of 1.1.21") << int(AnswerGroup::None);
+}
+
+void RecoveryFileTest::theGroupIsKeptWithTheAnswers() {
+    QFETCH(int, group);
+    QTemporaryDir dir;
+    RecoveryEntry entry = entryOf(QStringLiteral("/t/Sum.ini"), "AB");
+    entry.group = AnswerGroup(group);
+    const QString path = kept(dir.path(), entry);
+    QCOMPARE(FileContent(path).contains("分组="), group != int(AnswerGroup::None));
+    const QList<RecoveryEntry> found = FindRecoveryEntries(dir.path(), "/t/Sum.ini");
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(int(found.first().group), group);
+}
 
 // Two windows on tallies of one base name fail in the same second: each claims a name of its
 // own, so neither entry replaces the other.

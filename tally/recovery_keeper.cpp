@@ -19,11 +19,12 @@ bool RecoveryKeeper::keep(const HeldAnswers &held, const QString &note) {
     }
     if (folder_.isEmpty())
         return false;
-    RecoveryEntry entry{
-        tallyPath_,   held.firstFailure,
-        held.letters, held.noteUnsaved ? std::optional<QString>(note) : std::nullopt,
-        QString(),    std::nullopt,
-        id_};
+    RecoveryEntry entry{tallyPath_, held.firstFailure, held.letters,
+                        held.noteUnsaved ? std::optional<QString>(note) : std::nullopt, QString(),
+                        std::nullopt, id_,
+                        // Held answers go to the group the file had when they were typed: it cannot
+                        // change while they are held.
+                        CurrentGroup(held.startedFrom.content)};
     // A keystroke that only adds a pending answer leaves what is held, and the file, as they are.
     if (written_ && written_->letters == entry.letters && written_->note == entry.note)
         return false;

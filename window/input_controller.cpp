@@ -131,7 +131,8 @@ std::optional<QByteArray> InputController::contentWithHeld() {
 StoreStatus InputController::recordRecovered(const RecoveryEntry &entry) {
     StoreStatus recorded;
     handleAndRefresh([&] {
-        recorded = RecordAnswers(entry.letters);
+        // In the group they were typed in; an entry of 1.1.21 in none.
+        recorded = RecordAnswers(entry.letters, entry.group);
         if (recorded.ok()) {
             MarkEntryRecorded(entry.id);
             for (const QChar letter : entry.letters)
