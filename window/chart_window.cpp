@@ -15,6 +15,14 @@
 
 #include <algorithm>
 
+namespace {
+
+QString groupsLegend() {
+    return QStringLiteral("每个字母：左为高分组、右为低分组在组内的比例");
+}
+
+} // namespace
+
 ChartView::ChartView(QWidget *parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("ChartView"));
@@ -37,9 +45,17 @@ void ChartView::fitTexts() {
     for (const QString &reason : reasons)
         width =
             std::max(width, metrics.horizontalAdvance(QStringLiteral("⚠ ") + reason) + line * 2);
+    if (groups_)
+        width = std::max(width, metrics.horizontalAdvance(groupsLegend()) + line * 2);
     setMinimumSize(width, line * (12 + int(reasons.size())));
     if (window() != this && window()->isVisible())
         window()->adjustSize();
+}
+
+void ChartView::setGroups(const std::optional<GroupCounts> &groups) {
+    groups_ = groups;
+    fitTexts();
+    update();
 }
 
 void ChartView::setAnalysis(const std::optional<ItemAnalysis> &analysis) {
@@ -79,7 +95,13 @@ void ChartView::paintEvent(QPaintEvent *) {
     const int barWidth = slot * 3 / 5;
     const QColor colours[] = {QColor(0x3B, 0x6E, 0xA5), QColor(0xD9, 0x8C, 0x1F),
                               QColor(0x4E, 0x9A, 0x4E), QColor(0xB8, 0x43, 0x43)};
+    if (groups_)
+        painter.drawText(QRect(0, line * 3 / 2, width(), line), Qt::AlignCenter, groupsLegend());
     for (int n = 0; n < 4; ++n) {
+        if (groups_) {
+            paintGroupBars(painter, n, n * slot, slot, baseline, chartHeight, colours[n]);
+            continue;
+        }
         const qint64 count = counts_[size_t(n)];
         const int barHeight = int(double(count) / double(highest) * chartHeight);
         const int left = n * slot + (slot - barWidth) / 2;
@@ -104,6 +126,37 @@ void ChartView::paintEvent(QPaintEvent *) {
         painter.drawText(
             QRect(line / 2, baseline + line * int(i + 1) + line / 4, width() - line, line),
             Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("⚠ ") + reasons[i]);
+}
+
+void ChartView::paintGroupBars(QPainter &painter, int n, int left, int slot, int baseline,
+                               int height, const QColor &colour) {
+    const QFontMetrics metrics = fontMetrics();
+    const int line = metrics.height();
+    const GroupFigures figures =
+        AnalyzeGroups(*groups_, analysis_ ? analysis_->key : QStringLiteral("A"));
+    const bool isKey = analysis_ && analysis_->key.contains(QChar(u'A' + n));
+    const int barWidth = slot * 3 / 10;
+    const std::array<std::pair<qint64, qint64>, 2> shares{
+        std::pair{groups_->upper[size_t(n)], figures.upperPeople},
+        std::pair{groups_->lower[size_t(n)], figures.lowerPeople}};
+    for (int group = 0; group < 2; ++group) {
+        const auto [count, people] = shares[size_t(group)];
+        const double share = people ? double(count) / double(people) : 0;
+        const int barLeft = left + slot / 2 - barWidth - 1 + group * (barWidth + 2);
+        const QRect bar(barLeft, baseline - int(share * height), barWidth, int(share * height));
+        painter.fillRect(bar, group == 0 ? colour : colour.lighter(150));
+        if (isKey) {
+            painter.setPen(QPen(palette().text().color(), 2));
+            painter.drawRect(bar.adjusted(-1, -1, 1, 0));
+            painter.setPen(palette().text().color());
+        }
+        painter.drawText(QRect(barLeft - barWidth / 2, bar.top() - line - 2, barWidth * 2, line),
+                         Qt::AlignCenter,
+                         people ? QStringLiteral("%1%").arg(qRound(share * 100))
+                                : QStringLiteral("—"));
+    }
+    painter.drawText(QRect(left, baseline + line / 4, slot, line), Qt::AlignCenter,
+                     QString(QChar(u'A' + n)) + (isKey ? QStringLiteral(" ✓") : QString()));
 }
 
 ChartWindow::ChartWindow(QWidget *mainWindow, const QString &baseName)

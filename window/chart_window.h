@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "group_analysis.h"
 #include "item_analysis.h"
 
 #include <array>
@@ -23,6 +24,9 @@ public:
     // With an answer key: the key's bars are marked (✓ beside the letter, an outline), the
     // title names the key and the share of correct answers, the reasons stand under the bars.
     void setAnalysis(const std::optional<ItemAnalysis> &analysis);
+    // With groups: each letter's shares of the upper and the lower group, side by side, in
+    // place of its count.
+    void setGroups(const std::optional<GroupCounts> &groups);
     QString title() const;
 
 protected:
@@ -31,8 +35,12 @@ protected:
 private:
     std::array<qint64, 4> counts_{};
     std::optional<ItemAnalysis> analysis_;
+    std::optional<GroupCounts> groups_;
 
     void fitTexts();
+    // The two bars of letter n's group shares in its slot, from left, over baseline.
+    void paintGroupBars(QPainter &painter, int n, int left, int slot, int baseline, int height,
+                        const QColor &colour);
 };
 
 // A small window of its own beside the main one: the chart and a button that saves it as a

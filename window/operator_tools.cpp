@@ -163,6 +163,7 @@ void OperatorTools::tallyRefreshed(const ReportTexts &texts) {
     if (chartWindow_) {
         chartWindow_->view()->setCounts(texts.counts);
         chartWindow_->view()->setAnalysis(texts.analysis);
+        chartWindow_->view()->setGroups(texts.groups);
     }
 }
 
@@ -376,6 +377,7 @@ void OperatorTools::showChart() {
         chartWindow_ = new ChartWindow(window_, QFileInfo(tallyPath_).completeBaseName());
         chartWindow_->view()->setCounts(last_.counts);
         chartWindow_->view()->setAnalysis(last_.analysis);
+        chartWindow_->view()->setGroups(last_.groups);
     }
     chartWindow_->showBeside();
 }
