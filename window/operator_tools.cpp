@@ -246,6 +246,10 @@ void OperatorTools::takeBackAnswer() {
     if (!taken->status.ok())
         warn(QStringLiteral("无法撤销答案 %1：%2")
                  .arg(taken->letter, DescribeStatus(taken->status)));
+    else if (taken->taken && last_.groups && notify)
+        notify(QStringLiteral(
+                   "已撤销答案 %1；分组计数未变：上次运行的答案只记了字母，不知道它在哪一组")
+                   .arg(taken->letter));
     refreshStepEntries();
 }
 

@@ -55,6 +55,7 @@ private slots:
     void redoUntilANewAnswer();
     void undoOfAPaste();
     void answerKeyAddsTheReportsLine();
+    void groupsWithF8();
     void strayKeyBoxLosesNoAnswerUnsaid_data();
     void strayKeyBoxLosesNoAnswerUnsaid();
     void answerKeyBoxTakesLettersAndDigits();
@@ -239,6 +240,49 @@ void OperatorToolsTest::answerKeyAddsTheReportsLine() {
 
 // Heads down, a stray Ctrl+K takes the next keys into the key's box: a key of all four letters
 // asks first (default 否), a key set says so in the notice, and Ctrl+Z takes it back.
+// A group set with F8 is a step: the notice says it, the line below the version line follows,
+// answers count in it, and Ctrl+Z takes the answers and then the group back. An answer of an
+// earlier run taken back leaves the groups and says so; an open stack keeps its group.
+void OperatorToolsTest::groupsWithF8() {
+    tally->setContent(tallyFile("1,0,0,0", "A"));
+    auto form = openWindow();
+    tools(*form)->chooseGroup = [](AnswerGroup, std::optional<qint64>) {
+        return std::optional(GroupDialog::Choice{AnswerGroup::Upper, 176});
+    };
+    keys(*form, Qt::Key_F8, Qt::NoModifier);
+    const auto notice = [&form] { return form->findChild<NoticeBar *>()->text(); };
+    QVERIFY2(notice().contains(QStringLiteral("当前分组：高分组（Ctrl+Z 撤销）")),
+             qPrintable(notice()));
+    QCOMPARE(form->findChild<QLabel *>(QStringLiteral("GroupLine"))->text(),
+             QStringLiteral("分组：高分组（已录 0 / 176 张）"));
+    answer(*form, QStringLiteral("ab"));
+    QVERIFY(tally->content().contains("Upper=1,1,0,0\n"));
+    QCOMPARE(form->findChild<QLabel *>(QStringLiteral("GroupLine"))->text(),
+             QStringLiteral("分组：高分组（已录 2 / 176 张）"));
+    keys(*form, Qt::Key_Z, Qt::ControlModifier);
+    keys(*form, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(tally->content(), tallyFile("1,0,0,0", "A"));
+    QVERIFY(form->findChild<QLabel *>(QStringLiteral("GroupLine"))->isHidden());
+
+    tally->setContent(tallyFile("1,0,0,0", "A") +
+                      "[Groups]\nCurrent=Upper\nUpper=1,0,0,0\nLower=0,0,0,0\n");
+    form = openWindow();
+    keys(*form, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(tally->content().contains("Upper=1,0,0,0\n"));
+    QVERIFY2(notice().contains(QStringLiteral("分组计数未变")), qPrintable(notice()));
+
+    tally->setContent(tallyFile("0,0,0,0", "") + "[Stack]\nSize=3\nDone=0\nLetters=\n");
+    form = openWindow();
+    bool asked = false;
+    tools(*form)->chooseGroup = [&asked](AnswerGroup, std::optional<qint64>) {
+        asked = true;
+        return std::optional(GroupDialog::Choice{AnswerGroup::Lower, 0});
+    };
+    keys(*form, Qt::Key_F8, Qt::NoModifier);
+    QVERIFY(!asked);
+    QVERIFY2(notice().contains(QStringLiteral("本叠还没结束，分组不能改变")), qPrintable(notice()));
+}
+
 void OperatorToolsTest::strayKeyBoxLosesNoAnswerUnsaid_data() {
     QTest::addColumn<bool>("allFourConfirmed");
     QTest::addColumn<QString>("notice");
