@@ -51,12 +51,13 @@ qint64 WholeSheets::lastNumber() const {
     return rows_.isEmpty() ? 0 : rows_.last().number;
 }
 
-WholeSheets::Opening WholeSheets::open() {
+WholeSheets::Opening WholeSheets::look() {
     const QString csv = AnswerSheetsPath(folder_);
     const TallyRead read = ReadTallyFile(csv);
     if (read.status == TallyRead::Status::Failed)
         return refused(Refusal::Unreadable, csv, read.failure);
     Opening opening;
+    csvMissing_ = read.status == TallyRead::Status::Missing;
     if (read.status == TallyRead::Status::Read) {
         const ParsedAnswerSheets parsed = ParseAnswerSheets(read.content);
         if (!parsed.sheets) {
@@ -80,7 +81,15 @@ WholeSheets::Opening WholeSheets::open() {
         if (ReadSharedSetting(file.content))
             return refused(Refusal::Shared, itemPath(item));
     }
-    if (read.status == TallyRead::Status::Missing) {
+    return opening;
+}
+
+WholeSheets::Opening WholeSheets::open() {
+    const Opening opening = look();
+    if (!opening.opened())
+        return opening;
+    const QString csv = AnswerSheetsPath(folder_);
+    if (csvMissing_) {
         const QByteArray header = AnswerSheetsHeader(items_);
         const ReplaceResult made = ReplaceFileContent(csv, header);
         if (!made.replaced())

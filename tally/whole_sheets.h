@@ -50,9 +50,12 @@ public:
         bool opened() const { return refusal == Refusal::None; }
     };
 
-    // Reads 答卷.csv (made with its header where missing) and every item file, refusing, with
-    // nothing written, what the test cannot be; then makes the missing item files as a new
-    // tally is, and brings every item file to the rows.
+    // Reads 答卷.csv and every item file, writing nothing: what open would refuse, and the
+    // sheet a kill cut short.
+    Opening look();
+    // Looks, refusing, with nothing written, what the test cannot be; then makes 答卷.csv with
+    // its header and the missing item files as a new tally is, where missing, and brings every
+    // item file to the rows.
     Opening open();
 
     struct Recording {
@@ -98,5 +101,6 @@ private:
     qint64 size_ = 0;
     // The last row when opened: an item file without "Sheets" has counted up to it.
     qint64 countedBefore_ = 0;
+    bool csvMissing_ = false;
     QMap<int, StoreStatus> held_;
 };

@@ -69,6 +69,7 @@ class WholeSheetsTest : public QObject {
 
 private slots:
     void opensAFolder();
+    void lookingWritesNothing();
     void recordsSheets_data();
     void recordsSheets();
     void takesBackAndPutsBack();
@@ -93,6 +94,17 @@ void WholeSheetsTest::opensAFolder() {
     QCOMPARE(FileContent(WholeSheets::ItemPath(folder.path(), 2)),
              FirstRunContent() + "[Sheets]\nLast=0\n");
     QVERIFY(sheets.held().isEmpty());
+}
+
+// What the window that hands its tally over checks first: the refusals, and nothing made.
+void WholeSheetsTest::lookingWritesNothing() {
+    const QTemporaryDir folder;
+    QVERIFY(WholeSheets(folder.path(), items).look().opened());
+    QVERIFY(QDir(folder.path()).isEmpty());
+    write(AnswerSheetsPath(folder.path()), AnswerSheetsHeader(2));
+    const WholeSheets::Opening other = WholeSheets(folder.path(), items).look();
+    QCOMPARE(other.refusal, WholeSheets::Opening::Refusal::ItemsDiffer);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"答卷.csv"});
 }
 
 void WholeSheetsTest::recordsSheets_data() {

@@ -2,6 +2,7 @@
 
 #include "answer_sheets.h"
 #include "message_box.h"
+#include "sheet_refusal.h"
 #include "tally_read.h"
 #include "whole_sheets.h"
 #include "window_places.h"
@@ -50,6 +51,13 @@ void HandOverToSheets(QWidget &window, const QString &tallyPath) {
         SuggestedSheetItems(folder), 1, MaxSheetItems, 1, &chosen);
     if (!chosen)
         return;
+    // What the test's window would refuse is said here, while this window is still open.
+    WholeSheets test(folder, items);
+    if (const WholeSheets::Opening look = test.look(); !look.opened()) {
+        ShowMessage(&window, QMessageBox::Warning, QStringLiteral("Zelvora"),
+                    SheetRefusalText(look, items));
+        return;
+    }
     const QPoint at = window.pos();
     if (!window.close())
         return;

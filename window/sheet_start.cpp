@@ -4,6 +4,7 @@
 #include "message_box.h"
 #include "resolved_path.h"
 #include "sheet_handover.h"
+#include "sheet_refusal.h"
 #include "sheet_window.h"
 #include "status_text.h"
 #include "tally_lock.h"
@@ -26,31 +27,6 @@ int refused(const QString &why) {
     std::fprintf(stderr, "%s\n", qPrintable(why));
     ShowMessage(nullptr, QMessageBox::Warning, QStringLiteral("Zelvora"), why);
     return 1;
-}
-
-// Why the test cannot be opened, as the operator reads it.
-QString refusalText(const WholeSheets::Opening &opening, int items) {
-    const QString path = QDir::toNativeSeparators(opening.path);
-    switch (opening.refusal) {
-    case WholeSheets::Opening::Refusal::Unreadable:
-        return QStringLiteral("无法整卷录入：%1 无法使用（%2）。")
-            .arg(path, DescribeStatus(opening.status));
-    case WholeSheets::Opening::Refusal::BadLine:
-        return QStringLiteral("无法整卷录入：%1 的第 %2 行不是答卷的一行，未写入任何文件。")
-            .arg(path)
-            .arg(opening.line);
-    case WholeSheets::Opening::Refusal::ItemsDiffer:
-        return QStringLiteral("无法整卷录入：%1 记的是 %2 道题的答卷，不是 %3 道，未写入任何文件。")
-            .arg(path)
-            .arg(opening.items)
-            .arg(items);
-    case WholeSheets::Opening::Refusal::Shared:
-        return QStringLiteral("无法整卷录入：%1 加入了共享统计，整卷录入暂时只用于本机的统计文件。")
-            .arg(path);
-    case WholeSheets::Opening::Refusal::None:
-        break;
-    }
-    return QString();
 }
 
 } // namespace
@@ -92,7 +68,7 @@ int RunSheetWindow(const QString &folder, int items) {
     }
     const WholeSheets::Opening opening = sheets.open();
     if (!opening.opened())
-        return refused(refusalText(opening, items));
+        return refused(SheetRefusalText(opening, items));
 
     SheetWindow window(sheets, opening.tornSheet);
     if (noLocks)
