@@ -162,7 +162,26 @@ private slots:
     void everyStepMovesWhole();
     void earlierAnswersAreTheOldestSteps_data();
     void earlierAnswersAreTheOldestSteps();
+    void heldAnswersCountInTheirGroup();
 };
+
+// Answers held while the file is read-only go to the group they were typed in once saved, and
+// their take back and put back move that group's counts with them.
+void EventHistoryTest::heldAnswersCountInTheirGroup() {
+    TemporaryTally tally;
+    tally.setContent(fresh + "[Groups]\nCurrent=Upper\nUpper=1,0,0,0\nLower=3,0,0,0\n");
+    Driver driver(tally);
+    const auto groups = [&tally] { return profile::sectionText(tally.content(), "Groups"); };
+    for (const QString &token : {"ro", "a", "b", "rw", "r"})
+        driver.run(token);
+    QCOMPARE(groups(), QByteArray("[Groups]\nCurrent=Upper\nUpper=2,1,0,0\nLower=3,0,0,0\n"));
+    driver.run("z");
+    driver.run("z");
+    QCOMPARE(groups(), QByteArray("[Groups]\nCurrent=Upper\nUpper=1,0,0,0\nLower=3,0,0,0\n"));
+    driver.run("y");
+    driver.run("y");
+    QCOMPARE(groups(), QByteArray("[Groups]\nCurrent=Upper\nUpper=2,1,0,0\nLower=3,0,0,0\n"));
+}
 
 void EventHistoryTest::sequences_data() {
     QTest::addColumn<QString>("tokens");
