@@ -89,6 +89,7 @@ SheetWindow::SheetWindow(WholeSheets &sheets, const std::optional<QString> &torn
     addOutsideEntry(QStringLiteral("新的一叠…"), QKeySequence(Qt::CTRL | Qt::Key_B));
     addOutsideEntry(QStringLiteral("核对本叠"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B));
     addOutsideEntry(QStringLiteral("共享统计…"), QKeySequence());
+    addOutsideEntry(QStringLiteral("分组…"), QKeySequence(Qt::Key_F8));
 
     chooseExportFile = [this](const QString &suggested) {
         return ChooseSaveFile(this, QStringLiteral("导出为 CSV"), suggested,
