@@ -403,7 +403,7 @@ CommandOutput RunWithoutWindow(const CommandLine &line) {
                 (output.out.isEmpty() ? "" : "\n") + ("==> " + report.path + " <==\n").toUtf8();
         output.out += printedReport(*report.texts);
     }
-    if (const QByteArray tests = TestLines(line.files); !tests.isEmpty())
+    if (const QByteArray tests = TestLines(reports); !tests.isEmpty())
         output.out += '\n' + tests;
     return output;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "command_line.h"
+#include "file_report.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -10,7 +11,7 @@
 // when 答卷.csv is missing or cannot be read.
 CommandOutput ScoresOfTest(const QString &folder);
 
-// What --report adds for the tests that files belong to (files that hold "Sheets" in a folder
-// with 答卷.csv): a line per folder with its sheets, their mean score and its standard
-// deviation. Empty when none does.
-QByteArray TestLines(const QStringList &files);
+// What --report adds for the tests that the reported files belong to (files that hold "Sheets"
+// in a folder with 答卷.csv): a line per folder with its sheets, their mean score and its
+// standard deviation. Empty when none does.
+QByteArray TestLines(const QList<FileReport> &reports);

@@ -47,9 +47,9 @@ AppliedAnswers ApplyAnswers(const QString &letters, AnswerDirection direction,
     for (auto it = counts.cbegin(); it != counts.cend(); ++it)
         mRWINI::WriteIni(statistics, QString(it.key()),
                          进制转换(QString::number(it.value()), 10, 36));
-    if (const std::optional<QByteArray> content = mRWINI::ReadIniFile())
-        CountInGroup(group.value_or(CurrentGroup(*content)), letters,
-                     direction == AnswerDirection::Record);
+    // The file is looked at for its current group only where none is given.
+    CountInGroup(group ? *group : CurrentGroup(mRWINI::ReadIniFile().value_or(QByteArray())),
+                 letters, direction == AnswerDirection::Record);
     const QString before =
         mRWINI::ReadIni(QStringLiteral("Memory"), QStringLiteral("LastChoices"), QString());
     mRWINI::WriteIni(QStringLiteral("Memory"), QStringLiteral("LastChoices"), memory(before));

@@ -2,8 +2,7 @@
 
 #include "answer_sheets.h"
 #include "sheet_groups.h"
-#include "tally_read.h"
-#include "whole_sheets.h"
+#include "test_folder.h"
 
 #include <QFileInfo>
 #include <QMap>
@@ -19,18 +18,10 @@ struct TestOfFolder {
 };
 
 std::optional<TestOfFolder> testIn(const QString &folder) {
-    const TallyRead read = ReadTallyFile(AnswerSheetsPath(folder));
-    if (read.status != TallyRead::Status::Read)
+    const std::optional<AnswerSheets> sheets = ReadTestSheets(folder).sheets;
+    if (!sheets)
         return std::nullopt;
-    const ParsedAnswerSheets parsed = ParseAnswerSheets(read.content);
-    if (!parsed.sheets)
-        return std::nullopt;
-    TestOfFolder test{*parsed.sheets, {}, {}};
-    for (int item = 0; item < test.sheets.items; ++item) {
-        const FileReport report = ReportOfFile(WholeSheets::ItemPath(folder, item));
-        test.keys << (report.texts && report.texts->analysis ? report.texts->analysis->key
-                                                             : QString());
-    }
+    TestOfFolder test{*sheets, TestKeys(folder, sheets->items), {}};
     test.groups = GroupSheets(test.sheets.rows, test.keys);
     return test;
 }

@@ -49,10 +49,19 @@ QByteArray withoutKey(const QByteArray &content, QByteArrayView key) {
 } // namespace
 
 AnswerGroup CurrentGroup(QByteArrayView content) {
-    const QByteArray current =
-        profile::findValue(content, GroupsSection, "Current").value_or("").trimmed();
-    return current == "Upper"   ? AnswerGroup::Upper
-           : current == "Lower" ? AnswerGroup::Lower
+    return GroupOfKeyword(
+        profile::findValue(content, GroupsSection, "Current").value_or("").trimmed());
+}
+
+QByteArray GroupKeyword(AnswerGroup group) {
+    return group == AnswerGroup::Upper   ? QByteArray("Upper")
+           : group == AnswerGroup::Lower ? QByteArray("Lower")
+                                         : QByteArray();
+}
+
+AnswerGroup GroupOfKeyword(QByteArrayView keyword) {
+    return keyword == "Upper"   ? AnswerGroup::Upper
+           : keyword == "Lower" ? AnswerGroup::Lower
                                 : AnswerGroup::None;
 }
 
@@ -72,7 +81,7 @@ void CountInGroup(AnswerGroup group, const QString &letters, bool record) {
     const std::optional<QByteArray> content = mRWINI::ReadIniFile();
     if (!content || group == AnswerGroup::None || letters.isEmpty())
         return;
-    const QByteArray key = group == AnswerGroup::Upper ? "Upper" : "Lower";
+    const QByteArray key = GroupKeyword(group);
     std::array<qint64, 4> counts =
         countsOf(profile::findValue(*content, GroupsSection, key).value_or(""));
     for (const QChar letter : letters) {
@@ -95,9 +104,8 @@ void SetCurrentGroup(AnswerGroup group, std::optional<qint64> size) {
         if (!profile::findValue(*content, GroupsSection, key))
             content = profile::withValue(*content, GroupsSection, key, "0,0,0,0");
     }
-    content = profile::withValue(*content, GroupsSection, "Current",
-                                 group == AnswerGroup::Upper ? "Upper" : "Lower");
-    const QByteArray sizeKey = group == AnswerGroup::Upper ? "UpperSize" : "LowerSize";
+    content = profile::withValue(*content, GroupsSection, "Current", GroupKeyword(group));
+    const QByteArray sizeKey = GroupKeyword(group) + "Size";
     if (size && *size > 0)
         content = profile::withValue(*content, GroupsSection, sizeKey, QByteArray::number(*size));
     else if (size)

@@ -21,6 +21,11 @@ enum class AnswerGroup { None, Upper, Lower };
 // The group answers go to now ("Current"); None without one.
 AnswerGroup CurrentGroup(QByteArrayView content);
 
+// The group's word in the files ("Upper", "Lower"; empty for None), and the group of a word
+// (None for any other).
+QByteArray GroupKeyword(AnswerGroup group);
+AnswerGroup GroupOfKeyword(QByteArrayView keyword);
+
 // The group's name as the window says it: 高分组, 低分组, or 不分组 for None.
 QString GroupName(AnswerGroup group);
 

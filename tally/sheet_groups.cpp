@@ -91,8 +91,7 @@ std::optional<double> ItemRestCorrelation(const QList<SheetRow> &rows, const QSt
 
 std::optional<double> Kr20(const QList<SheetRow> &rows, const QStringList &keys) {
     const QList<SheetRow> kept = standing(rows);
-    const qsizetype keyed = std::count_if(keys.cbegin(), keys.cend(),
-                                          [](const QString &key) { return !key.isEmpty(); });
+    const qsizetype keyed = KeyedItems(keys);
     if (keyed < 2 || kept.isEmpty())
         return std::nullopt;
     const double n = double(kept.size());

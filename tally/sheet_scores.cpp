@@ -1,6 +1,12 @@
 #include "sheet_scores.h"
 
+#include <algorithm>
 #include <cmath>
+
+qsizetype KeyedItems(const QStringList &keys) {
+    return std::count_if(keys.cbegin(), keys.cend(),
+                         [](const QString &key) { return !key.isEmpty(); });
+}
 
 int SheetScore(const SheetRow &row, const QStringList &keys) {
     int score = 0;

@@ -9,6 +9,9 @@
 // The scores of a test keyed whole: each sheet's correct answers over the items that have a
 // key (an answer is correct when its letter is one of the item's key; 未作答 is wrong).
 
+// How many of keys are keys (not empty): the items a score counts.
+qsizetype KeyedItems(const QStringList &keys);
+
 // The score of row, given a key per item (empty for an item without one).
 int SheetScore(const SheetRow &row, const QStringList &keys);
 

@@ -81,9 +81,7 @@ void KeepLettersForVerifying(const QString &letters) {
     const AnswerGroup group = content ? CurrentGroup(*content) : AnswerGroup::None;
     const bool keptOne = content && profile::findValue(*content, "Verify", "Group");
     if (group != AnswerGroup::None || keptOne)
-        write("Group", group == AnswerGroup::Upper   ? QStringLiteral("Upper")
-                       : group == AnswerGroup::Lower ? QStringLiteral("Lower")
-                                                     : QString());
+        write("Group", QString::fromLatin1(GroupKeyword(group)));
     VerifyState state;
     writeProgress(state);
 }
@@ -118,13 +116,10 @@ bool isSheetAhead(const VerifyState &state, qint64 ahead, QChar letter) {
 // (first's count is 0, or second's cannot grow).
 bool moveAnswer(QChar first, QChar second) {
     const auto same = [](const QString &memory) { return memory; };
-    const QByteArray kept =
-        profile::findValue(mRWINI::ReadIniFile().value_or(""), "Verify", "Group")
-            .value_or("")
-            .trimmed();
-    const AnswerGroup group = kept == "Upper"   ? AnswerGroup::Upper
-                              : kept == "Lower" ? AnswerGroup::Lower
-                                                : AnswerGroup::None;
+    const AnswerGroup group =
+        GroupOfKeyword(profile::findValue(mRWINI::ReadIniFile().value_or(""), "Verify", "Group")
+                           .value_or("")
+                           .trimmed());
     const AppliedAnswers taken =
         ApplyAnswers(QString(first), AnswerDirection::TakeBack, same, group);
     if (!taken.status.ok() || !taken.countsLowered)

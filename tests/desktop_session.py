@@ -126,6 +126,11 @@ class DesktopSession:
         """Asks the window manager to close the window, as its close button does."""
         self.run(["wmctrl", "-c", title])
 
+    def set_clipboard(self, data):
+        """Puts data, bytes, on the clipboard: xclip holds it until another owner takes over."""
+        subprocess.run(["xclip", "-selection", "clipboard"], input=data, env=self.env,
+                       check=True, timeout=10)
+
     def clipboard(self):
         """The clipboard's text; empty while nobody holds it or its owner does not answer
         within 5 s (a caller that waits for the text asks again)."""

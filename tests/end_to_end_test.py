@@ -698,8 +698,7 @@ class EndToEndTest(DesktopTestCase):
             program.focus_answers()
 
         def paste(answers):
-            subprocess.run(["xclip", "-selection", "clipboard"], input=answers.encode(),
-                           env=self.desktop.env, check=True, timeout=10)
+            self.desktop.set_clipboard(answers.encode())
             self.desktop.key("shift+Insert")
             self.desktop.key("Return")
 

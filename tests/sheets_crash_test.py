@@ -63,9 +63,7 @@ def check(folder):
 
 def paste(desktop, rng):
     sheets = "\n".join("".join(rng.choice("ABCD-") for _ in range(ITEMS)) for _ in range(SHEETS))
-    clipboard = subprocess.Popen(["xclip", "-selection", "clipboard", "-i"],
-                                 stdin=subprocess.PIPE, env=desktop.env)
-    clipboard.communicate(sheets.encode())
+    desktop.set_clipboard(sheets.encode())
     desktop.key("shift+Insert")
 
 

@@ -93,13 +93,6 @@ std::optional<int> runWithoutWindow(int argc, char *argv[], CommandLine *line, Q
     return 1;
 }
 
-// Says why the program does not start, on standard error and in a box.
-int refuseStart(const QString &why) {
-    std::fprintf(stderr, "%s\n", qPrintable(why));
-    ShowMessage(nullptr, QMessageBox::Warning, QStringLiteral("Zelvora"), why);
-    return 1;
-}
-
 // Picks the tally file: the one named, or Sum.ini beside the program (or in the user's data
 // folder when the program's folder cannot hold it). Returns the name the caption shows;
 // *notice says where the tally went when the program's folder cannot be named.
@@ -177,7 +170,7 @@ int main(int argc, char *argv[]) {
     if (!refusal.isEmpty()) {
         // A path in a box may need any font.
         UseFullFonts(std::exchange(fullFonts, {}));
-        return refuseStart(refusal);
+        return RefuseStart(refusal);
     }
 
     if (line.sheets > 0) {
@@ -195,13 +188,13 @@ int main(int argc, char *argv[]) {
     // A file named on the command line has been checked before the window system started.
     if (line.files.isEmpty()) {
         if (const QString why = WhyNotATallyFile(tallyPath); !why.isEmpty())
-            return refuseStart(why);
+            return RefuseStart(why);
     }
     // Every way of naming one file shares its lock and its raise channel.
     WaitForTheWindowHandingOver();
     TallyLock lock(ResolvedPath(tallyPath));
     if (const std::optional<QString> why = UseLock(lock, store, tallyPath))
-        return refuseStart(*why);
+        return RefuseStart(*why);
 
     // Shown as soon as it has its size and place: the desktop maps it while its controls are made.
     // The next window started from the shell opens offset from this one: its place is kept

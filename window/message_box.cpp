@@ -47,3 +47,9 @@ bool AskToConfirm(QWidget *parent, QMessageBox::Icon icon, const QString &questi
     box.exec();
     return box.clickedButton() == confirmed;
 }
+
+int RefuseStart(const QString &why) {
+    std::fprintf(stderr, "%s\n", qPrintable(why));
+    ShowMessage(nullptr, QMessageBox::Warning, QStringLiteral("Zelvora"), why);
+    return 1;
+}

@@ -12,6 +12,9 @@ class QWidget;
 void ShowMessage(QWidget *parent, QMessageBox::Icon icon, const QString &title,
                  const QString &text);
 
+// Says why the program does not start, on standard error and in a box; the exit status, 1.
+int RefuseStart(const QString &why);
+
 // Asks question in a modal box titled "Zelvora", with the buttons yes and no, no the default
 // and the answer to Esc; whether yes was clicked.
 bool AskToConfirm(QWidget *parent, QMessageBox::Icon icon, const QString &question,

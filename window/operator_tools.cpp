@@ -14,6 +14,7 @@
 #include "message_box.h"
 #include "natural_order.h"
 #include "new_tally.h"
+#include "program_copy.h"
 #include "result_table.h"
 #include "status_text.h"
 #include "window_places.h"
@@ -120,15 +121,7 @@ OperatorTools::OperatorTools(QWidget *window, InputWindow &io, InputController &
     };
     startWindow = [this](const QString &tallyFile) {
         // The new window opens offset from this one, not on top of it.
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        const QPoint at = window_->pos() + WindowOffset;
-        environment.insert(QStringLiteral("ZELVORA_WINDOW_AT"),
-                           QStringLiteral("%1,%2").arg(at.x()).arg(at.y()));
-        process.setProcessEnvironment(environment);
-        process.setProgram(QCoreApplication::applicationFilePath());
-        process.setArguments({tallyFile});
-        return process.startDetached();
+        return StartProgramCopy({tallyFile}, window_->pos() + WindowOffset);
     };
     folderOpener = QStringLiteral("xdg-open");
     askYesNo = [this](const QString &question) {
@@ -489,12 +482,13 @@ QString OperatorTools::helpText() const {
 // set is a step of its own.
 void OperatorTools::setGroup() {
     controller_.CommitInput();
-    if (last_.stack) {
-        warnInNotice(QStringLiteral("本叠还没结束，分组不能改变：一叠答卷记在同一组"));
-        return;
-    }
-    if (!controller_.unsavedAnswers().isEmpty()) {
-        warnInNotice(QStringLiteral("还有答案没有保存，分组不能改变"));
+    const QString refusal =
+        last_.stack ? QStringLiteral("本叠还没结束，分组不能改变：一叠答卷记在同一组")
+        : !controller_.unsavedAnswers().isEmpty() ? QStringLiteral("还有答案没有保存，分组不能改变")
+                                                  : QString();
+    if (!refusal.isEmpty()) {
+        if (notify)
+            notify(refusal);
         return;
     }
     if (dialogOpens)
@@ -521,11 +515,6 @@ void OperatorTools::setGroup() {
     notify(QStringLiteral("当前分组：%1（Ctrl+Z 撤销）").arg(name));
     if (sharedFileAnswers && sharedFileAnswers() && !std::exchange(saidGroupsAreLocal_, true))
         notify(QStringLiteral("分组只记在这台电脑的统计文件里，不随共享统计发送"));
-}
-
-void OperatorTools::warnInNotice(const QString &text) {
-    if (notify)
-        notify(text);
 }
 
 void OperatorTools::startSheetEntry() {

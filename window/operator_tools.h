@@ -124,7 +124,6 @@ private:
     void showHelp();
     void startSheetEntry();
     void setGroup();
-    void warnInNotice(const QString &text);
     void retrySaving();
     void setAnswerKey();
     // The take back and put back entries say what they would do.

@@ -2,23 +2,20 @@
 
 #include "answer_sheets.h"
 #include "message_box.h"
+#include "program_copy.h"
 #include "sheet_refusal.h"
-#include "tally_read.h"
+#include "test_folder.h"
 #include "whole_sheets.h"
 #include "window_places.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QInputDialog>
-#include <QProcess>
 #include <QWidget>
 
 int SuggestedSheetItems(const QString &folder) {
-    const TallyRead csv = ReadTallyFile(AnswerSheetsPath(folder));
-    if (csv.status == TallyRead::Status::Read) {
-        if (const ParsedAnswerSheets parsed = ParseAnswerSheets(csv.content); parsed.sheets)
-            return parsed.sheets->items;
-    }
+    if (const std::optional<AnswerSheets> sheets = ReadTestSheets(folder).sheets)
+        return sheets->items;
     int items = 0;
     while (items < MaxSheetItems && QFileInfo::exists(WholeSheets::ItemPath(folder, items)))
         ++items;
@@ -26,18 +23,11 @@ int SuggestedSheetItems(const QString &folder) {
 }
 
 bool StartHandingOver(const QStringList &arguments, const QPoint &at, const QString &returnTo) {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("ZELVORA_AFTER"),
-                       QString::number(QCoreApplication::applicationPid()));
-    environment.insert(QStringLiteral("ZELVORA_WINDOW_AT"),
-                       QStringLiteral("%1,%2").arg(at.x()).arg(at.y()));
+    QList<std::pair<QString, QString>> environment{
+        {QStringLiteral("ZELVORA_AFTER"), QString::number(QCoreApplication::applicationPid())}};
     if (!returnTo.isEmpty())
-        environment.insert(QStringLiteral("ZELVORA_RETURN_TO"), returnTo);
-    process.setProcessEnvironment(environment);
-    process.setProgram(QCoreApplication::applicationFilePath());
-    process.setArguments(arguments);
-    return process.startDetached();
+        environment.append({QStringLiteral("ZELVORA_RETURN_TO"), returnTo});
+    return StartProgramCopy(arguments, at, environment);
 }
 
 void HandOverToSheets(QWidget &window, const QString &tallyPath) {

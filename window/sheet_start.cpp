@@ -17,19 +17,8 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <memory>
 #include <vector>
-
-namespace {
-
-int refused(const QString &why) {
-    std::fprintf(stderr, "%s\n", qPrintable(why));
-    ShowMessage(nullptr, QMessageBox::Warning, QStringLiteral("Zelvora"), why);
-    return 1;
-}
-
-} // namespace
 
 void WaitForTheWindowHandingOver() {
     bool given = false;
@@ -50,7 +39,7 @@ int RunSheetWindow(const QString &folder, int items) {
     qunsetenv("ZELVORA_RETURN_TO");
     const QString absolute = QFileInfo(folder).absoluteFilePath();
     if (!QFileInfo(absolute).isDir())
-        return refused(
+        return RefuseStart(
             QStringLiteral("整卷录入的文件夹不存在：\n%1").arg(QDir::toNativeSeparators(absolute)));
     WholeSheets sheets(absolute, items);
     std::vector<std::unique_ptr<TallyLock>> locks;
@@ -59,16 +48,17 @@ int RunSheetWindow(const QString &folder, int items) {
         const QString path = sheets.itemPath(item);
         locks.push_back(std::make_unique<TallyLock>(ResolvedPath(path)));
         if (locks.back()->outcome() == TallyLock::Outcome::Unavailable)
-            return refused(QStringLiteral("无法锁定 %1：%2")
-                               .arg(QDir::toNativeSeparators(path),
-                                    DescribeStatus(StoreStatus::fromErrno(locks.back()->error()))));
+            return RefuseStart(
+                QStringLiteral("无法锁定 %1：%2")
+                    .arg(QDir::toNativeSeparators(path),
+                         DescribeStatus(StoreStatus::fromErrno(locks.back()->error()))));
         noLocks = noLocks || locks.back()->outcome() == TallyLock::Outcome::NoLocks;
         if (const std::optional<QString> why = UseLock(*locks.back(), sheets.store(item), path))
-            return refused(*why);
+            return RefuseStart(*why);
     }
     const WholeSheets::Opening opening = sheets.open();
     if (!opening.opened())
-        return refused(SheetRefusalText(opening, items));
+        return RefuseStart(SheetRefusalText(opening, items));
 
     SheetWindow window(sheets, opening.tornSheet);
     if (noLocks)

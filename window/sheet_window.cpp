@@ -187,11 +187,14 @@ void SheetWindow::showSheet(const SheetInHand &sheet, qint64 number) {
 }
 
 ReportTexts SheetWindow::reportOf(int item) {
+    if (const auto cached = reports_.constFind(item); cached != reports_.cend())
+        return *cached;
     const StoreScope scope(sheets_.store(item));
     // A look that writes nothing: the item file is saved only by the sheets' own events.
     mRWINI::Batch look(mRWINI::Batch::Closing::Discard);
     const ReportTexts texts = RefreshReport(QString());
     look.finish();
+    reports_.insert(item, texts);
     return texts;
 }
 
@@ -237,6 +240,8 @@ void SheetWindow::itemsSaved(const QMap<int, StoreStatus> &held) {
         said_ = QStringLiteral("各题文件均已保存");
     heldText_ = lines.join(u'\n');
     held.isEmpty() ? retry_->stop() : retry_->start();
+    // The item files were saved (or tried): what they show is read again.
+    reports_.clear();
     showNotice();
     showReport(reportItem_);
 }

@@ -4,6 +4,7 @@
 #include "sheet_entry.h"
 #include "sheet_sound.h"
 
+#include <QHash>
 #include <QWidget>
 
 #include <optional>
@@ -52,7 +53,7 @@ private:
     bool answerKey(QKeyEvent *event);
     QAction *addEntry(const QString &text, const QKeySequence &key, void (SheetWindow::*slot)());
     void addOutsideEntry(const QString &text, const QKeySequence &key);
-    // The report of item's file, as it is now.
+    // The report of item's file, as the last event that saved it left it.
     ReportTexts reportOf(int item);
     void showReport(int item);
     // 结束整卷录入: the window closes once the sheet in hand is settled.
@@ -70,6 +71,9 @@ private:
     QLabel *report_;
     NoticeBar *notice_;
     QTimer *retry_;
+    // The item files' reports since the last event that saved them: a key moves the report to
+    // the next item without reading its file again.
+    QHash<int, ReportTexts> reports_;
     QList<QAction *> entries_;
     QList<QAction *> outside_;
     SheetSound sound_;
