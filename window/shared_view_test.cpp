@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -87,6 +88,12 @@ private:
     }
     QString report(Form1 &form) {
         return form.findChild<QLabel *>(QStringLiteral("Label1"))->text();
+    }
+    // The age the line gives the others' counts, or -1 when it gives none.
+    qint64 shownAge(Form1 &form) {
+        static const QRegularExpression age(QStringLiteral("；其他统计文件的计数为 (\\d+) 秒前$"));
+        const QRegularExpressionMatch match = age.match(line(form));
+        return match.hasMatch() ? match.captured(1).toLongLong() : -1;
     }
 
     std::unique_ptr<TemporaryTally> tally_;
@@ -262,13 +269,19 @@ void SharedViewTest::aRefusedEventIsKeptApart() {
 void SharedViewTest::stalledTotalsSayTheirAge() {
     tally_->setContent(sharedFile + "Place=" + PlaceOf(tally_->path()) + "\nSequence=0\n");
     auto form = openWindow();
+    // The age is whole seconds of the clock, so the checks give it the time the test took.
+    const qint64 readAt = QDateTime::currentMSecsSinceEpoch() - 12'000;
+    const auto ageNow = [&] { return (QDateTime::currentMSecsSinceEpoch() - readAt) / 1000; };
     link_.stateChanged(SharedState{true, {}, {}});
-    link_.totalsChanged(
-        SharedTotals{{2, 5, 0, 0}, {2, 0, 0, 0}, 2, QDateTime::currentMSecsSinceEpoch() - 12'000});
+    link_.totalsChanged(SharedTotals{{2, 5, 0, 0}, {2, 0, 0, 0}, 2, readAt});
     link_.stateChanged(SharedState{false, QStringLiteral("服务器无响应"), {}});
-    QVERIFY2(line(*form).endsWith(QStringLiteral("；其他统计文件的计数为 12 秒前")),
+    QVERIFY2(line(*form).contains(QStringLiteral("未连接（服务器无响应）")),
              qPrintable(line(*form)));
-    QTRY_VERIFY_WITH_TIMEOUT(line(*form).endsWith(QStringLiteral("13 秒前")), 3000);
+    const qint64 first = shownAge(*form);
+    QVERIFY2(first >= 12 && first <= ageNow(), qPrintable(line(*form)));
+    // The line keeps the age going while nothing else happens.
+    QTRY_VERIFY_WITH_TIMEOUT(shownAge(*form) > first, 5000);
+    QVERIFY2(shownAge(*form) <= ageNow(), qPrintable(line(*form)));
     QVERIFY(report(*form).contains(QStringLiteral("B=5,")));
 }
 
