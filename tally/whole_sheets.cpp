@@ -148,9 +148,11 @@ void WholeSheets::bring(int item) {
     const StoreScope scope(*stores_[item]);
     mRWINI::Batch save;
     const StoreStatus counted = mRWINI::Change(0, [this, item] {
-        if (mRWINI::ReadIniFile().value_or("x").isEmpty())
+        // A file made now has counted no row, whenever the rows were recorded.
+        const bool made = mRWINI::ReadIniFile().value_or("x").isEmpty();
+        if (made)
             mRWINI::WriteIniFile(FirstRunContent());
-        return CountSheets(rows_, item, countedBefore_);
+        return CountSheets(rows_, item, made ? 0 : countedBefore_);
     });
     const mRWINI::Batch::Result result = save.finish();
     const bool brought = counted.ok() && (result.status.ok() || result.unconfirmed) &&

@@ -99,7 +99,8 @@ private:
     QList<SheetRow> rows_;
     // The bytes of 答卷.csv up to its last whole row.
     qint64 size_ = 0;
-    // The last row when opened: an item file without "Sheets" has counted up to it.
+    // The last row when opened: an item file kept without "Sheets" has counted up to it; one
+    // made by this window has counted none.
     qint64 countedBefore_ = 0;
     bool csvMissing_ = false;
     QMap<int, StoreStatus> held_;

@@ -78,6 +78,7 @@ private slots:
     void aPasteCostsTheWritesOfOneSheet();
     void failedAppendRecordsNothing();
     void itemFileUnwritableForAWhile();
+    void aMissingItemFileCountsEveryRow();
     void refuses_data();
     void refuses();
 };
@@ -280,6 +281,26 @@ void WholeSheetsTest::itemFileUnwritableForAWhile() {
     QCOMPARE(countsOf(folder.path()), (QStringList{"1,0,0,1", "0,1,0,1", "0,0,1,1"}));
     whole.bringHeld();
     QCOMPARE(countsOf(folder.path(), 1), "0,1,0,1");
+}
+
+// An item file that is not there when the test opens (never made after a failure, or deleted)
+// is made from every row, not only from the rows recorded after it.
+void WholeSheetsTest::aMissingItemFileCountsEveryRow() {
+    const QTemporaryDir folder;
+    {
+        WholeSheets whole(folder.path(), items);
+        QVERIFY(whole.open().opened());
+        QVERIFY(whole.record({"ABC", "DDA", "BCD"}).status.ok());
+        QVERIFY(whole.setTakenBack({2}, true).ok());
+    }
+    const QByteArray kept = FileContent(WholeSheets::ItemPath(folder.path(), 1));
+    QVERIFY(QFile::remove(WholeSheets::ItemPath(folder.path(), 1)));
+
+    WholeSheets started(folder.path(), items);
+    QVERIFY(started.open().opened());
+    QCOMPARE(countsOf(folder.path()), (QStringList{"1,1,0,0", "0,1,1,0", "0,0,1,1"}));
+    const QByteArray made = FileContent(WholeSheets::ItemPath(folder.path(), 1));
+    QCOMPARE(made.mid(made.indexOf("[Sheets]")), kept.mid(kept.indexOf("[Sheets]")));
 }
 
 void WholeSheetsTest::refuses_data() {
