@@ -41,10 +41,32 @@ class DesktopSession:
                             "XDG_RUNTIME_DIR=" + self.runtime], check=True, timeout=10)
         # The characters bound to keys of their own (see bind_keys).
         self.bound = set()
-        self.window_manager = subprocess.Popen(
-            ["openbox"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.wait_until(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(
-            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False), "openbox to start")
+        self.start_window_manager()
+
+    def start_window_manager(self, tries=3):
+        """Starts openbox and waits until it manages the screen. One that ends before it does
+        is started again; what it said is kept, so a failure says why."""
+        log_path = os.path.join(self.runtime, "openbox.log")
+        for _ in range(tries):
+            with open(log_path, "ab") as log:
+                self.window_manager = subprocess.Popen(
+                    ["openbox"], env=self.env, stdout=subprocess.DEVNULL, stderr=log)
+            managing = self.wait_until(
+                lambda: self.window_manager.poll() is not None or
+                "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(
+                    ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False),
+                "openbox to start", raise_on_timeout=False)
+            if managing and self.window_manager.poll() is None:
+                return
+            if self.window_manager.poll() is None:
+                break
+        with open(log_path, encoding="utf-8", errors="replace") as log:
+            said = log.read().strip()
+        ended = self.window_manager.poll()
+        raise AssertionError(
+            "openbox did not start" +
+            (f" (it ended with {ended})" if ended is not None else " in time") +
+            (f": {said}" if said else ""))
 
     def close(self):
         for process in (self.window_manager, self.xvfb):
@@ -57,7 +79,7 @@ class DesktopSession:
         return result.stdout.decode("utf-8", "replace")
 
     @staticmethod
-    def wait_until(condition, what, timeout=WAIT_SECONDS):
+    def wait_until(condition, what, timeout=WAIT_SECONDS, raise_on_timeout=True):
         waiting_for(what)
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
@@ -65,6 +87,8 @@ class DesktopSession:
             if value:
                 return value
             time.sleep(0.05)
+        if not raise_on_timeout:
+            return None
         raise AssertionError(f"timed out after {timeout:.0f} s waiting for {what}")
 
     def windows(self, title):
