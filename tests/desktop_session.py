@@ -79,7 +79,9 @@ class DesktopSession:
         return result.stdout.decode("utf-8", "replace")
 
     @staticmethod
-    def wait_until(condition, what, timeout=WAIT_SECONDS, raise_on_timeout=True):
+    def wait_until(condition, what, timeout=WAIT_SECONDS, raise_on_timeout=True, last=None):
+        """Until condition() is true, and returns it. On timeout, says what it waited for and,
+        with last, what last() reads then."""
         waiting_for(what)
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
@@ -89,7 +91,8 @@ class DesktopSession:
             time.sleep(0.05)
         if not raise_on_timeout:
             return None
-        raise AssertionError(f"timed out after {timeout:.0f} s waiting for {what}")
+        said = f", last {last()!r}" if last else ""
+        raise AssertionError(f"timed out after {timeout:.0f} s waiting for {what}{said}")
 
     def windows(self, title):
         """The ids of the visible windows whose title is exactly title."""

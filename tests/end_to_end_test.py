@@ -128,7 +128,8 @@ class Program:
 
     def wait_caption(self, starting, expected):
         self.desktop.wait_until(lambda: self.caption(starting) == expected,
-                                f"caption {expected!r}, last {self.caption(starting)!r}")
+                                f"caption {expected!r}",
+                                last=lambda: self.caption(starting))
 
     def press(self, button):
         """Presses button through its accessible action, as a screen reader does: a click at
@@ -147,7 +148,7 @@ class Program:
 
     def wait_file(self, expected):
         self.desktop.wait_until(lambda: self.file() == expected,
-                                f"tally file {expected!r}, last {self.file()!r}")
+                                f"tally file {expected!r}", last=self.file)
 
     def wait_exit(self, timeout=WAIT_SECONDS):
         return self.process.wait(timeout=timeout)
@@ -219,7 +220,7 @@ class EndToEndTest(DesktopTestCase):
         copied = ("统计结果：\r\nA=2, 40.00%\r\nB=2, 40.00%\r\nC=1, 20.00%\r\n"
                   "D=0, 00.00%\r\n总计：5\r\n平均：1.25".encode())
         self.desktop.wait_until(lambda: self.desktop.clipboard() == copied,
-                                f"the report on the clipboard, last {self.desktop.clipboard()!r}")
+                                "the report on the clipboard", last=self.desktop.clipboard)
         self.desktop.activate(box)
         self.desktop.key("Return")
         self.desktop.wait_until(lambda: not self.desktop.has_window("下列内容已复制："),
@@ -252,7 +253,7 @@ class EndToEndTest(DesktopTestCase):
         self.desktop.key("Return")
         statistics = b"[Statistics]\nA=4\nB=4\nC=2\nD=2\nX=1\nY=1\nZ=1\n"
         self.desktop.wait_until(lambda: program.file().startswith(statistics),
-                                f"the full-width answers counted, last {program.file()!r}")
+                                "the full-width answers counted", last=program.file)
         self.desktop.close_window("Zelvora")
         self.assertEqual(program.wait_exit(), 0)
 
@@ -400,7 +401,7 @@ class EndToEndTest(DesktopTestCase):
         self.desktop.run(["xdotool", "type", "--delay", "100", "dabcdabc"])
         self.desktop.key("Return")
         self.desktop.wait_until(lambda: "8 个答案尚未保存" in program.notice(),
-                                f"the notice of 8 answers, last {program.notice()!r}")
+                                "the notice of 8 answers", last=program.notice)
         self.assertEqual(program.file(), tally(b"1,1,1,0", b"ABC"))
         # No box: the only window is the main one, its caption marked.
         self.assertEqual(self.desktop.windows("Zelvora"), [])
@@ -493,7 +494,7 @@ class EndToEndTest(DesktopTestCase):
         self.desktop.wait_until(
             lambda: program.caption("统计结果：").split("平均：1.00\n")[-1].replace("\n", "")
             == "正确率：75.00%（正确答案：B）",
-            f"the report's key line, last {program.caption('统计结果：')!r}")
+            "the report's key line", last=lambda: program.caption("统计结果："))
         self.desktop.close_window("Zelvora")
         self.assertEqual(program.wait_exit(), 0)
 
@@ -711,7 +712,7 @@ class EndToEndTest(DesktopTestCase):
         self.desktop.wait_until(
             lambda: all(line in program.file().split(b"[Groups]\n")[-1].splitlines()
                         for line in (b"Upper=10,2,0,0", b"Lower=4,8,0,0", b"Current=Lower")),
-            f"the groups' counts, last {program.file()!r}")
+            "the groups' counts", last=program.file)
         self.desktop.close_window("Zelvora")
         self.assertEqual(program.wait_exit(), 0)
 
