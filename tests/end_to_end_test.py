@@ -216,13 +216,12 @@ class EndToEndTest(DesktopTestCase):
         self.desktop.type("d")
         program.wait_caption("最后输入：", "最后输入：ABABCd")
         self.desktop.click(*program.centre_of(program.accessible("label", "统计结果：")))
-        box = self.desktop.find_window("下列内容已复制：")
+        self.desktop.find_window("下列内容已复制：")
         copied = ("统计结果：\r\nA=2, 40.00%\r\nB=2, 40.00%\r\nC=1, 20.00%\r\n"
                   "D=0, 00.00%\r\n总计：5\r\n平均：1.25".encode())
         self.desktop.wait_until(lambda: self.desktop.clipboard() == copied,
                                 "the report on the clipboard", last=self.desktop.clipboard)
-        self.desktop.activate(box)
-        self.desktop.key("Return")
+        press_button(self.desktop, program.accessible("alert", ""))
         self.desktop.wait_until(lambda: not self.desktop.has_window("下列内容已复制："),
                                 "the message box to close")
         self.assertEqual(program.file(), tally(b"2,2,1,0", b"ABABC"))
@@ -726,6 +725,30 @@ class EndToEndTest(DesktopTestCase):
         self.assertFalse(os.path.exists(os.path.join(self.folder, "第1题.ini")))
         self.desktop.close_window("Zelvora - 第2题.ini")
         self.assertEqual(first.wait_exit(), 0)
+
+    def test_f7_with_an_item_open_elsewhere_keeps_the_window(self):
+        """F7 says that another window holds an item file while its own window stays open."""
+        first = Program(self.desktop, self.folder, os.path.join(self.folder, "第1题.ini"))
+        first.wait_file(FRESH)
+        second = Program(self.desktop, self.folder, os.path.join(self.folder, "第2题.ini"))
+        second.wait_file(FRESH)
+        first.focus_answers()
+        self.desktop.key("F7")
+        dialog = self.desktop.find_window("整卷录入")
+        self.desktop.activate(dialog)
+        self.desktop.key("ctrl+a")
+        self.desktop.type("3")
+        self.desktop.key("Return")
+        said = first.accessible("label", "无法开始整卷录入").name
+        self.assertIn(os.path.join(self.folder, "第2题.ini"), said)
+        press_button(self.desktop, first.accessible("alert", ""))
+        self.desktop.wait_until(lambda: not self.desktop.has_window("Zelvora"), "the box to close")
+        first.focus_answers()
+        self.assertIsNone(first.process.poll())
+        self.assertFalse(os.path.exists(os.path.join(self.folder, "答卷.csv")))
+        for program in (first, second):
+            self.desktop.close_window(os.path.basename(program.tally_path).join(("Zelvora - ", "")))
+            self.assertEqual(program.wait_exit(), 0)
 
 
 if __name__ == "__main__":

@@ -12,6 +12,12 @@ std::optional<QString> UseLock(TallyLock &lock, TallyStore &store, const QString
         store.setRenameFollower(&lock);
         return std::nullopt;
     }
+    return LockRefusal(lock, tallyPath);
+}
+
+std::optional<QString> LockRefusal(const TallyLock &lock, const QString &tallyPath) {
+    if (SaveModeFor(lock.outcome()))
+        return std::nullopt;
     if (lock.outcome() == TallyLock::Outcome::InUse) {
         AskToRaise(RaiseChannelName(tallyPath));
         const QString where =

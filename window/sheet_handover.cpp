@@ -1,9 +1,12 @@
 #include "sheet_handover.h"
 
 #include "answer_sheets.h"
+#include "lock_use.h"
 #include "message_box.h"
 #include "program_copy.h"
+#include "resolved_path.h"
 #include "sheet_refusal.h"
+#include "tally_lock.h"
 #include "test_folder.h"
 #include "whole_sheets.h"
 #include "window_places.h"
@@ -47,6 +50,19 @@ void HandOverToSheets(QWidget &window, const QString &tallyPath) {
         ShowMessage(&window, QMessageBox::Warning, QStringLiteral("Zelvora"),
                     SheetRefusalText(look, items));
         return;
+    }
+    // So is an item file another window holds; this window's own file is the lock it holds.
+    const QString own = ResolvedPath(tallyPath);
+    for (int item = 0; item < items; ++item) {
+        const QString path = test.itemPath(item);
+        if (ResolvedPath(path) == own)
+            continue;
+        const TallyLock probe(ResolvedPath(path));
+        if (const std::optional<QString> why = LockRefusal(probe, path)) {
+            ShowMessage(&window, QMessageBox::Warning, QStringLiteral("Zelvora"),
+                        QStringLiteral("无法开始整卷录入。\n") + *why);
+            return;
+        }
     }
     const QPoint at = window.pos();
     if (!window.close())
