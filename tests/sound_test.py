@@ -153,17 +153,35 @@ class SoundTest(DesktopTestCase):
             self.assertEqual(sheets.read().splitlines()[1], "1,A,,C,D,B,A,")
 
     def test_a_sound_server_that_does_not_answer_never_holds_up_typing(self):
+        self.type_while_the_sound_server_is_stopped("ab\n", "Sum.ini", b"A=1\nB=1\n")
+
+    def test_a_sound_server_that_does_not_answer_never_holds_up_a_test(self):
+        self.type_while_the_sound_server_is_stopped(
+            "ab", "第2题.ini", b"[Statistics]\nA=0\nB=1\n", "--sheets", "2", self.folder,
+            title=f"Zelvora - 整卷录入（2 题）- {self.folder}")
+
+    def type_while_the_sound_server_is_stopped(self, typed, saved_in, saved, *arguments,
+                                               title="Zelvora"):
+        """With a sound server that takes the stream's connection but never answers, what is
+        typed is saved at once, and the window closes and the program ends cleanly."""
         self.sound.daemon.send_signal(signal.SIGSTOP)
         try:
             started = time.monotonic()
-            self.start_without_waiting("tones")
-            self.desktop.type("ab")
-            self.desktop.key("Return")
-            path = os.path.join(self.folder, "Sum.ini")
-            self.desktop.wait_until(lambda: b"A=1\nB=1\n" in open(path, "rb").read(),
-                                    "the answers saved")
+            self.start_without_waiting("tones", *arguments, title=title)
+            for line in typed.split("\n")[:-1]:
+                self.desktop.type(line)
+                self.desktop.key("Return")
+            if not typed.endswith("\n"):
+                self.desktop.type(typed.split("\n")[-1])
+            path = os.path.join(self.folder, saved_in)
+            self.desktop.wait_until(
+                lambda: os.path.exists(path) and saved in open(path, "rb").read(),
+                "the answers saved", last=lambda: open(path, "rb").read())
             self.assertLess(time.monotonic() - started, 10)
-            self.close()
+            self.desktop.close_window(title)
+            started = time.monotonic()
+            self.assertEqual(self.process.wait(timeout=WAIT_SECONDS), 0)
+            self.assertLess(time.monotonic() - started, 10)
         finally:
             self.sound.daemon.send_signal(signal.SIGCONT)
 

@@ -147,6 +147,17 @@ void placeAsAsked(QWidget &form) {
                          std::max(screen.top(), screen.bottom() - form.height())));
 }
 
+// The end of a window's run, once everything is saved: a sound thread that did not stop leaves
+// only the media libraries' exit handlers, which would wait for a sound server that does not
+// answer, so the process ends without them.
+int EndOfRun(int status) {
+    if (!EndSound()) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -176,7 +187,7 @@ int main(int argc, char *argv[]) {
     if (line.sheets > 0) {
         WaitForTheWindowHandingOver();
         UseFullFonts(std::exchange(fullFonts, {}));
-        return RunSheetWindow(line.files.value(0, QStringLiteral(".")), line.sheets);
+        return EndOfRun(RunSheetWindow(line.files.value(0, QStringLiteral(".")), line.sheets));
     }
 
     // The window's own tally store, in use for the whole run.
@@ -250,12 +261,5 @@ int main(int argc, char *argv[]) {
         form.offerRecoveredAnswers();
     });
     const int quitStatus = app.exec();
-    const int status = form.endedCleanly() ? quitStatus : 1;
-    if (!EndSound()) {
-        // Everything is saved; only the media libraries' exit handlers are left, and they
-        // would wait for a sound server that does not answer.
-        std::fflush(nullptr);
-        std::_Exit(status);
-    }
-    return status;
+    return EndOfRun(form.endedCleanly() ? quitStatus : 1);
 }
