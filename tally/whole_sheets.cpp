@@ -144,16 +144,20 @@ void WholeSheets::bringHeld() {
         bring(item);
 }
 
-void WholeSheets::bring(int item) {
-    const StoreScope scope(*stores_[item]);
-    mRWINI::Batch save;
-    const StoreStatus counted = mRWINI::Change(0, [this, item] {
+StoreStatus WholeSheets::countRows(int item) const {
+    return mRWINI::Change(0, [this, item] {
         // A file made now has counted no row, whenever the rows were recorded.
         const bool made = mRWINI::ReadIniFile().value_or("x").isEmpty();
         if (made)
             mRWINI::WriteIniFile(FirstRunContent());
         return CountSheets(rows_, item, made ? 0 : countedBefore_);
     });
+}
+
+void WholeSheets::bring(int item) {
+    const StoreScope scope(*stores_[item]);
+    mRWINI::Batch save;
+    const StoreStatus counted = countRows(item);
     const mRWINI::Batch::Result result = save.finish();
     const bool brought = counted.ok() && (result.status.ok() || result.unconfirmed) &&
                          (result.saved() || result.outcome == mRWINI::Batch::Outcome::Unchanged);

@@ -80,6 +80,10 @@ public:
     // The item files whose last save failed, with why.
     const QMap<int, StoreStatus> &held() const { return held_; }
 
+    // Inside a batch on item's store: brings the content it holds to the rows, as item's next
+    // save will (a look at a held item file shows the sheets that wait for it).
+    StoreStatus countRows(int item) const;
+
     const QList<SheetRow> &rows() const { return rows_; }
     qint64 lastNumber() const;
     int items() const { return items_; }

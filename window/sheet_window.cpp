@@ -190,8 +190,11 @@ ReportTexts SheetWindow::reportOf(int item) {
     if (const auto cached = reports_.constFind(item); cached != reports_.cend())
         return *cached;
     const StoreScope scope(sheets_.store(item));
-    // A look that writes nothing: the item file is saved only by the sheets' own events.
+    // A look that writes nothing: the item file is saved only by the sheets' own events. A held
+    // file is shown with the sheets that wait for its next save.
     mRWINI::Batch look(mRWINI::Batch::Closing::Discard);
+    if (sheets_.held().contains(item))
+        (void)sheets_.countRows(item);
     const ReportTexts texts = RefreshReport(QString());
     look.finish();
     reports_.insert(item, texts);

@@ -3,7 +3,9 @@
 #include "notice_bar.h"
 #include "temporary_tally.h"
 
+#include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,6 +27,7 @@ private slots:
     void keysOfTheBox();
     void toolsOfOneTallySaySo_data();
     void toolsOfOneTallySaySo();
+    void aHeldItemFileShowsItsSheets();
 };
 
 void SheetWindowTest::keysOfTheBox() {
@@ -82,6 +85,33 @@ void SheetWindowTest::toolsOfOneTallySaySo() {
     // The key moved nothing: the sheet in hand is as it was.
     QCOMPARE(box->text(), QStringLiteral("A"));
     QVERIFY(window.helpText().contains(notice));
+}
+
+// An item file that cannot be saved: the report shows the sheets that wait for it, and the
+// file stays as it was.
+void SheetWindowTest::aHeldItemFileShowsItsSheets() {
+    const QTemporaryDir folder;
+    WholeSheets sheets(folder.path(), 2);
+    QVERIFY(sheets.open().opened());
+    const QString first = sheets.itemPath(0);
+    const QByteArray before = FileContent(first);
+    QVERIFY(QFile::setPermissions(first, QFileDevice::ReadOwner));
+    SheetWindow window(sheets, std::nullopt);
+    window.show();
+    QLineEdit *box = window.findChild<QLineEdit *>();
+    QTest::keyClicks(box, QStringLiteral("abcd"));
+    QCOMPARE(sheets.held().keys(), QList<int>{0});
+    QCOMPARE(FileContent(first), before);
+    // The next letter goes to item 1: the report is its.
+    QString report;
+    for (const QLabel *label : window.findChildren<QLabel *>()) {
+        if (label->text().startsWith(QStringLiteral("第 1 题 · ")))
+            report = label->text();
+    }
+    QVERIFY2(report.contains(QStringLiteral("A=1,")) && report.contains(QStringLiteral("C=1,")) &&
+                 report.contains(QStringLiteral("总计：2")),
+             qPrintable(report));
+    QVERIFY(QFile::setPermissions(first, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
 }
 
 QTEST_MAIN(SheetWindowTest)
