@@ -38,10 +38,12 @@ class StartupTest(DesktopTestCase):
         first = subprocess.Popen([os.path.join(self.folder, "zelvora")], cwd=self.folder, env=env,
                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.desktop.find_window("Zelvora", timeout=30)
+        # The first start is done once it has cached its choice of font.
+        self.desktop.wait_until(
+            lambda: os.path.exists(os.path.join(self.folder, "cache", "Korvel", "Zelvora",
+                                                "startup-font")), "the choice of font cached")
         self.desktop.close_window("Zelvora")
         self.assertEqual(first.wait(timeout=30), 0)
-        self.assertTrue(os.path.exists(os.path.join(self.folder, "cache", "Korvel", "Zelvora",
-                                                    "startup-font")))
         # Qt's widget painting log says when the first frame is flushed to the window.
         process = subprocess.Popen(
             ["strace", "-f", "-qq", "-e", "trace=openat,open,mmap", "-o", log,
