@@ -63,11 +63,15 @@ QByteArray AnswerSheetsHeader(int items) {
 }
 
 QByteArray AnswerSheetLine(const SheetRow &row) {
-    QStringList fields{QString::number(row.number)};
-    for (const QChar answer : row.answers)
+    return KeptSheetLine(row.number, row.answers) + ',' +
+           (row.takenBack ? takenBackStatus() : QString()).toUtf8() + '\n';
+}
+
+QByteArray KeptSheetLine(qint64 number, const QString &answers) {
+    QStringList fields{QString::number(number)};
+    for (const QChar answer : answers)
         fields << (answer == u' ' ? QString() : QString(answer));
-    fields << (row.takenBack ? takenBackStatus() : QString());
-    return fields.join(u',').toUtf8() + '\n';
+    return fields.join(u',').toUtf8();
 }
 
 QByteArray AnswerSheetsContent(int items, const QList<SheetRow> &rows) {

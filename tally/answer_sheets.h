@@ -31,6 +31,10 @@ QString AnswerSheetsPath(const QString &folder);
 QByteArray AnswerSheetsHeader(int items);
 // The line of row, with its line break.
 QByteArray AnswerSheetLine(const SheetRow &row);
+// The line of a sheet in hand that the window keeps when it ends on a signal: its number and
+// answers (a space for 未作答), without 状态 or line break. A row cut short, so the next open
+// gives its answers back as the sheet in hand.
+QByteArray KeptSheetLine(qint64 number, const QString &answers);
 // The whole file: the header and the lines of rows.
 QByteArray AnswerSheetsContent(int items, const QList<SheetRow> &rows);
 

@@ -19,6 +19,8 @@ private slots:
     void reads();
     void refuses_data();
     void refuses();
+    void keptSheetComesBackInHand_data();
+    void keptSheetComesBackInHand();
 };
 
 void AnswerSheetsTest::writesRowsASpreadsheetReads() {
@@ -113,6 +115,26 @@ void AnswerSheetsTest::refuses() {
     const ParsedAnswerSheets parsed = ParseAnswerSheets(content);
     QVERIFY(!parsed.sheets);
     QCOMPARE(parsed.badLine, badLine);
+}
+
+// A sheet kept in hand is a row cut short: it counts for nothing, and its answers, blanks
+// and all, are the next open's sheet in hand.
+void AnswerSheetsTest::keptSheetComesBackInHand_data() {
+    QTest::addColumn<QString>("answers");
+    QTest::newRow("a letter") << "D";
+    QTest::newRow("a blank last") << "A ";
+    QTest::newRow("a blank first") << " B";
+    QTest::newRow("a blank only") << " ";
+}
+
+void AnswerSheetsTest::keptSheetComesBackInHand() {
+    QFETCH(QString, answers);
+    const QByteArray whole = mark + header + "1,A,B,C,\n";
+    const ParsedAnswerSheets parsed = ParseAnswerSheets(whole + KeptSheetLine(2, answers));
+    QVERIFY(parsed.sheets);
+    QCOMPARE(parsed.sheets->rows, (QList<SheetRow>{{1, "ABC", false}}));
+    QCOMPARE(parsed.sheets->wholeSize, whole.size());
+    QCOMPARE(parsed.sheets->torn.value_or(QStringLiteral("none")), answers);
 }
 
 QTEST_GUILESS_MAIN(AnswerSheetsTest)

@@ -139,6 +139,11 @@ StoreStatus WholeSheets::setTakenBack(const QList<qint64> &numbers, bool takenBa
     return StoreStatus();
 }
 
+StoreStatus WholeSheets::keepInHand(const QString &answers) {
+    return AppendFileContent(AnswerSheetsPath(folder_), size_,
+                             KeptSheetLine(lastNumber() + 1, answers));
+}
+
 void WholeSheets::bringHeld() {
     for (const int item : held_.keys())
         bring(item);

@@ -74,6 +74,11 @@ public:
     // every item file to them. Returns the replace's status: not Ok, and nothing changed.
     StoreStatus setTakenBack(const QList<qint64> &numbers, bool takenBack);
 
+    // Keeps answers, the sheet in hand of a window that ends on a signal, at the end of
+    // 答卷.csv as a row cut short (see KeptSheetLine): it counts for nothing, and the next
+    // open gives it back in hand. The append's status.
+    StoreStatus keepInHand(const QString &answers);
+
     // Brings the held item files to the rows again; the ones that still fail stay held.
     void bringHeld();
 

@@ -79,6 +79,7 @@ private slots:
     void failedAppendRecordsNothing();
     void itemFileUnwritableForAWhile();
     void aMissingItemFileCountsEveryRow();
+    void aSheetKeptInHandComesBack();
     void refuses_data();
     void refuses();
 };
@@ -301,6 +302,28 @@ void WholeSheetsTest::aMissingItemFileCountsEveryRow() {
     QCOMPARE(countsOf(folder.path()), (QStringList{"1,1,0,0", "0,1,1,0", "0,0,1,1"}));
     const QByteArray made = FileContent(WholeSheets::ItemPath(folder.path(), 1));
     QCOMPARE(made.mid(made.indexOf("[Sheets]")), kept.mid(kept.indexOf("[Sheets]")));
+}
+
+// A sheet kept in hand counts in no item file; the next open gives it back and cuts it off,
+// and the next sheet recorded takes its number.
+void WholeSheetsTest::aSheetKeptInHandComesBack() {
+    const QTemporaryDir folder;
+    Files recorded;
+    {
+        WholeSheets whole(folder.path(), items);
+        QVERIFY(whole.open().opened());
+        QVERIFY(whole.record({"ABC"}).status.ok());
+        recorded = filesOf(folder.path());
+        QVERIFY(whole.keepInHand(QStringLiteral("D ")).ok());
+    }
+    QCOMPARE(rowsOf(folder.path()), "1,A,B,C,\n2,D,");
+
+    WholeSheets started(folder.path(), items);
+    const WholeSheets::Opening opening = started.open();
+    QCOMPARE(opening.tornSheet.value_or("none"), "D ");
+    QCOMPARE(filesOf(folder.path()), recorded);
+    QVERIFY(started.record({"D B"}).status.ok());
+    QCOMPARE(rowsOf(folder.path()), "1,A,B,C,\n2,D,,B,\n");
 }
 
 void WholeSheetsTest::refuses_data() {

@@ -683,6 +683,48 @@ class EndToEndTest(DesktopTestCase):
                                 "the item's window to close")
         self.assertIsNotNone(again)
 
+    def start_test_window(self, items):
+        """Starts the test's window on the folder; the process and the sheet box, once it has
+        the focus."""
+        process = subprocess.Popen(
+            [os.path.join(self.folder, "zelvora"), "--sheets", str(items), self.folder],
+            cwd=self.folder, env=dict(self.desktop.env, **ACCESSIBLE), stdout=subprocess.DEVNULL,
+            stderr=subprocess.PIPE)
+        window = self.desktop.new_window(f"Zelvora - 整卷录入（{items} 题）- {self.folder}")
+        application = self.desktop.wait_until(lambda: application_of(process.pid),
+                                              "the test's window on AT-SPI")
+        self.desktop.activate(window)
+        box = self.desktop.wait_until(lambda: pyatspi.findDescendant(
+            application, lambda a: a is not None and a.name == "答卷输入框"), "the sheet box")
+        self.desktop.wait_until(lambda: box.getState().contains(pyatspi.STATE_FOCUSED),
+                                "the sheet box to have the focus")
+        return process, box
+
+    def test_a_test_ended_by_a_signal_keeps_the_sheet_in_hand(self):
+        """SIGTERM (a logout) asks nothing: the sheet in hand is kept in 答卷.csv, counted in no
+        item file, and the next start has it in hand again."""
+        process, box = self.start_test_window(3)
+        self.desktop.type("abc")
+        self.desktop.type("d")
+        self.desktop.key("space")
+        self.desktop.wait_until(lambda: box.queryText().getText(0, -1) == "D-",
+                                "the sheet in hand", last=lambda: box.queryText().getText(0, -1))
+        process.send_signal(signal.SIGTERM)
+        self.assertEqual(process.wait(timeout=WAIT_SECONDS), 0, process.stderr.read())
+        with open(os.path.join(self.folder, "答卷.csv"), "rb") as sheets:
+            self.assertTrue(sheets.read().endswith(b"1,A,B,C,\n2,D,"))
+        with open(os.path.join(self.folder, "第1题.ini"), "rb") as item:
+            self.assertIn(b"[Statistics]\nA=1\nB=0\nC=0\nD=0\n", item.read())
+
+        again, box = self.start_test_window(3)
+        self.assertEqual(box.queryText().getText(0, -1), "D-")
+        self.desktop.type("a")
+        with open(os.path.join(self.folder, "答卷.csv"), "rb") as sheets:
+            self.desktop.wait_until(lambda: sheets.seek(0) == 0 and sheets.read().endswith(
+                b"1,A,B,C,\n2,D,,A,\n"), "the kept sheet recorded")
+        again.send_signal(signal.SIGTERM)
+        self.assertEqual(again.wait(timeout=WAIT_SECONDS), 0)
+
     def test_groups_set_with_f8_give_the_discrimination(self):
         with open(os.path.join(self.folder, "Sum.ini"), "wb") as tally_file:
             tally_file.write(FRESH + b"[Key]\nAnswer=A\n")

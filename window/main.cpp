@@ -1,4 +1,5 @@
 #include "application_setup.h"
+#include "close_on_signal.h"
 #include "command_line.h"
 #include "display.h"
 #include "file_replace.h"
@@ -20,11 +21,9 @@
 #include "tally_argument.h"
 #include "tally_location.h"
 #include "tally_lock.h"
-#include "termination_signals.h"
 #include "window_places.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QFileInfo>
 #include <QScreen>
 #include <QStandardPaths>
@@ -114,15 +113,6 @@ QString useTallyFile(const CommandLine &line, TallyStore &store, QString *notice
                                           QStringLiteral("Sum.ini")));
     }
     return QString();
-}
-
-// Ending on a signal: every open box is closed, then the window closes the normal way.
-void endOnSignal(Form1 &form) {
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *dialog = qobject_cast<QDialog *>(widget); dialog && dialog->isVisible())
-            dialog->reject();
-    }
-    QMetaObject::invokeMethod(&form, &QWidget::close, Qt::QueuedConnection);
 }
 
 // A window opened from another one (Ctrl+O) goes where that one asked, offset from it; one
@@ -238,7 +228,7 @@ int main(int argc, char *argv[]) {
     if (lock.outcome() == TallyLock::Outcome::NoLocks)
         form.addNotice(QStringLiteral("此处的文件系统不支持文件锁，无法阻止两个 Zelvora 同时使用"
                                       "这个统计文件，请确保只打开一个窗口。"));
-    OnTerminationSignals(&form, [&form] { endOnSignal(form); });
+    CloseOnTerminationSignals(form);
     // The raise channel is not needed for the first frame: it opens once the window is up.
     if (lock.outcome() == TallyLock::Outcome::Locked ||
         lock.outcome() == TallyLock::Outcome::LockedInPlace)

@@ -1,5 +1,6 @@
 #include "sheet_start.h"
 
+#include "close_on_signal.h"
 #include "lock_use.h"
 #include "message_box.h"
 #include "resolved_path.h"
@@ -64,6 +65,7 @@ int RunSheetWindow(const QString &folder, int items) {
     if (noLocks)
         window.addNotice(QStringLiteral("此处的文件系统不支持文件锁，无法阻止两个 Zelvora "
                                         "同时使用这些统计文件，请确保只打开一个窗口。"));
+    CloseOnTerminationSignals(window);
     window.show();
     const int status = QApplication::exec();
     // 结束整卷录入 of a test that F7 began: the window it came from opens again.

@@ -10,6 +10,7 @@
 #include "report.h"
 #include "result_table.h"
 #include "status_text.h"
+#include "termination_signals.h"
 #include "version.h"
 
 #include <QAction>
@@ -312,6 +313,20 @@ void SheetWindow::contextMenuEvent(QContextMenuEvent *event) {
     menu.exec(event->globalPos());
 }
 
+void SheetWindow::keepSheetInHand() {
+    if (entry_.idle())
+        return;
+    const QString answers = entry_.sheet().answers();
+    const StoreStatus kept = sheets_.keepInHand(answers);
+    if (kept.ok())
+        return;
+    endedCleanly_ = false;
+    ShowMessage(this, QMessageBox::Warning, QStringLiteral("Zelvora"),
+                QStringLiteral("手上的第 %1 张答卷未能留到下次（%2），它的答案：%3")
+                    .arg(sheets_.lastNumber() + 1)
+                    .arg(DescribeStatus(kept), QString(answers).replace(u' ', u'-')));
+}
+
 bool SheetWindow::sheetInHandSettled() {
     if (entry_.idle())
         return true;
@@ -335,7 +350,9 @@ bool SheetWindow::sheetInHandSettled() {
 }
 
 void SheetWindow::closeEvent(QCloseEvent *event) {
-    if (!sheetInHandSettled()) {
+    if (EndingOnSignal()) {
+        keepSheetInHand();
+    } else if (!sheetInHandSettled()) {
         event->ignore();
         return;
     }

@@ -63,6 +63,8 @@ private:
     void showHelp();
     // Whether the window may close: no sheet in hand, once the operator has chosen.
     bool sheetInHandSettled();
+    // On a signal: the sheet in hand is kept in 答卷.csv for the next start, unasked.
+    void keepSheetInHand();
 
     WholeSheets &sheets_;
     SheetEntry entry_;
