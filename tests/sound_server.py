@@ -76,7 +76,10 @@ class SoundServer:
         deadline = time.monotonic() + WAIT_SECONDS
         while not self.playing():
             if time.monotonic() > deadline:
-                raise RuntimeError("the null sink never ran")
+                raise RuntimeError("the null sink never ran; sinks and streams:\n" + "".join(
+                    subprocess.run(["pactl", "list", kind, "short"], env=self.env,
+                                   capture_output=True, text=True).stdout
+                    for kind in ("sinks", "sink-inputs")))
             time.sleep(0.1)
         time.sleep(2.5)
 

@@ -71,7 +71,11 @@ class SoundTest(DesktopTestCase):
     def start(self, mode, *arguments, title="Zelvora"):
         self.start_without_waiting(mode, *arguments, title=title)
         # The sound setting is read once the window is up, and the stream opened.
-        self.sound.wait_until_playing()
+        try:
+            self.sound.wait_until_playing()
+        except RuntimeError as error:
+            with open(self.program_errors, encoding="utf-8", errors="replace") as said:
+                raise RuntimeError(f"{error}\nthe program said:\n{said.read()}") from None
 
     def start_without_waiting(self, mode, *arguments, title="Zelvora"):
         config = os.path.join(self.folder, "config", "Korvel")
@@ -83,9 +87,12 @@ class SoundTest(DesktopTestCase):
                    XDG_CONFIG_HOME=os.path.join(self.folder, "config"),
                    XDG_DATA_HOME=os.path.join(self.folder, "data"),
                    XDG_RUNTIME_DIR=self.runtime)
-        self.process = subprocess.Popen([os.path.join(self.folder, "zelvora"), *arguments],
-                                        cwd=self.folder, env=env, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
+        # What the program says, for a failure to show.
+        self.program_errors = os.path.join(self.folder, "program-errors")
+        with open(self.program_errors, "wb") as errors:
+            self.process = subprocess.Popen(
+                [os.path.join(self.folder, "zelvora"), "--verbose", *arguments],
+                cwd=self.folder, env=env, stdout=subprocess.DEVNULL, stderr=errors)
         window = self.desktop.find_window(title)
         self.desktop.activate(window)
 
