@@ -172,6 +172,14 @@ class EndToEndTest(DesktopTestCase):
     def start(self):
         return Program(self.desktop, self.folder)
 
+    def answer_number(self, key, title, number):
+        """Presses key and answers the box titled title that asks a number with number."""
+        self.desktop.key(key)
+        self.desktop.activate(self.desktop.find_window(title))
+        self.desktop.key("ctrl+a")
+        self.desktop.type(str(number))
+        self.desktop.key("Return")
+
     def refused_copy(self, *arguments, cwd=None, stderr=subprocess.DEVNULL):
         """Starts a copy of the program that is to refuse the start with a box."""
         return subprocess.Popen([os.path.join(self.folder, "zelvora"), *arguments],
@@ -601,12 +609,7 @@ class EndToEndTest(DesktopTestCase):
     def test_stack_of_sheets_survives_a_kill(self):
         first = self.start()
         first.wait_file(FRESH)
-        self.desktop.key("ctrl+b")
-        dialog = self.desktop.find_window("本叠张数")
-        self.desktop.activate(dialog)
-        self.desktop.key("ctrl+a")
-        self.desktop.type("3")
-        self.desktop.key("Return")
+        self.answer_number("ctrl+b", "本叠张数", 3)
         first.wait_caption("本叠：", "本叠：0 / 3")
         self.desktop.activate(first.window)
         self.desktop.type("ab")
@@ -634,12 +637,7 @@ class EndToEndTest(DesktopTestCase):
         first = Program(self.desktop, self.folder, os.path.join(self.folder, "第1题.ini"))
         first.wait_file(FRESH)
         self.desktop.type("d")
-        self.desktop.key("F7")
-        dialog = self.desktop.find_window("整卷录入")
-        self.desktop.activate(dialog)
-        self.desktop.key("ctrl+a")
-        self.desktop.type("3")
-        self.desktop.key("Return")
+        self.answer_number("F7", "整卷录入", 3)
         self.assertEqual(first.wait_exit(), 0)
 
         window = self.desktop.new_window(f"Zelvora - 整卷录入（3 题）- {self.folder}")
@@ -775,12 +773,7 @@ class EndToEndTest(DesktopTestCase):
         second = Program(self.desktop, self.folder, os.path.join(self.folder, "第2题.ini"))
         second.wait_file(FRESH)
         first.focus_answers()
-        self.desktop.key("F7")
-        dialog = self.desktop.find_window("整卷录入")
-        self.desktop.activate(dialog)
-        self.desktop.key("ctrl+a")
-        self.desktop.type("3")
-        self.desktop.key("Return")
+        self.answer_number("F7", "整卷录入", 3)
         said = first.accessible("label", "无法开始整卷录入").name
         self.assertIn(os.path.join(self.folder, "第2题.ini"), said)
         press_button(self.desktop, first.accessible("alert", ""))
