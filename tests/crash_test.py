@@ -16,6 +16,7 @@ import tempfile
 import time
 
 from desktop_session import DesktopSession, WAIT_SECONDS
+from kill_trials import exit_status, run_trials
 import test_runner
 
 TRIALS = int(os.environ.get("ZELVORA_CRASH_TRIALS", "50"))
@@ -154,30 +155,28 @@ def measure_save_time(program, desktop, rng):
 def main(program):
     rng = random.Random(int(os.environ.get("ZELVORA_CRASH_SEED", str(time.time_ns()))))
     desktop = DesktopSession()
-    failures = 0
     leftovers = 0
     recorded = []
     try:
         save_time = measure_save_time(program, desktop, rng)
         print(f"paste to save: {save_time * 1000:.0f} ms; kills spread over twice that")
-        for trial in range(TRIALS):
-            folder = tempfile.mkdtemp(prefix="zelvora-crash-")
+        def trial(folder):
+            nonlocal leftovers
+            process, _, counts, answers = start_paste(program, folder, desktop, rng)
+            desktop.key("shift+Insert")
+            time.sleep(rng.uniform(0, 2 * save_time))
+            process.send_signal(signal.SIGKILL)
+            process.wait(timeout=10)
+            with open(os.path.join(folder, "Sum.ini"), "rb") as tally_file:
+                after = tally_file.read()
             try:
-                process, _, counts, answers = start_paste(program, folder, desktop, rng)
-                desktop.key("shift+Insert")
-                time.sleep(rng.uniform(0, 2 * save_time))
-                process.send_signal(signal.SIGKILL)
-                process.wait(timeout=10)
-                with open(os.path.join(folder, "Sum.ini"), "rb") as tally_file:
-                    after = tally_file.read()
-                try:
-                    recorded.append(check(after, counts, answers))
-                    leftovers += check_leftovers(folder, desktop)
-                except (ValueError, KeyError) as fault:
-                    failures += 1
-                    print(f"trial {trial}: {fault!r}\n{after[:400]!r}", flush=True)
-            finally:
-                shutil.rmtree(folder, ignore_errors=True)
+                recorded.append(check(after, counts, answers))
+                leftovers += check_leftovers(folder, desktop)
+            except (ValueError, KeyError):
+                print(f"the file after the kill: {after[:400]!r}", flush=True)
+                raise
+
+        failures = run_trials(TRIALS, "zelvora-crash-", trial)
     finally:
         desktop.close()
     saved = sum(1 for count in recorded if count)
@@ -185,9 +184,7 @@ def main(program):
           f"paste was saved, {saved} after; none in between")
     print(f"leftover temporary files: {leftovers} after a kill, all removed by the next start;"
           f" no other file left")
-    print(f"trials: {TRIALS - failures} passed, {failures} failed")
-    # Kills on both sides of the save show that the kills land inside the event.
-    return 1 if failures or saved in (0, len(recorded)) else 0
+    return exit_status(failures, recorded)
 
 
 if __name__ == "__main__":

@@ -13,6 +13,7 @@ import tempfile
 import time
 
 from desktop_session import DesktopSession, WAIT_SECONDS
+from kill_trials import exit_status, run_trials
 import test_runner
 
 TRIALS = int(os.environ.get("ZELVORA_SHEETS_CRASH_TRIALS", "20"))
@@ -96,7 +97,6 @@ def measure(program, desktop, rng):
 def main(program):
     rng = random.Random(int(os.environ.get("ZELVORA_CRASH_SEED", str(time.time_ns()))))
     desktop = DesktopSession()
-    failures = 0
     recorded = []
     behind = 0
     try:
@@ -110,39 +110,35 @@ def main(program):
         latest_none = 0.0
         earliest_all = None
         estimate = appended
-        for trial in range(TRIALS):
-            folder = tempfile.mkdtemp(prefix="zelvora-sheets-crash-")
-            try:
-                shutil.copy(program, folder)
-                process = start(program, folder, desktop)
-                paste(desktop, rng)
-                kill_after = rng.uniform(0.5 * estimate, 1.5 * estimate + saves)
-                time.sleep(kill_after)
-                process.send_signal(signal.SIGKILL)
-                process.wait(timeout=10)
-                with open(os.path.join(folder, f"第{ITEMS}题.ini"), "rb") as item_file:
-                    behind += (b"Last=%d" % SHEETS not in item_file.read() and
-                               os.path.getsize(os.path.join(folder, "答卷.csv")) > 100000)
-                # The next start finishes what the kill left, before the first key.
-                again = start(program, folder, desktop)
-                desktop.close_window(title(folder))
-                if again.wait(timeout=WAIT_SECONDS) != 0:
-                    raise ValueError("the start after the kill did not end cleanly")
-                sheets = check(folder)
-                if sheets not in (0, SHEETS):
-                    raise ValueError(f"{sheets} of the {SHEETS} pasted sheets are recorded")
-                recorded.append(sheets)
-                if sheets:
-                    earliest_all = min(kill_after, earliest_all or kill_after)
-                else:
-                    latest_none = max(kill_after, latest_none)
-                estimate = ((latest_none + earliest_all) / 2 if earliest_all is not None
-                            else max(estimate, 2 * latest_none))
-            except (ValueError, KeyError, OSError) as fault:
-                failures += 1
-                print(f"trial {trial}: {fault!r}", flush=True)
-            finally:
-                shutil.rmtree(folder, ignore_errors=True)
+        def trial(folder):
+            nonlocal behind, latest_none, earliest_all, estimate
+            shutil.copy(program, folder)
+            process = start(program, folder, desktop)
+            paste(desktop, rng)
+            kill_after = rng.uniform(0.5 * estimate, 1.5 * estimate + saves)
+            time.sleep(kill_after)
+            process.send_signal(signal.SIGKILL)
+            process.wait(timeout=10)
+            with open(os.path.join(folder, f"第{ITEMS}题.ini"), "rb") as item_file:
+                behind += (b"Last=%d" % SHEETS not in item_file.read() and
+                           os.path.getsize(os.path.join(folder, "答卷.csv")) > 100000)
+            # The next start finishes what the kill left, before the first key.
+            again = start(program, folder, desktop)
+            desktop.close_window(title(folder))
+            if again.wait(timeout=WAIT_SECONDS) != 0:
+                raise ValueError("the start after the kill did not end cleanly")
+            sheets = check(folder)
+            if sheets not in (0, SHEETS):
+                raise ValueError(f"{sheets} of the {SHEETS} pasted sheets are recorded")
+            recorded.append(sheets)
+            if sheets:
+                earliest_all = min(kill_after, earliest_all or kill_after)
+            else:
+                latest_none = max(kill_after, latest_none)
+            estimate = ((latest_none + earliest_all) / 2 if earliest_all is not None
+                        else max(estimate, 2 * latest_none))
+
+        failures = run_trials(TRIALS, "zelvora-sheets-crash-", trial)
     finally:
         desktop.close()
     whole = sum(1 for sheets in recorded if sheets)
@@ -150,8 +146,7 @@ def main(program):
           f"{whole} with all of it")
     print(f"killed after the append with the last item file behind: {behind} trials, "
           f"each finished by the next start")
-    print(f"trials: {TRIALS - failures} passed, {failures} failed")
-    return 1 if failures or whole in (0, len(recorded)) else 0
+    return exit_status(failures, recorded)
 
 
 if __name__ == "__main__":

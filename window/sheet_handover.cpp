@@ -55,9 +55,10 @@ void HandOverToSheets(QWidget &window, const QString &tallyPath) {
     const QString own = ResolvedPath(tallyPath);
     for (int item = 0; item < items; ++item) {
         const QString path = test.itemPath(item);
-        if (ResolvedPath(path) == own)
+        const QString resolved = ResolvedPath(path);
+        if (resolved == own)
             continue;
-        const TallyLock probe(ResolvedPath(path));
+        const TallyLock probe(resolved);
         if (const std::optional<QString> why = LockRefusal(probe, path)) {
             ShowMessage(&window, QMessageBox::Warning, QStringLiteral("Zelvora"),
                         QStringLiteral("无法开始整卷录入。\n") + *why);
