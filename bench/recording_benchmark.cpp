@@ -6,8 +6,8 @@
 // against the same file with none plus what writing those bytes costs.
 
 #include "fake_input_window.h"
-#include "shared_outbox.h"
-#include "shared_setting.h"
+#include "shared/shared_outbox.h"
+#include "shared/shared_setting.h"
 #include "temporary_tally.h"
 
 #include <benchmark/benchmark.h>

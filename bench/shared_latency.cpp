@@ -5,8 +5,8 @@
 
 #include "add_sum.h"
 #include "mRWINI.h"
-#include "shared_outbox.h"
-#include "shared_tally.h"
+#include "shared/shared_outbox.h"
+#include "shared/shared_tally.h"
 #include "sharing_loader.h"
 #include "tally_store.h"
 

@@ -2,7 +2,7 @@
 // 40 item files saved), and a paste of 1,000 such sheets, which is one append and the same 40
 // saves.
 
-#include "whole_sheets.h"
+#include "test/whole_sheets.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,8 @@
 #include "command_line.h"
 
 #include "answer_key.h"
-#include "answer_sheets.h"
 #include "file_report.h"
-#include "groups_from_sheets.h"
+#include "groups/groups_from_sheets.h"
 #include "help_text.h"
 #include "natural_order.h"
 #include "new_tally.h"
@@ -14,6 +13,7 @@
 #include "shared_commands.h"
 #include "sheet_report.h"
 #include "status_text.h"
+#include "test/answer_sheets.h"
 #include "version.h"
 
 #include <QCommandLineParser>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
-#include "groups_section.h"
+#include "command_output.h"
+#include "groups/groups_section.h"
 
 #include <optional>
 
@@ -47,13 +47,6 @@ struct CommandLine {
 // Reads the arguments (the program's name first). Needs an application object for Qt's own
 // texts, but no window system.
 CommandLine ParseCommandLine(const QStringList &arguments);
-
-// What a run without a window prints, and its exit status.
-struct CommandOutput {
-    QByteArray out;
-    QByteArray err;
-    int status = 0;
-};
 
 // Runs Help, Version, Report, SetKeys and Misuse: 0 on success, 1 when a file to report could not
 // be read (the others are still reported), 2 for a misuse (with the usage on standard error).

@@ -2,7 +2,7 @@
 
 #include "locked_change.h"
 #include "mRWINI.h"
-#include "sheet_stack.h"
+#include "stacks/sheet_stack.h"
 
 CommandOutput SetGroups(const QStringList &files, AnswerGroup group, std::optional<qint64> size) {
     CommandOutput output;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "command_line.h"
-#include "groups_section.h"
+#include "command_output.h"
+#include "groups/groups_section.h"
 
 #include <QStringList>
 

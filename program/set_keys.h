@@ -1,6 +1,6 @@
 #pragma once
 
-#include "command_line.h"
+#include "command_output.h"
 
 #include <QStringList>
 

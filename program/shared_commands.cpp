@@ -5,7 +5,7 @@
 #include "mRWINI.h"
 #include "result_table.h"
 #include "service_files.h"
-#include "shared_tally.h"
+#include "shared/shared_tally.h"
 #include "sharing_loader.h"
 #include "status_text.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "command_line.h"
-#include "shared_tally.h"
+#include "command_output.h"
+#include "shared/shared_tally.h"
 
 #include <QString>
 

@@ -1,10 +1,12 @@
 #include "sheet_report.h"
 
-#include "answer_sheets.h"
 #include "result_table.h"
-#include "sheet_scores.h"
 #include "status_text.h"
-#include "test_folder.h"
+#include "test/answer_sheets.h"
+#include "test/sheet_rules.h"
+#include "test/sheet_scores.h"
+#include "test/test_figures.h"
+#include "test/test_folder.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "item_analysis.h"
+#include "analysis/item_analysis.h"
 #include "store_status.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shared_outbox.h"
+#include "shared/shared_outbox.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

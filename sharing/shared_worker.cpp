@@ -1,8 +1,8 @@
 #include "shared_worker.h"
 
 #include "record_event.h"
+#include "shared/shared_setting.h"
 #include "shared_schema.h"
-#include "shared_setting.h"
 
 #include <QDateTime>
 #include <QSqlDriver>

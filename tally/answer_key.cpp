@@ -45,3 +45,7 @@ StoreStatus SetAnswerKey(const QString &key) {
         return StoreStatus();
     });
 }
+
+bool IsCorrectAnswer(QChar answer, const QString &key) {
+    return answer >= u'A' && answer <= u'D' && key.contains(answer);
+}

@@ -21,3 +21,8 @@ QString ReadAnswerKey();
 // Sets the key (a normalized one); an empty key removes the section. One change of the
 // profile store.
 StoreStatus SetAnswerKey(const QString &key);
+
+// Whether answer is correct for key: one of its letters. 未作答 (a space) and any other
+// character never are, nor is anything against an empty key. The one rule of a correct answer,
+// for the counts of an item and for the sheets of a test alike.
+bool IsCorrectAnswer(QChar answer, const QString &key);

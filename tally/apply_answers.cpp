@@ -3,7 +3,7 @@
 #include "count_text.h"
 #include "mRWINI.h"
 #include "radix.h"
-#include "sheet_stack.h"
+#include "stacks/sheet_stack.h"
 
 #include <QMap>
 

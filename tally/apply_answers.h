@@ -1,6 +1,6 @@
 #pragma once
 
-#include "groups_section.h"
+#include "groups/groups_section.h"
 #include "store_status.h"
 
 #include <QString>

@@ -2,12 +2,13 @@
 
 #include "answer_key.h"
 #include "count_text.h"
-#include "groups_section.h"
+#include "groups/groups_section.h"
 #include "mRWINI.h"
 #include "profile_format.h"
 #include "result_table.h"
-#include "sheets_counted.h"
+#include "share_format.h"
 #include "tally_read.h"
+#include "test/sheets_counted.h"
 
 #include <algorithm>
 

@@ -2,10 +2,10 @@
 
 #include <functional>
 
-#include "group_analysis.h"
+#include "analysis/group_analysis.h"
 #include "report.h"
+#include "stacks/verify_pass.h"
 #include "store_status.h"
-#include "verify_pass.h"
 
 #include <QByteArray>
 #include <QList>

@@ -2,7 +2,7 @@
 
 #include "file_replace.h"
 #include "mRWINI.h"
-#include "shared_tally.h"
+#include "shared/shared_tally.h"
 #include "system_calls.h"
 
 #include <QDir>

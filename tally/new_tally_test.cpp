@@ -2,7 +2,7 @@
 
 #include "mRWINI.h"
 #include "run_as_nobody.h"
-#include "shared_history.h"
+#include "shared/shared_history.h"
 #include "temporary_tally.h"
 
 #include <QDir>

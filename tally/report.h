@@ -1,8 +1,8 @@
 #pragma once
 
-#include "groups_section.h"
-#include "item_analysis.h"
-#include "sheet_stack.h"
+#include "analysis/item_analysis.h"
+#include "groups/groups_section.h"
+#include "stacks/sheet_stack.h"
 
 #include <QString>
 
@@ -31,9 +31,6 @@ struct ReportTexts {
     AnswerGroup group = AnswerGroup::None;
 };
 
-// The sum of the counts of A to D.
-qint64 TotalOf(const std::array<qint64, 4> &counts);
-
 // Builds both texts from the tally file as it is now: reads the counts of "A" to "D" and
 // then "LastChoices", each with ReadIni (so missing keys get their defaults written), and
 // the answer key, the stack of sheets and the groups, without writing any; with a key, the report
@@ -43,14 +40,3 @@ qint64 TotalOf(const std::array<qint64, 4> &counts);
 // file's (a shared tally's: every machine's).
 using CountsShown = std::function<std::array<qint64, 4>(const std::array<qint64, 4> &file)>;
 ReportTexts RefreshReport(const QString &pending, const CountsShown &shown = {});
-
-// count / total in ten-thousandths (hundredths of a percent), halves rounded up, in
-// integers. total > 0.
-qint64 ShareInTenThousandths(qint64 count, qint64 total);
-
-// A share as the pattern "#00.00%" writes it: count / total in percent, rounded to two
-// decimals with halves away from zero, decided on the exact decimal value. total > 0.
-QString FormatShare(qint64 count, qint64 total);
-
-// The mean per letter, total / 4, as the pattern "#0.00" writes it.
-QString FormatMean(qint64 total);

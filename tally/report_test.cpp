@@ -1,5 +1,6 @@
 #include "report.h"
 
+#include "share_format.h"
 #include "temporary_tally.h"
 
 #include <QTest>

@@ -1,6 +1,7 @@
 #include "result_table.h"
 
 #include "add_sum.h"
+#include "share_format.h"
 
 namespace {
 
@@ -40,16 +41,6 @@ QString joined(const QList<QStringList> &rows, QChar separator, QStringView spec
 }
 
 } // namespace
-
-QString ShareFraction(qint64 count, qint64 total) {
-    const qint64 tenThousandths = ShareInTenThousandths(count, total);
-    const qint64 magnitude = std::abs(tenThousandths);
-    QString digits = QStringLiteral("%1").arg(magnitude % 10000, 4, 10, QChar(u'0'));
-    while (digits.endsWith(u'0'))
-        digits.chop(1);
-    return (tenThousandths < 0 ? QStringLiteral("-") : QString()) +
-           QString::number(magnitude / 10000) + (digits.isEmpty() ? QString() : u'.' + digits);
-}
 
 QList<QStringList> ResultTable(const ReportTexts &texts, const QString &note) {
     const qint64 total = TotalOf(texts.counts);

@@ -15,10 +15,6 @@
 // before the note.
 QList<QStringList> ResultTable(const ReportTexts &texts, const QString &note);
 
-// count / total as a decimal fraction, rounded to the report's precision (four decimals,
-// halves up), without trailing zeros: "0.25", "0.3333", "1", "0". total > 0.
-QString ShareFraction(qint64 count, qint64 total);
-
 // rows as CSV by RFC 4180: fields holding a comma, a quote, a CR or an LF are quoted, with
 // their quotes doubled; records end in CR LF. UTF-8, with a byte-order mark when
 // byteOrderMark is true (spreadsheet programs then read the Chinese text right).

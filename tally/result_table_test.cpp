@@ -1,5 +1,7 @@
 #include "result_table.h"
 
+#include "share_format.h"
+
 #include <QTest>
 
 namespace {

@@ -6,10 +6,10 @@
 #include "mRWINI.h"
 #include "message_box_catcher.h"
 #include "notice_bar.h"
-#include "operator_tools.h"
-#include "recovery_file.h"
+#include "recovery/recovery_file.h"
 #include "save_mode.h"
 #include "temporary_tally.h"
+#include "tools/operator_tools.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "form1.h"
 
 #include "full_fonts.h"
-#include "heads_down.h"
+#include "heads_down/heads_down.h"
+#include "heads_down/stack_line.h"
 #include "mRWINI.h"
-#include "stack_line.h"
 #include "startup_font.h"
 #include "status_text.h"
 #include "temporary_tally.h"

@@ -2,14 +2,14 @@
 
 #include "add_sum.h"
 #include "answer_letters.h"
-#include "kept_sections.h"
+#include "history/kept_sections.h"
+#include "history/take_back.h"
 #include "mRWINI.h"
 #include "note_encoding.h"
 #include "profile_format.h"
-#include "recovery_mark.h"
+#include "recovery/recovery_mark.h"
 #include "report.h"
-#include "sheet_stack.h"
-#include "take_back.h"
+#include "stacks/sheet_stack.h"
 
 #include <QDateTime>
 

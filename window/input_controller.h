@@ -1,11 +1,11 @@
 #pragma once
 
-#include "event_history.h"
-#include "held_answers.h"
+#include "history/event_history.h"
 #include "input_window.h"
 #include "mRWINI.h"
-#include "recovery_file.h"
-#include "recovery_mark.h"
+#include "recovery/held_answers.h"
+#include "recovery/recovery_file.h"
+#include "recovery/recovery_mark.h"
 
 #include <QString>
 

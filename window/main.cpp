@@ -14,13 +14,13 @@
 #include "raise_channel.h"
 #include "resolved_path.h"
 #include "save_mode.h"
-#include "sheet_start.h"
 #include "sound_loader.h"
 #include "startup_font.h"
 #include "style_pixmaps.h"
 #include "tally_argument.h"
 #include "tally_location.h"
 #include "tally_lock.h"
+#include "test/sheet_start.h"
 #include "window_places.h"
 
 #include <QApplication>

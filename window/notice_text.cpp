@@ -1,10 +1,10 @@
 #include "notice_text.h"
 
-#include "held_choices.h"
-#include "held_retry.h"
 #include "input_controller.h"
 #include "mRWINI.h"
-#include "recovery_offers.h"
+#include "recovery/held_choices.h"
+#include "recovery/held_retry.h"
+#include "recovery/recovery_offers.h"
 #include "status_text.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "notice_text.h"
 
 #include "fake_input_window.h"
-#include "held_retry.h"
-#include "recovery_offers.h"
+#include "recovery/held_retry.h"
+#include "recovery/recovery_offers.h"
 #include "temporary_tally.h"
 
 #include <QFile>

@@ -8,8 +8,8 @@
 
 #include "failing_call.h"
 #include "fake_input_window.h"
-#include "recovery_keeper.h"
-#include "recovery_mark.h"
+#include "recovery/recovery_keeper.h"
+#include "recovery/recovery_mark.h"
 #include "save_mode.h"
 #include "tally_lock.h"
 #include "temporary_tally.h"

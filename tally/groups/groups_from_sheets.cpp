@@ -1,0 +1,66 @@
+#include "groups/groups_from_sheets.h"
+
+#include "groups/sheet_groups.h"
+#include "test/answer_sheets.h"
+#include "test/sheet_rules.h"
+#include "test/test_figures.h"
+#include "test/test_folder.h"
+
+#include <QFileInfo>
+#include <QMap>
+#include <QRegularExpression>
+
+namespace {
+
+// What a test's sheets give its items.
+struct TestOfFolder {
+    AnswerSheets sheets;
+    QStringList keys;
+    SheetGroups groups;
+};
+
+std::optional<TestOfFolder> testIn(const QString &folder) {
+    const std::optional<AnswerSheets> sheets = ReadTestSheets(folder).sheets;
+    if (!sheets)
+        return std::nullopt;
+    TestOfFolder test{*sheets, TestKeys(folder, sheets->items), {}};
+    test.groups = GroupSheets(test.sheets.rows, test.keys);
+    return test;
+}
+
+// The item (from 0) that a file named 第N题.ini is; -1 for another name.
+int itemOf(const QString &path) {
+    static const QRegularExpression name(QStringLiteral("^第([1-9][0-9]{0,2})题\\.ini$"));
+    const QRegularExpressionMatch match = name.match(QFileInfo(path).fileName());
+    return match.hasMatch() ? match.captured(1).toInt() - 1 : -1;
+}
+
+} // namespace
+
+QList<TestReliability> AddGroupsFromSheets(QList<FileReport> &reports) {
+    QMap<QString, std::optional<TestOfFolder>> tests;
+    QList<TestReliability> reliabilities;
+    for (FileReport &report : reports) {
+        const int item = itemOf(report.path);
+        if (!report.texts || !report.inTest || item < 0)
+            continue;
+        const QString folder = QFileInfo(report.path).absolutePath();
+        if (!tests.contains(folder)) {
+            tests.insert(folder, testIn(folder));
+            if (const std::optional<TestOfFolder> &test = tests.value(folder)) {
+                reliabilities << TestReliability{AnswerSheetsPath(folder),
+                                                 StandingCount(test->sheets.rows),
+                                                 Kr20(test->sheets.rows, test->keys)};
+            }
+        }
+        const std::optional<TestOfFolder> &test = tests[folder];
+        if (!test || item >= test->sheets.items)
+            continue;
+        report.itemRest = ItemRestCorrelation(test->sheets.rows, test->keys, item);
+        if (!report.groups) {
+            report.groups = SheetGroupCounts(test->sheets.rows, test->groups, item);
+            report.groupSource = FileReport::GroupSource::Sheets;
+        }
+    }
+    return reliabilities;
+}

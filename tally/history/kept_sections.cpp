@@ -1,0 +1,11 @@
+#include "history/kept_sections.h"
+
+#include "recovery/recovery_mark.h"
+#include "shared/shared_setting.h"
+#include "stacks/verify_pass.h"
+
+KeptSections TallyKeptSections() {
+    QList<QByteArrayView> bookkeeping{"Note", RecoveryMarkSection};
+    bookkeeping += SharedBookkeepingSections();
+    return {bookkeeping, {VerifySection}};
+}

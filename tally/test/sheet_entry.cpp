@@ -1,0 +1,150 @@
+#include "test/sheet_entry.h"
+
+#include "answer_letters.h"
+#include "test/sheet_paste.h"
+
+SheetEntry::SheetEntry(WholeSheets &sheets, SheetEntryView &view)
+    : sheets_(sheets)
+    , view_(view)
+    , sheet_(sheets.items()) {}
+
+void SheetEntry::start(const std::optional<QString> &torn) {
+    if (torn && !torn->isEmpty()) {
+        sheet_.restore(*torn);
+        view_.say(QStringLiteral("上次未记完的第 %1 张已放回，共 %2 个答案")
+                      .arg(sheets_.lastNumber() + 1)
+                      .arg(sheet_.answers().size()));
+    }
+    show();
+}
+
+void SheetEntry::typed(QChar character) {
+    const QChar letter = TypedAnswer(character);
+    if (letter.isNull())
+        return dropped();
+    answer(letter);
+}
+
+void SheetEntry::answer(QChar letter) {
+    // A sheet whose recording failed stays in hand, whole, for Enter to record again.
+    if (sheet_.next() >= sheet_.items())
+        return dropped();
+    if (sheet_.answer(letter)) {
+        recordInHand();
+        return;
+    }
+    view_.cue(sheet_.next() % 5 == 0 ? SheetCue::FifthItem : SheetCue::Item);
+    show();
+}
+
+void SheetEntry::key(SheetKey key) {
+    switch (key) {
+    case SheetKey::Blank:
+        return answer(u' ');
+    case SheetKey::StepBack:
+        if (!sheet_.stepBack())
+            return dropped();
+        return show();
+    case SheetKey::RecordEarly:
+        if (sheet_.empty())
+            return dropped();
+        return recordInHand();
+    case SheetKey::GiveUp:
+        if (sheet_.empty())
+            return dropped();
+        return giveUp();
+    case SheetKey::TakeBack:
+        if (!sheet_.empty())
+            return giveUp();
+        return move(true);
+    case SheetKey::PutBack:
+        return move(false);
+    }
+}
+
+void SheetEntry::paste(const QString &text) {
+    const SheetPaste paste = ReadSheetPaste(text, sheets_.items());
+    if (paste.longLine > 0) {
+        view_.say(QStringLiteral("粘贴未录入：第 %1 行多于 %2 题")
+                      .arg(paste.longLine)
+                      .arg(sheets_.items()));
+        return dropped();
+    }
+    if (paste.sheets.isEmpty()) {
+        view_.say(QStringLiteral("粘贴的内容里没有答卷"));
+        return dropped();
+    }
+    if (!sheet_.empty())
+        recordInHand();
+    if (!sheet_.empty())
+        return;
+    if (!record(paste.sheets))
+        return show();
+    QString notice = QStringLiteral("粘贴：录入 %1 张答卷").arg(paste.sheets.size());
+    if (paste.others > 0)
+        notice += QStringLiteral("；另有 %1 个其他字符按未作答计").arg(paste.others);
+    view_.say(notice);
+    show();
+}
+
+void SheetEntry::recordInHand() {
+    if (record({sheet_.answers()}))
+        sheet_.clear();
+    show();
+}
+
+bool SheetEntry::record(const QStringList &sheets) {
+    const WholeSheets::Recording recording = sheets_.record(sheets);
+    if (!recording.status.ok()) {
+        view_.sheetsNotWritten(recording.status);
+        view_.cue(SheetCue::Dropped);
+        return false;
+    }
+    history_.recorded(recording.numbers);
+    view_.cue(SheetCue::Recorded);
+    view_.itemsSaved(sheets_.held());
+    return true;
+}
+
+void SheetEntry::move(bool takeBack) {
+    const QList<qint64> numbers = takeBack ? history_.toTakeBack() : history_.toPutBack();
+    if (numbers.isEmpty()) {
+        view_.say(takeBack ? QStringLiteral("没有可撤销的答卷")
+                           : QStringLiteral("没有可恢复的答卷"));
+        return dropped();
+    }
+    if (const StoreStatus status = sheets_.setTakenBack(numbers, takeBack); !status.ok()) {
+        view_.sheetsNotWritten(status);
+        return dropped();
+    }
+    takeBack ? history_.takenBack() : history_.putBack();
+    view_.say((takeBack ? QStringLiteral("已撤销%1") : QStringLiteral("已恢复%1"))
+                  .arg(SheetNumbersText(numbers)));
+    view_.itemsSaved(sheets_.held());
+    show();
+}
+
+void SheetEntry::giveUp() {
+    view_.say(QStringLiteral("已放弃第 %1 张的 %2 个答案")
+                  .arg(sheets_.lastNumber() + 1)
+                  .arg(sheet_.answers().size()));
+    sheet_.clear();
+    show();
+}
+
+void SheetEntry::dropped() {
+    view_.cue(SheetCue::Dropped);
+}
+
+void SheetEntry::show() {
+    view_.showSheet(sheet_, sheets_.lastNumber() + 1);
+}
+
+QString SheetNumbersText(const QList<qint64> &numbers) {
+    if (numbers.size() == 1)
+        return QStringLiteral("第 %1 张").arg(numbers.first());
+    return QStringLiteral("第 %1–%2 张（共 %3 张）")
+        .arg(numbers.first())
+        .arg(numbers.last())
+        .arg(numbers.size());
+}

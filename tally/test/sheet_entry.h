@@ -1,0 +1,74 @@
+#pragma once
+
+#include "store_status.h"
+#include "test/sheet_history.h"
+#include "test/sheet_in_hand.h"
+#include "test/whole_sheets.h"
+
+#include <QMap>
+#include <QString>
+
+#include <optional>
+
+// What keying a test whole makes heard: an item answered, the fifth of a group, a sheet
+// recorded, a key that the mode drops.
+enum class SheetCue { Item, FifthItem, Recorded, Dropped };
+
+// The window operations keying a test whole needs; the window implements them with widgets,
+// tests with a fake.
+class SheetEntryView {
+public:
+    virtual ~SheetEntryView() = default;
+
+    // After every key: the sheet in hand, its number, and the item the next letter goes to,
+    // which the report shows.
+    virtual void showSheet(const SheetInHand &sheet, qint64 number) = 0;
+    virtual void say(const QString &notice) = 0;
+    virtual void cue(SheetCue cue) = 0;
+    // 答卷.csv could not be written (the append, or the replace of a take back): nothing of the
+    // event happened.
+    virtual void sheetsNotWritten(const StoreStatus &status) = 0;
+    // After each event that saved the item files: those whose save failed, held.
+    virtual void itemsSaved(const QMap<int, StoreStatus> &held) = 0;
+};
+
+// Keys of the mode besides letters.
+enum class SheetKey { Blank, StepBack, RecordEarly, GiveUp, TakeBack, PutBack };
+
+// Keying a test a sheet at a time: each letter answers the next item of the sheet in hand, the
+// last item records the sheet, and Ctrl+Z and Ctrl+Y take back and put back this run's events.
+class SheetEntry {
+public:
+    SheetEntry(WholeSheets &sheets, SheetEntryView &view);
+
+    // Shows the first sheet; torn, a sheet a kill cut short, becomes the sheet in hand.
+    void start(const std::optional<QString> &torn);
+    // A character typed: an answer (A–D, a–d, 1–4, full width too) or a key dropped.
+    void typed(QChar character);
+    void key(SheetKey key);
+    // Records the sheet in hand, then the sheets of text (see ReadSheetPaste) in one event.
+    void paste(const QString &text);
+
+    // Whether the mode may end: no sheet in hand.
+    bool idle() const { return sheet_.empty(); }
+    const SheetInHand &sheet() const { return sheet_; }
+
+private:
+    // The answer to the next item, a space for 未作答.
+    void answer(QChar letter);
+    void recordInHand();
+    bool record(const QStringList &sheets);
+    // Takes back this run's last event that stands, or puts back the last one taken back.
+    void move(bool takeBack);
+    void giveUp();
+    void dropped();
+    void show();
+
+    WholeSheets &sheets_;
+    SheetEntryView &view_;
+    SheetInHand sheet_;
+    SheetHistory history_;
+};
+
+// "第 12 张" for one sheet, "第 3–12 张（共 10 张）" for a run of them.
+QString SheetNumbersText(const QList<qint64> &numbers);

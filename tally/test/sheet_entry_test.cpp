@@ -1,0 +1,306 @@
+#include "test/sheet_entry.h"
+
+#include "count_text.h"
+#include "profile_format.h"
+#include "temporary_tally.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+constexpr int items = 6;
+
+class FakeView : public SheetEntryView {
+public:
+    void showSheet(const SheetInHand &sheet, qint64 number) override {
+        line = SheetInHandLine(number, sheet);
+    }
+    void say(const QString &notice) override { notices << notice; }
+    void cue(SheetCue cue) override { cues << cue; }
+    void sheetsNotWritten(const StoreStatus &status) override { notWritten << status.code; }
+    void itemsSaved(const QMap<int, StoreStatus> &held) override { heldItems = held.keys(); }
+
+    QString line;
+    QStringList notices;
+    QList<SheetCue> cues;
+    QList<StoreStatus::Code> notWritten;
+    QList<int> heldItems;
+};
+
+// Each item file's counts of A to D, as "ABCD" digits, items joined by "|".
+QString countsOf(const QString &folder) {
+    QStringList counts;
+    for (int item = 0; item < items; ++item) {
+        const QByteArray content = FileContent(WholeSheets::ItemPath(folder, item));
+        QString digits;
+        for (const char *letter : {"A", "B", "C", "D"}) {
+            const QByteArray text = profile::findValue(content, "Statistics", letter).value_or("0");
+            digits += QString::number(ParseCountText(QString::fromLatin1(text)).value);
+        }
+        counts << digits;
+    }
+    return counts.join(u'|');
+}
+
+QByteArray rowsOf(const QString &folder) {
+    return FileContent(AnswerSheetsPath(folder)).mid(AnswerSheetsHeader(items).size());
+}
+
+// Keys written as characters: letters and digits are typed, " " is Space, "<" Backspace, "\n"
+// Enter, "!" Esc, "z" Ctrl+Z, "y" Ctrl+Y; anything else is typed too (a key the mode drops).
+void press(SheetEntry &entry, const QString &keys) {
+    for (const QChar key : keys) {
+        switch (key.unicode()) {
+        case u' ':
+            entry.key(SheetKey::Blank);
+            break;
+        case u'<':
+            entry.key(SheetKey::StepBack);
+            break;
+        case u'\n':
+            entry.key(SheetKey::RecordEarly);
+            break;
+        case u'!':
+            entry.key(SheetKey::GiveUp);
+            break;
+        case u'z':
+            entry.key(SheetKey::TakeBack);
+            break;
+        case u'y':
+            entry.key(SheetKey::PutBack);
+            break;
+        default:
+            entry.typed(key);
+        }
+    }
+}
+
+struct Keyed {
+    QTemporaryDir folder;
+    WholeSheets sheets{folder.path(), items};
+    FakeView view;
+    SheetEntry entry{sheets, view};
+
+    Keyed() {
+        if (!sheets.open().opened())
+            qFatal("cannot open the test's folder");
+        entry.start(std::nullopt);
+    }
+};
+
+} // namespace
+
+class SheetEntryTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void keys_data();
+    void keys();
+    void pastes_data();
+    void pastes();
+    void cues();
+    void aFailedAppendKeepsTheSheetInHand();
+    void aTornSheetComesBackInHand();
+    void numbers_data();
+    void numbers();
+};
+
+void SheetEntryTest::keys_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QByteArray>("rows");
+    QTest::addColumn<QString>("counts");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("notice");
+    QTest::addColumn<int>("dropped");
+
+    const QString none = "0000|0000|0000|0000|0000|0000";
+    QTest::newRow("a full sheet") << "ABCDAB" << QByteArray("1,A,B,C,D,A,B,\n")
+                                  << "1000|0100|0010|0001|1000|0100"
+                                  << "第 2 张 · 第 1 / 6 题："
+                                  << "" << 0;
+    QTest::newRow("digits and lower case")
+        << "1b3dab" << QByteArray("1,A,B,C,D,A,B,\n") << "1000|0100|0010|0001|1000|0100"
+        << "第 2 张 · 第 1 / 6 题："
+        << "" << 0;
+    QTest::newRow("Space is 未作答")
+        << "A BCD " << QByteArray("1,A,,B,C,D,,\n") << "1000|0000|0100|0010|0001|0000"
+        << "第 2 张 · 第 1 / 6 题："
+        << "" << 0;
+    QTest::newRow("未作答 in the line")
+        << "ABCD " << QByteArray() << none << "第 1 张 · 第 6 / 6 题：ABCD-"
+        << "" << 0;
+    QTest::newRow("Backspace at item 1") << "<" << QByteArray() << none << "第 1 张 · 第 1 / 6 题："
+                                         << "" << 1;
+    QTest::newRow("Backspace later")
+        << "AB<C<<D" << QByteArray() << none << "第 1 张 · 第 2 / 6 题：D"
+        << "" << 0;
+    QTest::newRow("Enter early") << "AB\n"
+                                 << QByteArray("1,A,B,,,,,\n") << "1000|0100|0000|0000|0000|0000"
+                                 << "第 2 张 · 第 1 / 6 题："
+                                 << "" << 0;
+    QTest::newRow("Enter with nothing in hand") << "\n"
+                                                << QByteArray() << none << "第 1 张 · 第 1 / 6 题："
+                                                << "" << 1;
+    QTest::newRow("Esc") << "ABCDAB"
+                            "ABC!"
+                         << QByteArray("1,A,B,C,D,A,B,\n") << "1000|0100|0010|0001|1000|0100"
+                         << "第 2 张 · 第 1 / 6 题："
+                         << "已放弃第 2 张的 3 个答案" << 0;
+    QTest::newRow("a dropped key") << "AEx5B" << QByteArray() << none << "第 1 张 · 第 3 / 6 题：AB"
+                                   << "" << 3;
+    QTest::newRow("Ctrl+Z with a sheet in hand")
+        << "ABCDAB"
+           "AB"
+           "z"
+        << QByteArray("1,A,B,C,D,A,B,\n") << "1000|0100|0010|0001|1000|0100"
+        << "第 2 张 · 第 1 / 6 题："
+        << "已放弃第 2 张的 2 个答案" << 0;
+    QTest::newRow("Ctrl+Z takes back the last sheet")
+        << "ABCDAB"
+           "DDDDDD"
+           "z"
+        << QStringLiteral("1,A,B,C,D,A,B,\n2,D,D,D,D,D,D,已撤销\n").toUtf8()
+        << "1000|0100|0010|0001|1000|0100"
+        << "第 3 张 · 第 1 / 6 题："
+        << "已撤销第 2 张" << 0;
+    QTest::newRow("Ctrl+Z twice")
+        << "ABCDAB"
+           "DDDDDD"
+           "zz"
+        << QStringLiteral("1,A,B,C,D,A,B,已撤销\n2,D,D,D,D,D,D,已撤销\n").toUtf8() << none
+        << "第 3 张 · 第 1 / 6 题："
+        << "已撤销第 1 张" << 0;
+    QTest::newRow("Ctrl+Z with nothing to take back")
+        << "z" << QByteArray() << none << "第 1 张 · 第 1 / 6 题："
+        << "没有可撤销的答卷" << 1;
+    QTest::newRow("Ctrl+Y") << "ABCDAB"
+                               "zy"
+                            << QByteArray("1,A,B,C,D,A,B,\n") << "1000|0100|0010|0001|1000|0100"
+                            << "第 2 张 · 第 1 / 6 题："
+                            << "已恢复第 1 张" << 0;
+    QTest::newRow("Ctrl+Y after a new sheet")
+        << "ABCDAB"
+           "z"
+           "DDDDDD"
+           "y"
+        << QStringLiteral("1,A,B,C,D,A,B,已撤销\n2,D,D,D,D,D,D,\n").toUtf8()
+        << "0001|0001|0001|0001|0001|0001"
+        << "第 3 张 · 第 1 / 6 题："
+        << "没有可恢复的答卷" << 1;
+}
+
+void SheetEntryTest::keys() {
+    QFETCH(QString, keys);
+    QFETCH(QByteArray, rows);
+    QFETCH(QString, counts);
+    QFETCH(QString, line);
+    QFETCH(QString, notice);
+    QFETCH(int, dropped);
+    Keyed keyed;
+
+    press(keyed.entry, keys);
+    QCOMPARE(rowsOf(keyed.folder.path()), rows);
+    QCOMPARE(countsOf(keyed.folder.path()), counts);
+    QCOMPARE(keyed.view.line, line);
+    QCOMPARE(keyed.view.notices.value(keyed.view.notices.size() - 1), notice);
+    QCOMPARE(keyed.view.cues.count(SheetCue::Dropped), dropped);
+}
+
+void SheetEntryTest::pastes_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QByteArray>("rows");
+    QTest::addColumn<QString>("notice");
+
+    QTest::newRow("rows of a spreadsheet") << ""
+                                           << "A\tB\tC\tD\tA\tB\r\nD\t\tE\t-\t\t\r\n"
+                                           << QByteArray("1,A,B,C,D,A,B,\n2,D,,,,,,\n")
+                                           << "粘贴：录入 2 张答卷；另有 1 个其他字符按未作答计";
+    QTest::newRow("the sheet in hand goes first") << "AB"
+                                                  << "CCCCCC\nDD\n\n"
+                                                  << QByteArray("1,A,B,,,,,\n2,C,C,C,C,C,C,\n"
+                                                                "3,D,D,,,,,\n")
+                                                  << "粘贴：录入 2 张答卷";
+    QTest::newRow("a long line refuses the whole paste")
+        << "AB"
+        << "AAAAAA\nAAAAAAA\n"
+        << QByteArray() << "粘贴未录入：第 2 行多于 6 题";
+    QTest::newRow("nothing but blank lines") << ""
+                                             << "\n\r\n"
+                                             << QByteArray() << "粘贴的内容里没有答卷";
+}
+
+void SheetEntryTest::pastes() {
+    QFETCH(QString, keys);
+    QFETCH(QString, pasted);
+    QFETCH(QByteArray, rows);
+    QFETCH(QString, notice);
+    Keyed keyed;
+    press(keyed.entry, keys);
+
+    keyed.entry.paste(pasted);
+    QCOMPARE(rowsOf(keyed.folder.path()), rows);
+    QCOMPARE(keyed.view.notices.value(keyed.view.notices.size() - 1), notice);
+    if (!rows.isEmpty()) {
+        keyed.entry.key(SheetKey::TakeBack);
+        QCOMPARE(keyed.view.notices.last().startsWith(QStringLiteral("已撤销第 ")), true);
+        keyed.entry.key(SheetKey::TakeBack);
+        QCOMPARE(countsOf(keyed.folder.path()), "0000|0000|0000|0000|0000|0000");
+    }
+}
+
+void SheetEntryTest::cues() {
+    Keyed keyed;
+    press(keyed.entry, "ABCDAB"
+                       "E");
+    using C = SheetCue;
+    QCOMPARE(keyed.view.cues, (QList<SheetCue>{C::Item, C::Item, C::Item, C::Item, C::FifthItem,
+                                               C::Recorded, C::Dropped}));
+}
+
+void SheetEntryTest::aFailedAppendKeepsTheSheetInHand() {
+    Keyed keyed;
+    QFile csv(AnswerSheetsPath(keyed.folder.path()));
+    QVERIFY(csv.setPermissions(QFileDevice::ReadOwner));
+
+    press(keyed.entry, "ABCDAB");
+    QCOMPARE(keyed.view.notWritten, QList<StoreStatus::Code>{StoreStatus::Code::ReadOnlyMark});
+    QCOMPARE(keyed.view.line, "第 1 张 · 第 7 / 6 题：ABCDA B");
+    press(keyed.entry, "C");
+    QCOMPARE(keyed.view.cues.last(), SheetCue::Dropped);
+
+    QVERIFY(csv.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    press(keyed.entry, "\n");
+    QCOMPARE(rowsOf(keyed.folder.path()), "1,A,B,C,D,A,B,\n");
+    QCOMPARE(keyed.view.line, "第 2 张 · 第 1 / 6 题：");
+}
+
+void SheetEntryTest::aTornSheetComesBackInHand() {
+    Keyed keyed;
+    FakeView view;
+    SheetEntry entry(keyed.sheets, view);
+
+    entry.start(QString("AB D"));
+    QCOMPARE(view.line, "第 1 张 · 第 5 / 6 题：AB-D");
+    QCOMPARE(view.notices, QStringList{"上次未记完的第 1 张已放回，共 4 个答案"});
+    press(entry, "AA");
+    QCOMPARE(rowsOf(keyed.folder.path()), "1,A,B,,D,A,A,\n");
+}
+
+void SheetEntryTest::numbers_data() {
+    QTest::addColumn<QList<qint64>>("numbers");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("one") << QList<qint64>{12} << "第 12 张";
+    QTest::newRow("a run") << QList<qint64>{3, 4, 5} << "第 3–5 张（共 3 张）";
+}
+
+void SheetEntryTest::numbers() {
+    QFETCH(QList<qint64>, numbers);
+    QFETCH(QString, text);
+    QCOMPARE(SheetNumbersText(numbers), text);
+}
+
+QTEST_GUILESS_MAIN(SheetEntryTest)
+#include "sheet_entry_test.moc"

@@ -1,0 +1,85 @@
+#include "test/test_figures.h"
+
+#include "test/sheet_rules.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The Pearson correlation of two series of the same length from their sums; nothing when
+// either has no variance.
+std::optional<double> correlation(const QList<double> &x, const QList<double> &y) {
+    const double n = double(x.size());
+    double sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+    for (qsizetype i = 0; i < x.size(); ++i) {
+        sx += x[i];
+        sy += y[i];
+        sxx += x[i] * x[i];
+        syy += y[i] * y[i];
+        sxy += x[i] * y[i];
+    }
+    const double vx = n * sxx - sx * sx;
+    const double vy = n * syy - sy * sy;
+    if (n == 0 || vx <= 0 || vy <= 0)
+        return std::nullopt;
+    return (n * sxy - sx * sy) / std::sqrt(vx * vy);
+}
+
+} // namespace
+
+ScoreFigures ScoreFiguresOf(const QList<SheetRow> &rows, const QStringList &keys) {
+    ScoreFigures figures;
+    double sum = 0;
+    double squares = 0;
+    for (const SheetRow &row : StandingSheets(rows)) {
+        const double score = SheetScore(row, keys);
+        ++figures.sheets;
+        sum += score;
+        squares += score * score;
+    }
+    if (figures.sheets == 0)
+        return figures;
+    figures.mean = sum / double(figures.sheets);
+    figures.variance =
+        std::max(0.0, squares / double(figures.sheets) - figures.mean * figures.mean);
+    figures.deviation = std::sqrt(figures.variance);
+    return figures;
+}
+
+std::optional<double> ItemRestCorrelation(const QList<SheetRow> &rows, const QStringList &keys,
+                                          int item) {
+    if (keys.value(item).isEmpty())
+        return std::nullopt;
+    QList<double> itemScores;
+    QList<double> restScores;
+    for (const SheetRow &row : StandingSheets(rows)) {
+        const double mark = AnsweredCorrectly(row, keys, item) ? 1 : 0;
+        itemScores << mark;
+        restScores << SheetScore(row, keys) - mark;
+    }
+    return correlation(itemScores, restScores);
+}
+
+std::optional<double> Kr20(const QList<SheetRow> &rows, const QStringList &keys) {
+    const QList<SheetRow> standing = StandingSheets(rows);
+    const qsizetype keyed = KeyedItems(keys);
+    if (keyed < 2 || standing.isEmpty())
+        return std::nullopt;
+    const double variance = ScoreFiguresOf(standing, keys).variance;
+    if (variance <= 1e-12)
+        return std::nullopt;
+    const double n = double(standing.size());
+    double pq = 0;
+    for (int item = 0; item < keys.size(); ++item) {
+        if (keys[item].isEmpty())
+            continue;
+        const double p = double(std::count_if(standing.cbegin(), standing.cend(),
+                                              [&](const SheetRow &row) {
+                                                  return AnsweredCorrectly(row, keys, item);
+                                              })) /
+                         n;
+        pq += p * (1 - p);
+    }
+    return double(keyed) / double(keyed - 1) * (1 - pq / variance);
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "store_status.h"
+#include "tally_store.h"
+#include "test/answer_sheets.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+// A test keyed a sheet at a time: 答卷.csv and the item files 第1题.ini … 第N题.ini in one
+// folder, kept in step. A recorded sheet's row is appended to 答卷.csv first, durably: that is
+// the commit point. Then each item file is brought to the rows in one save of its own (see
+// CountSheets), so a kill anywhere after the append is finished by the next open, and an item
+// file whose save fails is held and brought again later, from the rows, which are its record.
+// Items are numbered from 0 here, from 1 in the files' names.
+class WholeSheets {
+public:
+    WholeSheets(const QString &folder, int items);
+    ~WholeSheets();
+    WholeSheets(const WholeSheets &) = delete;
+    WholeSheets &operator=(const WholeSheets &) = delete;
+
+    // The item file of item in folder: "第<item + 1>题.ini".
+    static QString ItemPath(const QString &folder, int item);
+
+    struct Opening {
+        enum class Refusal {
+            None,
+            Unreadable,  // 答卷.csv or an item file cannot be read, or 答卷.csv cannot be made
+            BadLine,     // 答卷.csv holds a line that is not one of its rows
+            ItemsDiffer, // 答卷.csv is of another number of items
+            Shared,      // an item file is joined to a shared tally
+        };
+        Refusal refusal = Refusal::None;
+        // The file refused, and for Unreadable why.
+        QString path;
+        StoreStatus status;
+        // For BadLine, the line (from 1); for ItemsDiffer, the items 答卷.csv holds.
+        qsizetype line = 0;
+        int items = 0;
+        // The answers of a last row that a kill cut short: the sheet that was in hand. Its line
+        // is gone from 答卷.csv.
+        std::optional<QString> tornSheet;
+
+        bool opened() const { return refusal == Refusal::None; }
+    };
+
+    // Reads 答卷.csv and every item file, writing nothing: what open would refuse, and the
+    // sheet a kill cut short.
+    Opening look();
+    // Looks, refusing, with nothing written, what the test cannot be; then makes 答卷.csv with
+    // its header and the missing item files as a new tally is, where missing, and brings every
+    // item file to the rows.
+    Opening open();
+
+    struct Recording {
+        // Ok, or why the rows could not be appended: then nothing is recorded.
+        StoreStatus status;
+        // The numbers the sheets were given.
+        QList<qint64> numbers;
+    };
+
+    // Records sheets (each a character per item: its letter A to D, anything else 未作答, items
+    // past its end 未作答) as rows numbered after the last, in one append, then brings every item
+    // file to them.
+    Recording record(const QStringList &sheets);
+
+    // Marks the rows of numbers taken back (or not), in one replace of 答卷.csv, then brings
+    // every item file to them. Returns the replace's status: not Ok, and nothing changed.
+    StoreStatus setTakenBack(const QList<qint64> &numbers, bool takenBack);
+
+    // Keeps answers, the sheet in hand of a window that ends on a signal, at the end of
+    // 答卷.csv as a row cut short (see KeptSheetLine): it counts for nothing, and the next
+    // open gives it back in hand. The append's status.
+    StoreStatus keepInHand(const QString &answers);
+
+    // Brings the held item files to the rows again; the ones that still fail stay held.
+    void bringHeld();
+
+    // The item files whose last save failed, with why.
+    const QMap<int, StoreStatus> &held() const { return held_; }
+
+    // Inside a batch on item's store: brings the content it holds to the rows, as item's next
+    // save will (a look at a held item file shows the sheets that wait for it).
+    StoreStatus countRows(int item) const;
+
+    const QList<SheetRow> &rows() const { return rows_; }
+    qint64 lastNumber() const;
+    int items() const { return items_; }
+    QString folder() const { return folder_; }
+    QString itemPath(int item) const { return ItemPath(folder_, item); }
+    // The store of item's file, for its save mode and lock, and its report.
+    TallyStore &store(int item) { return *stores_[item]; }
+
+private:
+    // One save of item's file, bringing it to the rows; held when it fails.
+    void bring(int item);
+    void bringAll();
+
+    QString folder_;
+    int items_;
+    std::vector<std::unique_ptr<TallyStore>> stores_;
+    QList<SheetRow> rows_;
+    // The bytes of 答卷.csv up to its last whole row.
+    qint64 size_ = 0;
+    // The last row when opened: an item file kept without "Sheets" has counted up to it; one
+    // made by this window has counted none.
+    qint64 countedBefore_ = 0;
+    bool csvMissing_ = false;
+    QMap<int, StoreStatus> held_;
+};

@@ -1,0 +1,368 @@
+#include "test/whole_sheets.h"
+
+#include "count_text.h"
+#include "failing_call.h"
+#include "new_tally.h"
+#include "profile_format.h"
+#include "temporary_tally.h"
+#include "test/sheets_counted.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+constexpr int items = 3;
+
+using Files = QMap<QString, QByteArray>;
+
+// 答卷.csv and the item files of the folder, by name; "<missing>" for a file not there.
+Files filesOf(const QString &folder) {
+    Files files{{QStringLiteral("答卷.csv"), FileContent(AnswerSheetsPath(folder))}};
+    for (int item = 0; item < items; ++item) {
+        const QString path = WholeSheets::ItemPath(folder, item);
+        files[QFileInfo(path).fileName()] = FileContent(path);
+    }
+    return files;
+}
+
+void write(const QString &path, const QByteArray &content) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(content) != content.size())
+        qFatal("cannot write the fixture");
+}
+
+void putFiles(const QString &folder, const Files &files) {
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        write(QDir(folder).filePath(it.key()), it.value());
+}
+
+// The counts of A to D in the item file of item, as "A,B,C,D".
+QString countsOf(const QString &folder, int item) {
+    const QByteArray content = FileContent(WholeSheets::ItemPath(folder, item));
+    QStringList counts;
+    for (const char *letter : {"A", "B", "C", "D"}) {
+        const QByteArray text = profile::findValue(content, "Statistics", letter).value_or("0");
+        counts << QString::number(ParseCountText(QString::fromLatin1(text)).value);
+    }
+    return counts.join(u',');
+}
+
+QStringList countsOf(const QString &folder) {
+    QStringList counts;
+    for (int item = 0; item < items; ++item)
+        counts << countsOf(folder, item);
+    return counts;
+}
+
+QByteArray rowsOf(const QString &folder) {
+    return FileContent(AnswerSheetsPath(folder)).mid(AnswerSheetsHeader(items).size());
+}
+
+} // namespace
+
+class WholeSheetsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void opensAFolder();
+    void lookingWritesNothing();
+    void recordsSheets_data();
+    void recordsSheets();
+    void takesBackAndPutsBack();
+    void killAtEachPoint_data();
+    void killAtEachPoint();
+    void aPasteCostsTheWritesOfOneSheet();
+    void failedAppendRecordsNothing();
+    void itemFileUnwritableForAWhile();
+    void aMissingItemFileCountsEveryRow();
+    void aSheetKeptInHandComesBack();
+    void refuses_data();
+    void refuses();
+};
+
+void WholeSheetsTest::opensAFolder() {
+    const QTemporaryDir folder;
+    write(WholeSheets::ItemPath(folder.path(), 0), "[Statistics]\nA=5\n");
+
+    WholeSheets sheets(folder.path(), items);
+    QVERIFY(sheets.open().opened());
+    QCOMPARE(FileContent(AnswerSheetsPath(folder.path())), AnswerSheetsHeader(items));
+    QCOMPARE(FileContent(WholeSheets::ItemPath(folder.path(), 0)),
+             "[Statistics]\nA=5\n[Sheets]\nLast=0\n");
+    QCOMPARE(FileContent(WholeSheets::ItemPath(folder.path(), 2)),
+             FirstRunContent() + "[Sheets]\nLast=0\n");
+    QVERIFY(sheets.held().isEmpty());
+}
+
+// What the window that hands its tally over checks first: the refusals, and nothing made.
+void WholeSheetsTest::lookingWritesNothing() {
+    const QTemporaryDir folder;
+    QVERIFY(WholeSheets(folder.path(), items).look().opened());
+    QVERIFY(QDir(folder.path()).isEmpty());
+    write(AnswerSheetsPath(folder.path()), AnswerSheetsHeader(2));
+    const WholeSheets::Opening other = WholeSheets(folder.path(), items).look();
+    QCOMPARE(other.refusal, WholeSheets::Opening::Refusal::ItemsDiffer);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"答卷.csv"});
+}
+
+void WholeSheetsTest::recordsSheets_data() {
+    QTest::addColumn<QStringList>("sheets");
+    QTest::addColumn<QByteArray>("rows");
+    QTest::addColumn<QStringList>("counts");
+
+    QTest::newRow("a sheet") << QStringList{"ABC"} << QByteArray("1,A,B,C,\n")
+                             << QStringList{"1,0,0,0", "0,1,0,0", "0,0,1,0"};
+    QTest::newRow("未作答 and a short sheet")
+        << QStringList{"A C", "D"} << QByteArray("1,A,,C,\n2,D,,,\n")
+        << QStringList{"1,0,0,1", "0,0,0,0", "0,0,1,0"};
+    QTest::newRow("other characters are 未作答, items past the last are dropped")
+        << QStringList{"aEBD"} << QByteArray("1,,,B,\n")
+        << QStringList{"0,0,0,0", "0,0,0,0", "0,1,0,0"};
+    QTest::newRow("many in one append") << QStringList(100, "DDD") << [] {
+        QByteArray rows;
+        for (int number = 1; number <= 100; ++number)
+            rows += QByteArray::number(number) + ",D,D,D,\n";
+        return rows;
+    }() << QStringList(3, "0,0,0,100");
+}
+
+void WholeSheetsTest::recordsSheets() {
+    QFETCH(QStringList, sheets);
+    QFETCH(QByteArray, rows);
+    QFETCH(QStringList, counts);
+    const QTemporaryDir folder;
+    WholeSheets whole(folder.path(), items);
+    QVERIFY(whole.open().opened());
+
+    const WholeSheets::Recording recording = whole.record(sheets);
+    QVERIFY(recording.status.ok());
+    QCOMPARE(recording.numbers.size(), sheets.size());
+    QCOMPARE(recording.numbers.last(), qint64(sheets.size()));
+    QCOMPARE(rowsOf(folder.path()), rows);
+    QCOMPARE(countsOf(folder.path()), counts);
+}
+
+void WholeSheetsTest::takesBackAndPutsBack() {
+    const QTemporaryDir folder;
+    WholeSheets whole(folder.path(), items);
+    QVERIFY(whole.open().opened());
+    QVERIFY(whole.record({"ABC", "BBB"}).status.ok());
+    const Files recorded = filesOf(folder.path());
+
+    QVERIFY(whole.setTakenBack({2}, true).ok());
+    QCOMPARE(rowsOf(folder.path()), QStringLiteral("1,A,B,C,\n2,B,B,B,已撤销\n").toUtf8());
+    QCOMPARE(countsOf(folder.path()), (QStringList{"1,0,0,0", "0,1,0,0", "0,0,1,0"}));
+
+    QVERIFY(whole.setTakenBack({2}, false).ok());
+    QCOMPARE(filesOf(folder.path()), recorded);
+
+    QVERIFY(whole.setTakenBack({2}, true).ok());
+    QVERIFY(whole.record({"DDD"}).status.ok());
+    QCOMPARE(rowsOf(folder.path()),
+             QStringLiteral("1,A,B,C,\n2,B,B,B,已撤销\n3,D,D,D,\n").toUtf8());
+    QCOMPARE(countsOf(folder.path()), (QStringList{"1,0,0,1", "0,1,0,1", "0,0,1,1"}));
+}
+
+void WholeSheetsTest::killAtEachPoint_data() {
+    QTest::addColumn<QString>("point");
+    QTest::addColumn<bool>("counted");
+
+    QTest::newRow("before the append") << "before" << false;
+    QTest::newRow("a torn append") << "torn" << false;
+    QTest::newRow("between two item files") << "between" << true;
+    QTest::newRow("after the last item file") << "after" << true;
+    QTest::newRow("a take back before the item files") << "take back" << true;
+}
+
+// The files as a kill at point left them, made from the files before and after the event;
+// a start must bring them to what the event, when it counts, leaves.
+void WholeSheetsTest::killAtEachPoint() {
+    QFETCH(QString, point);
+    QFETCH(bool, counted);
+    const QTemporaryDir folder;
+    Files before;
+    Files after;
+    {
+        WholeSheets whole(folder.path(), items);
+        QVERIFY(whole.open().opened());
+        QVERIFY(whole.record({"ABC", "DDA"}).status.ok());
+        if (point == u"take back")
+            QVERIFY(whole.record({"BCD"}).status.ok());
+        before = filesOf(folder.path());
+        if (point == u"take back")
+            QVERIFY(whole.setTakenBack({3}, true).ok());
+        else
+            QVERIFY(whole.record({"BCD"}).status.ok());
+        after = filesOf(folder.path());
+    }
+    const QString csv = QStringLiteral("答卷.csv");
+    Files left = before;
+    if (point == u"torn")
+        left[csv] += "3,B,C";
+    if (point == u"between" || point == u"take back") {
+        left[csv] = after[csv];
+        left[QStringLiteral("第1题.ini")] = after[QStringLiteral("第1题.ini")];
+    }
+    if (point == u"after")
+        left = after;
+    putFiles(folder.path(), left);
+
+    WholeSheets started(folder.path(), items);
+    const WholeSheets::Opening opening = started.open();
+    QVERIFY(opening.opened());
+    QCOMPARE(filesOf(folder.path()), counted ? after : before);
+    QCOMPARE(opening.tornSheet.value_or("none"), point == u"torn" ? "BC" : "none");
+    QCOMPARE(started.lastNumber(), qint64(counted ? 3 : 2));
+}
+
+// A thousand sheets are one append and one save per item file: as many writes and flushes as
+// one sheet.
+void WholeSheetsTest::aPasteCostsTheWritesOfOneSheet() {
+    const QTemporaryDir folder;
+    WholeSheets whole(folder.path(), items);
+    QVERIFY(whole.open().opened());
+    const auto callsOf = [&whole](const QStringList &sheets) {
+        const FailNthCall<&SystemCalls::pwrite> writes(0, 0);
+        const FailNthCall<&SystemCalls::fsync> flushes(0, 0);
+        if (!whole.record(sheets).status.ok())
+            qFatal("the sheets were not recorded");
+        return std::pair{writes.calls(), flushes.calls()};
+    };
+
+    const auto one = callsOf({"ABC"});
+    const auto thousand = callsOf(QStringList(1000, "DCB"));
+    QCOMPARE(thousand, one);
+    QCOMPARE(whole.lastNumber(), qint64(1001));
+    QCOMPARE(countsOf(folder.path()), (QStringList{"1,0,0,1000", "0,1,1000,0", "0,1000,1,0"}));
+}
+
+void WholeSheetsTest::failedAppendRecordsNothing() {
+    const QTemporaryDir folder;
+    WholeSheets whole(folder.path(), items);
+    QVERIFY(whole.open().opened());
+    QVERIFY(whole.record({"ABC"}).status.ok());
+    const Files recorded = filesOf(folder.path());
+
+    WholeSheets::Recording recording;
+    {
+        const FailNthCall<&SystemCalls::pwrite> full(1, ENOSPC);
+        recording = whole.record({"DDD"});
+    }
+    QCOMPARE(recording.status.code, StoreStatus::Code::NoSpace);
+    QVERIFY(recording.numbers.isEmpty());
+    QCOMPARE(filesOf(folder.path()), recorded);
+    QCOMPARE(whole.lastNumber(), qint64(1));
+
+    QVERIFY(whole.record({"DDD"}).status.ok());
+    QCOMPARE(rowsOf(folder.path()), "1,A,B,C,\n2,D,D,D,\n");
+}
+
+void WholeSheetsTest::itemFileUnwritableForAWhile() {
+    const QTemporaryDir folder;
+    WholeSheets whole(folder.path(), items);
+    QVERIFY(whole.open().opened());
+    QFile second(WholeSheets::ItemPath(folder.path(), 1));
+    QVERIFY(second.setPermissions(QFileDevice::ReadOwner));
+
+    QVERIFY(whole.record({"ABC"}).status.ok());
+    QVERIFY(whole.record({"DDD"}).status.ok());
+    QCOMPARE(whole.held().keys(), QList<int>{1});
+    QCOMPARE(whole.held().value(1).code, StoreStatus::Code::ReadOnlyMark);
+    QCOMPARE(countsOf(folder.path()), (QStringList{"1,0,0,1", "0,0,0,0", "0,0,1,1"}));
+    whole.bringHeld();
+    QCOMPARE(whole.held().keys(), QList<int>{1});
+
+    QVERIFY(second.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    whole.bringHeld();
+    QVERIFY(whole.held().isEmpty());
+    QCOMPARE(countsOf(folder.path()), (QStringList{"1,0,0,1", "0,1,0,1", "0,0,1,1"}));
+    whole.bringHeld();
+    QCOMPARE(countsOf(folder.path(), 1), "0,1,0,1");
+}
+
+// An item file that is not there when the test opens (never made after a failure, or deleted)
+// is made from every row, not only from the rows recorded after it.
+void WholeSheetsTest::aMissingItemFileCountsEveryRow() {
+    const QTemporaryDir folder;
+    {
+        WholeSheets whole(folder.path(), items);
+        QVERIFY(whole.open().opened());
+        QVERIFY(whole.record({"ABC", "DDA", "BCD"}).status.ok());
+        QVERIFY(whole.setTakenBack({2}, true).ok());
+    }
+    const QByteArray kept = FileContent(WholeSheets::ItemPath(folder.path(), 1));
+    QVERIFY(QFile::remove(WholeSheets::ItemPath(folder.path(), 1)));
+
+    WholeSheets started(folder.path(), items);
+    QVERIFY(started.open().opened());
+    QCOMPARE(countsOf(folder.path()), (QStringList{"1,1,0,0", "0,1,1,0", "0,0,1,1"}));
+    const QByteArray made = FileContent(WholeSheets::ItemPath(folder.path(), 1));
+    QCOMPARE(made.mid(made.indexOf("[Sheets]")), kept.mid(kept.indexOf("[Sheets]")));
+}
+
+// A sheet kept in hand counts in no item file; the next open gives it back and cuts it off,
+// and the next sheet recorded takes its number.
+void WholeSheetsTest::aSheetKeptInHandComesBack() {
+    const QTemporaryDir folder;
+    Files recorded;
+    {
+        WholeSheets whole(folder.path(), items);
+        QVERIFY(whole.open().opened());
+        QVERIFY(whole.record({"ABC"}).status.ok());
+        recorded = filesOf(folder.path());
+        QVERIFY(whole.keepInHand(QStringLiteral("D ")).ok());
+    }
+    QCOMPARE(rowsOf(folder.path()), "1,A,B,C,\n2,D,");
+
+    WholeSheets started(folder.path(), items);
+    const WholeSheets::Opening opening = started.open();
+    QCOMPARE(opening.tornSheet.value_or("none"), "D ");
+    QCOMPARE(filesOf(folder.path()), recorded);
+    QVERIFY(started.record({"D B"}).status.ok());
+    QCOMPARE(rowsOf(folder.path()), "1,A,B,C,\n2,D,,B,\n");
+}
+
+void WholeSheetsTest::refuses_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<WholeSheets::Opening::Refusal>("refusal");
+    QTest::addColumn<int>("detail");
+
+    using Refusal = WholeSheets::Opening::Refusal;
+    QTest::newRow("another number of items") << "答卷.csv" << AnswerSheetsHeader(2) + "1,A,B,\n"
+                                             << Refusal::ItemsDiffer << 2;
+    QTest::newRow("a line that is not a row")
+        << "答卷.csv" << AnswerSheetsHeader(3) + "1,A,B,C,\n1,A,B,C,\n"
+        << Refusal::BadLine << 3;
+    QTest::newRow("a shared item file")
+        << "第2题.ini"
+        << QByteArray("[Statistics]\nA=1\n[Shared]\nService=zelvora\nTally=t\n"
+                      "Client=6f1c1b9e-0000-4000-8000-000000000001\n")
+        << Refusal::Shared << 0;
+}
+
+void WholeSheetsTest::refuses() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(WholeSheets::Opening::Refusal, refusal);
+    QFETCH(int, detail);
+    const QTemporaryDir folder;
+    write(folder.filePath(name), content);
+    const QStringList entries = QDir(folder.path()).entryList(QDir::Files);
+
+    WholeSheets whole(folder.path(), items);
+    const WholeSheets::Opening opening = whole.open();
+    QCOMPARE(opening.refusal, refusal);
+    QCOMPARE(opening.path, folder.filePath(name));
+    QCOMPARE(refusal == WholeSheets::Opening::Refusal::BadLine ? int(opening.line) : opening.items,
+             detail);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), entries);
+    QCOMPARE(FileContent(folder.filePath(name)), content);
+}
+
+QTEST_GUILESS_MAIN(WholeSheetsTest)
+#include "whole_sheets_test.moc"

@@ -1,0 +1,371 @@
+#include "test/sheet_window.h"
+
+#include "app_icon.h"
+#include "file_dialogs.h"
+#include "first_frame.h"
+#include "mRWINI.h"
+#include "message_box.h"
+#include "new_tally.h"
+#include "notice_bar.h"
+#include "report.h"
+#include "result_table.h"
+#include "status_text.h"
+#include "termination_signals.h"
+#include "version.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// How long a held item file waits before it is saved again.
+constexpr int retryMs = 5000;
+
+QString itemName(int item) {
+    return QStringLiteral("第%1题").arg(item + 1);
+}
+
+} // namespace
+
+SheetWindow::SheetWindow(WholeSheets &sheets, const std::optional<QString> &tornSheet)
+    : sheets_(sheets)
+    , entry_(sheets, *this) {
+    setWindowTitle(
+        QStringLiteral("Zelvora - 整卷录入（%1 题）- %2")
+            .arg(sheets.items())
+            .arg(QDir::toNativeSeparators(QFileInfo(sheets.folder()).absoluteFilePath())));
+    setWindowIcon(AppIcon());
+    auto *layout = new QVBoxLayout(this);
+    auto *input = new QGroupBox(QStringLiteral("答卷"), this);
+    auto *inputLayout = new QVBoxLayout(input);
+    answers_ = new QLineEdit(input);
+    answers_->setAccessibleName(QStringLiteral("答卷输入框"));
+    answers_->setAccessibleDescription(
+        QStringLiteral("依次输入每道题的答案 A 到 D 或 1 到 4，空格为未作答"));
+    answers_->setAttribute(Qt::WA_InputMethodEnabled, false);
+    answers_->setContextMenuPolicy(Qt::NoContextMenu);
+    answers_->installEventFilter(this);
+    position_ = new QLabel(input);
+    inputLayout->addWidget(answers_);
+    inputLayout->addWidget(position_);
+    auto *result = new QGroupBox(QStringLiteral("统计结果"), this);
+    auto *resultLayout = new QVBoxLayout(result);
+    report_ = new QLabel(result);
+    report_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    report_->setFocusPolicy(Qt::NoFocus);
+    resultLayout->addWidget(report_);
+    auto *version =
+        new QLabel(QStringLiteral("整卷录入 · 版本号：%1").arg(ZelvoraVersionText), this);
+    notice_ = new NoticeBar(this);
+    layout->addWidget(input);
+    layout->addWidget(result);
+    layout->addWidget(version);
+    layout->addWidget(notice_);
+    // Wide enough for the caption with its folder, as far as the screen allows.
+    const int captionWidth = fontMetrics().horizontalAdvance(windowTitle()) + 160;
+    setMinimumWidth(std::clamp(captionWidth, 460, screen()->availableGeometry().width() * 9 / 10));
+
+    addEntry(QStringLiteral("结束整卷录入"), QKeySequence(Qt::Key_F7), &SheetWindow::endMode);
+    addEntry(QStringLiteral("导出为 CSV…"), QKeySequence::Save, &SheetWindow::exportItem);
+    addEntry(QStringLiteral("帮助"), QKeySequence(Qt::Key_F1), &SheetWindow::showHelp);
+    addOutsideEntry(QStringLiteral("新建统计…"), QKeySequence(Qt::CTRL | Qt::Key_N));
+    addOutsideEntry(QStringLiteral("设置正确答案…"), QKeySequence(Qt::CTRL | Qt::Key_K));
+    addOutsideEntry(QStringLiteral("新的一叠…"), QKeySequence(Qt::CTRL | Qt::Key_B));
+    addOutsideEntry(QStringLiteral("核对本叠"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B));
+    addOutsideEntry(QStringLiteral("共享统计…"), QKeySequence());
+    addOutsideEntry(QStringLiteral("分组…"), QKeySequence(Qt::Key_F8));
+
+    chooseExportFile = [this](const QString &suggested) {
+        return ChooseSaveFile(this, QStringLiteral("导出为 CSV"), suggested,
+                              QStringLiteral("CSV 文件 (*.csv)"));
+    };
+    retry_ = new QTimer(this);
+    retry_->setInterval(retryMs);
+    connect(retry_, &QTimer::timeout, this, [this] {
+        sheets_.bringHeld();
+        itemsSaved(sheets_.held());
+    });
+    sound_.failed = [this](const QString &problem) {
+        soundProblem_ = QStringLiteral("声音提示无法播放：%1。输入不受影响。").arg(problem);
+        showNotice();
+    };
+    AfterFirstFrame(this, [this] { sound_.start(); });
+    answers_->setFocus();
+    entry_.start(tornSheet);
+    itemsSaved(sheets_.held());
+}
+
+SheetWindow::~SheetWindow() = default;
+
+QAction *SheetWindow::addEntry(const QString &text, const QKeySequence &key,
+                               void (SheetWindow::*slot)()) {
+    auto *action = new QAction(text, this);
+    if (!key.isEmpty())
+        action->setShortcut(key);
+    action->setShortcutContext(Qt::WindowShortcut);
+    connect(action, &QAction::triggered, this, slot);
+    addAction(action);
+    entries_ << action;
+    return action;
+}
+
+// A tool that works on one tally at a time: shown, disabled, and its key says why.
+void SheetWindow::addOutsideEntry(const QString &text, const QKeySequence &key) {
+    auto *action = new QAction(QStringLiteral("%1（整卷录入时不可用）").arg(text), this);
+    if (!key.isEmpty())
+        action->setShortcut(key);
+    action->setEnabled(false);
+    outside_ << action;
+}
+
+bool SheetWindow::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == answers_ && event->type() == QEvent::KeyPress)
+        return answerKey(static_cast<QKeyEvent *>(event));
+    return QWidget::eventFilter(watched, event);
+}
+
+// Every key that reaches the box is the mode's: the box shows the sheet in hand, never what
+// was typed.
+bool SheetWindow::answerKey(QKeyEvent *event) {
+    const Qt::KeyboardModifiers modifiers =
+        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    for (const QAction *outside : outside_) {
+        if (!outside->shortcut().isEmpty() &&
+            outside->shortcut() == QKeySequence(event->keyCombination())) {
+            say(QString(outside->text()).remove(QStringLiteral("…")));
+            cue(SheetCue::Dropped);
+            return true;
+        }
+    }
+    if (event->matches(QKeySequence::Undo))
+        entry_.key(SheetKey::TakeBack);
+    else if (event->matches(QKeySequence::Redo) ||
+             (event->key() == Qt::Key_Y && modifiers == Qt::ControlModifier))
+        entry_.key(SheetKey::PutBack);
+    else if (event->key() == Qt::Key_Insert && modifiers == Qt::ShiftModifier)
+        entry_.paste(QGuiApplication::clipboard()->text());
+    else if (event->matches(QKeySequence::Paste))
+        say(QStringLiteral("粘贴请用 Shift+Insert"));
+    else if (event->key() == Qt::Key_Space && modifiers == Qt::NoModifier)
+        entry_.key(SheetKey::Blank);
+    else if (event->key() == Qt::Key_Backspace)
+        entry_.key(SheetKey::StepBack);
+    else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        entry_.key(SheetKey::RecordEarly);
+    else if (event->key() == Qt::Key_Escape)
+        entry_.key(SheetKey::GiveUp);
+    else if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
+        return false;
+    else if (!event->text().isEmpty() && !(modifiers & (Qt::ControlModifier | Qt::AltModifier))) {
+        for (const QChar character : event->text())
+            entry_.typed(character);
+    }
+    return true;
+}
+
+void SheetWindow::showSheet(const SheetInHand &sheet, qint64 number) {
+    QString shown = sheet.answers();
+    answers_->setText(shown.replace(u' ', u'-'));
+    position_->setText(SheetInHandLine(number, sheet));
+    showReport(sheet.next() < sheet.items() ? sheet.next() : sheet.items() - 1);
+}
+
+ReportTexts SheetWindow::reportOf(int item) {
+    if (const auto cached = reports_.constFind(item); cached != reports_.cend())
+        return *cached;
+    const StoreScope scope(sheets_.store(item));
+    // A look that writes nothing: the item file is saved only by the sheets' own events. A held
+    // file is shown with the sheets that wait for its next save.
+    mRWINI::Batch look(mRWINI::Batch::Closing::Discard);
+    if (sheets_.held().contains(item))
+        (void)sheets_.countRows(item);
+    const ReportTexts texts = RefreshReport(QString());
+    look.finish();
+    reports_.insert(item, texts);
+    return texts;
+}
+
+void SheetWindow::endMode() {
+    returning_ = close();
+}
+
+void SheetWindow::showReport(int item) {
+    reportItem_ = item;
+    const ReportTexts texts = reportOf(item);
+    report_->setText(QStringLiteral("第 %1 题 · %2.ini\n").arg(item + 1).arg(itemName(item)) +
+                     QString(texts.report).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) +
+                     u'\n' + texts.lastInput);
+}
+
+void SheetWindow::say(const QString &notice) {
+    said_ = notice;
+    showNotice();
+}
+
+void SheetWindow::cue(SheetCue cue) {
+    const QString &answers = entry_.sheet().answers();
+    // The answer just given: the last of the sheet in hand, or of the sheet just recorded.
+    const QChar letter = cue == SheetCue::FifthItem || cue == SheetCue::Item
+                             ? (answers.isEmpty() ? QChar(u' ') : answers.back())
+                             : QChar(u' ');
+    sound_.play(cue, letter);
+}
+
+void SheetWindow::sheetsNotWritten(const StoreStatus &status) {
+    say(QStringLiteral("答卷未能记入 答卷.csv（%1），这张答卷仍在手上：按 Enter 再试")
+            .arg(DescribeStatus(status)));
+}
+
+void SheetWindow::itemsSaved(const QMap<int, StoreStatus> &held) {
+    QStringList lines;
+    for (auto it = held.cbegin(); it != held.cend(); ++it)
+        lines << QStringLiteral("%1.ini 尚未保存：%2")
+                     .arg(itemName(it.key()), DescribeStatus(it.value()));
+    if (!lines.isEmpty())
+        lines << QStringLiteral("答卷已记在 答卷.csv，每 5 秒自动重试，不会丢失");
+    else if (!heldText_.isEmpty())
+        said_ = QStringLiteral("各题文件均已保存");
+    heldText_ = lines.join(u'\n');
+    held.isEmpty() ? retry_->stop() : retry_->start();
+    // The item files were saved (or tried): what they show is read again.
+    reports_.clear();
+    showNotice();
+    showReport(reportItem_);
+}
+
+void SheetWindow::showNotice() {
+    QStringList lines;
+    for (const QString &line : {heldText_, soundProblem_, said_}) {
+        if (!line.isEmpty())
+            lines << line;
+    }
+    const QString text = lines.join(u'\n');
+    notice_->show(text, {});
+    notice_->fit(width() - 24);
+}
+
+void SheetWindow::exportItem() {
+    const QString name = itemName(reportItem_);
+    const QString suggested =
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+        QStringLiteral("/%1-%2.csv").arg(name, FileTimeStamp(QDateTime::currentDateTime()));
+    const QString path = chooseExportFile(suggested);
+    if (path.isEmpty())
+        return;
+    const ReplaceResult written =
+        ReplaceFileContent(path, ToCsv(ResultTable(reportOf(reportItem_), QString()), true));
+    if (!written.replaced())
+        ShowMessage(
+            this, QMessageBox::Warning, QStringLiteral("Zelvora"),
+            QStringLiteral("无法导出到：\n%1\n原因：%2").arg(path, DescribeStatus(written.status)));
+    else
+        say(QStringLiteral("已导出%1到 %2").arg(name, QDir::toNativeSeparators(path)));
+}
+
+QString SheetWindow::helpText() const {
+    QStringList lines{
+        QStringLiteral("A–D 或 1–4：这一题的答案，然后到下一题；最后一题后记录这张答卷"),
+        QStringLiteral("空格：这一题未作答"),
+        QStringLiteral("Backspace：回到上一题"),
+        QStringLiteral("Enter：提前记录这张答卷，其余题未作答"),
+        QStringLiteral("Esc：放弃手上的这张答卷"),
+        QStringLiteral("Ctrl+Z：先清除手上的答卷，再撤销上一张（或上一次粘贴的全部答卷）"),
+        QStringLiteral("Ctrl+Y：恢复撤销的答卷"),
+        QStringLiteral("Shift+Insert：粘贴答卷，一行一张；表格的一行里每格一题"),
+        QStringLiteral("右键：菜单"),
+    };
+    for (const QList<QAction *> &actions : {entries_, outside_}) {
+        for (const QAction *entry : actions) {
+            const QString key = entry->shortcut().toString(QKeySequence::NativeText);
+            lines << (key.isEmpty() ? QStringLiteral("菜单") : key) + QStringLiteral("：") +
+                         entry->text();
+        }
+    }
+    return lines.join(u'\n');
+}
+
+void SheetWindow::showHelp() {
+    ShowMessage(this, QMessageBox::Information, QStringLiteral("Zelvora 帮助"), helpText());
+}
+
+void SheetWindow::contextMenuEvent(QContextMenuEvent *event) {
+    QMenu menu(this);
+    menu.addActions(entries_);
+    menu.addSeparator();
+    menu.addActions(outside_);
+    menu.exec(event->globalPos());
+}
+
+void SheetWindow::keepSheetInHand() {
+    if (entry_.idle())
+        return;
+    const QString answers = entry_.sheet().answers();
+    const StoreStatus kept = sheets_.keepInHand(answers);
+    if (kept.ok())
+        return;
+    endedCleanly_ = false;
+    ShowMessage(this, QMessageBox::Warning, QStringLiteral("Zelvora"),
+                QStringLiteral("手上的第 %1 张答卷未能留到下次（%2），它的答案：%3")
+                    .arg(sheets_.lastNumber() + 1)
+                    .arg(DescribeStatus(kept), QString(answers).replace(u' ', u'-')));
+}
+
+bool SheetWindow::sheetInHandSettled() {
+    if (entry_.idle())
+        return true;
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Zelvora"),
+                    QStringLiteral("手上的第 %1 张答卷还有 %2 个答案没有记录。")
+                        .arg(sheets_.lastNumber() + 1)
+                        .arg(entry_.sheet().answers().size()),
+                    QMessageBox::NoButton, this);
+    QPushButton *record = box.addButton(QStringLiteral("记录这张后结束"), QMessageBox::AcceptRole);
+    QPushButton *giveUp =
+        box.addButton(QStringLiteral("放弃这张后结束"), QMessageBox::DestructiveRole);
+    QPushButton *cancel = box.addButton(QStringLiteral("继续录入"), QMessageBox::RejectRole);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == record)
+        entry_.key(SheetKey::RecordEarly);
+    else if (box.clickedButton() == giveUp)
+        entry_.key(SheetKey::GiveUp);
+    return entry_.idle();
+}
+
+void SheetWindow::closeEvent(QCloseEvent *event) {
+    if (EndingOnSignal()) {
+        keepSheetInHand();
+    } else if (!sheetInHandSettled()) {
+        event->ignore();
+        return;
+    }
+    sheets_.bringHeld();
+    if (!sheets_.held().isEmpty()) {
+        endedCleanly_ = false;
+        QStringList items;
+        for (const int item : sheets_.held().keys())
+            items << itemName(item) + QStringLiteral(".ini");
+        ShowMessage(
+            this, QMessageBox::Warning, QStringLiteral("Zelvora"),
+            QStringLiteral("%1 仍未保存。答卷已记在 答卷.csv，下次整卷录入这个文件夹时会补记。")
+                .arg(items.join(QStringLiteral("、"))));
+    }
+    event->accept();
+}

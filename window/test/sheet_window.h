@@ -1,0 +1,88 @@
+#pragma once
+
+#include "report.h"
+#include "test/sheet_entry.h"
+#include "test/sheet_sound.h"
+
+#include <QHash>
+#include <QWidget>
+
+#include <optional>
+
+class NoticeBar;
+class QAction;
+class QLabel;
+class QLineEdit;
+class QTimer;
+
+// The window of a test keyed a sheet at a time: the box that shows the sheet in hand, the
+// line of where the operator is, the report of the item the next letter goes to, and the
+// notice. Keys go to SheetEntry; the tools that work on one tally at a time are shown
+// disabled, and say so when their keys are pressed.
+class SheetWindow : public QWidget, private SheetEntryView {
+    Q_OBJECT
+
+public:
+    SheetWindow(WholeSheets &sheets, const std::optional<QString> &tornSheet);
+    ~SheetWindow() override;
+
+    // A notice of the start's.
+    void addNotice(const QString &text) { say(text); }
+    // After the close: whether every item file was saved.
+    bool endedCleanly() const { return endedCleanly_; }
+    // Whether it closed by 结束整卷录入, to go back to the window it came from.
+    bool returning() const { return returning_; }
+    // F1's text: the mode's keys, then its menu's entries.
+    QString helpText() const;
+
+    // How a file to export to is chosen: a save dialog. Tests replace it.
+    std::function<QString(const QString &suggested)> chooseExportFile;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    void showSheet(const SheetInHand &sheet, qint64 number) override;
+    void say(const QString &notice) override;
+    void cue(SheetCue cue) override;
+    void sheetsNotWritten(const StoreStatus &status) override;
+    void itemsSaved(const QMap<int, StoreStatus> &held) override;
+
+    bool answerKey(QKeyEvent *event);
+    QAction *addEntry(const QString &text, const QKeySequence &key, void (SheetWindow::*slot)());
+    void addOutsideEntry(const QString &text, const QKeySequence &key);
+    // The report of item's file, as the last event that saved it left it.
+    ReportTexts reportOf(int item);
+    void showReport(int item);
+    // 结束整卷录入: the window closes once the sheet in hand is settled.
+    void endMode();
+    void showNotice();
+    void exportItem();
+    void showHelp();
+    // Whether the window may close: no sheet in hand, once the operator has chosen.
+    bool sheetInHandSettled();
+    // On a signal: the sheet in hand is kept in 答卷.csv for the next start, unasked.
+    void keepSheetInHand();
+
+    WholeSheets &sheets_;
+    SheetEntry entry_;
+    QLineEdit *answers_;
+    QLabel *position_;
+    QLabel *report_;
+    NoticeBar *notice_;
+    QTimer *retry_;
+    // The item files' reports since the last event that saved them: a key moves the report to
+    // the next item without reading its file again.
+    QHash<int, ReportTexts> reports_;
+    QList<QAction *> entries_;
+    QList<QAction *> outside_;
+    SheetSound sound_;
+    QString soundProblem_;
+    QString said_;
+    QString heldText_;
+    int reportItem_ = 0;
+    bool endedCleanly_ = true;
+    bool returning_ = false;
+};

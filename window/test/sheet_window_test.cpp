@@ -1,0 +1,118 @@
+#include "test/sheet_window.h"
+
+#include "notice_bar.h"
+#include "temporary_tally.h"
+
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray rowsOf(const QString &folder, int items) {
+    return FileContent(AnswerSheetsPath(folder)).mid(AnswerSheetsHeader(items).size());
+}
+
+} // namespace
+
+// The test's window routes the keys of its box to the keying, and the tools of one tally say
+// that they are not for this mode.
+class SheetWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void keysOfTheBox();
+    void toolsOfOneTallySaySo_data();
+    void toolsOfOneTallySaySo();
+    void aHeldItemFileShowsItsSheets();
+};
+
+void SheetWindowTest::keysOfTheBox() {
+    const QTemporaryDir folder;
+    WholeSheets sheets(folder.path(), 3);
+    QVERIFY(sheets.open().opened());
+    SheetWindow window(sheets, std::nullopt);
+    window.show();
+    QLineEdit *box = window.findChild<QLineEdit *>();
+    QTest::keyClicks(box, QStringLiteral("ab"));
+    QCOMPARE(box->text(), QStringLiteral("AB"));
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClick(box, Qt::Key_Space);
+    QCOMPARE(box->text(), QStringLiteral("A-"));
+    // As an input method in full-width mode types it.
+    QKeyEvent fullWidth(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("４"));
+    QCoreApplication::sendEvent(box, &fullWidth);
+    QCOMPARE(rowsOf(folder.path(), 3), "1,A,,D,\n");
+    QCOMPARE(box->text(), QString());
+    QTest::keyClicks(box, QStringLiteral("c"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(rowsOf(folder.path(), 3), QStringLiteral("1,A,,D,\n2,C,,,已撤销\n").toUtf8());
+    QTest::keyClick(box, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(rowsOf(folder.path(), 3), "1,A,,D,\n2,C,,,\n");
+    QVERIFY(window.findChild<NoticeBar *>()->text().contains(QStringLiteral("已恢复第 2 张")));
+}
+
+void SheetWindowTest::toolsOfOneTallySaySo_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("notice");
+
+    QTest::newRow("新建统计") << int(Qt::Key_N) << int(Qt::ControlModifier) << "新建统计";
+    QTest::newRow("设置正确答案") << int(Qt::Key_K) << int(Qt::ControlModifier) << "设置正确答案";
+    QTest::newRow("分组") << int(Qt::Key_F8) << int(Qt::NoModifier) << "分组";
+    QTest::newRow("核对本叠") << int(Qt::Key_B) << int(Qt::ControlModifier | Qt::ShiftModifier)
+                              << "核对本叠";
+}
+
+void SheetWindowTest::toolsOfOneTallySaySo() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, notice);
+    const QTemporaryDir folder;
+    WholeSheets sheets(folder.path(), 2);
+    QVERIFY(sheets.open().opened());
+    SheetWindow window(sheets, std::nullopt);
+    window.show();
+    QLineEdit *box = window.findChild<QLineEdit *>();
+    QTest::keyClicks(box, QStringLiteral("a"));
+    QTest::keyClick(box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    const QString shown = window.findChild<NoticeBar *>()->text();
+    QVERIFY2(shown.contains(notice + QStringLiteral("（整卷录入时不可用）")), qPrintable(shown));
+    // The key moved nothing: the sheet in hand is as it was.
+    QCOMPARE(box->text(), QStringLiteral("A"));
+    QVERIFY(window.helpText().contains(notice));
+}
+
+// An item file that cannot be saved: the report shows the sheets that wait for it, and the
+// file stays as it was.
+void SheetWindowTest::aHeldItemFileShowsItsSheets() {
+    const QTemporaryDir folder;
+    WholeSheets sheets(folder.path(), 2);
+    QVERIFY(sheets.open().opened());
+    const QString first = sheets.itemPath(0);
+    const QByteArray before = FileContent(first);
+    QVERIFY(QFile::setPermissions(first, QFileDevice::ReadOwner));
+    SheetWindow window(sheets, std::nullopt);
+    window.show();
+    QLineEdit *box = window.findChild<QLineEdit *>();
+    QTest::keyClicks(box, QStringLiteral("abcd"));
+    QCOMPARE(sheets.held().keys(), QList<int>{0});
+    QCOMPARE(FileContent(first), before);
+    // The next letter goes to item 1: the report is its.
+    QString report;
+    for (const QLabel *label : window.findChildren<QLabel *>()) {
+        if (label->text().startsWith(QStringLiteral("第 1 题 · ")))
+            report = label->text();
+    }
+    QVERIFY2(report.contains(QStringLiteral("A=1,")) && report.contains(QStringLiteral("C=1,")) &&
+                 report.contains(QStringLiteral("总计：2")),
+             qPrintable(report));
+    QVERIFY(QFile::setPermissions(first, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+}
+
+QTEST_MAIN(SheetWindowTest)
+#include "sheet_window_test.moc"
