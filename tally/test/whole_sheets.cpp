@@ -80,6 +80,12 @@ WholeSheets::Opening WholeSheets::look() {
             return refused(Refusal::Unreadable, itemPath(item), file.failure);
         if (ReadSharedSetting(file.content))
             return refused(Refusal::Shared, itemPath(item));
+        if (const std::optional<SheetCountedWithoutRow> missing =
+                FindSheetCountedWithoutRow(file.content, rows_)) {
+            opening = refused(Refusal::SheetMissing, itemPath(item));
+            opening.missing = *missing;
+            return opening;
+        }
     }
     return opening;
 }

@@ -3,6 +3,7 @@
 #include "store_status.h"
 #include "tally_store.h"
 #include "test/answer_sheets.h"
+#include "test/test_invariant.h"
 
 #include <QList>
 #include <QMap>
@@ -31,10 +32,11 @@ public:
     struct Opening {
         enum class Refusal {
             None,
-            Unreadable,  // 答卷.csv or an item file cannot be read, or 答卷.csv cannot be made
-            BadLine,     // 答卷.csv holds a line that is not one of its rows
-            ItemsDiffer, // 答卷.csv is of another number of items
-            Shared,      // an item file is joined to a shared tally
+            Unreadable,   // 答卷.csv or an item file cannot be read, or 答卷.csv cannot be made
+            BadLine,      // 答卷.csv holds a line that is not one of its rows
+            ItemsDiffer,  // 答卷.csv is of another number of items
+            Shared,       // an item file is joined to a shared tally
+            SheetMissing, // an item file counts a sheet 答卷.csv lacks (see test_invariant.h)
         };
         Refusal refusal = Refusal::None;
         // The file refused, and for Unreadable why.
@@ -43,6 +45,8 @@ public:
         // For BadLine, the line (from 1); for ItemsDiffer, the items 答卷.csv holds.
         qsizetype line = 0;
         int items = 0;
+        // For SheetMissing, the sheet and the rows 答卷.csv has.
+        SheetCountedWithoutRow missing;
         // The answers of a last row that a kill cut short: the sheet that was in hand. Its line
         // is gone from 答卷.csv.
         std::optional<QString> tornSheet;

@@ -343,6 +343,9 @@ void WholeSheetsTest::refuses_data() {
         << QByteArray("[Statistics]\nA=1\n[Shared]\nService=zelvora\nTally=t\n"
                       "Client=6f1c1b9e-0000-4000-8000-000000000001\n")
         << Refusal::Shared << 0;
+    QTest::newRow("an item file that counts sheets 答卷.csv lacks")
+        << "第3题.ini" << QByteArray("[Statistics]\nA=2\n[Sheets]\nLast=2\n")
+        << Refusal::SheetMissing << 2;
 }
 
 void WholeSheetsTest::refuses() {
@@ -358,8 +361,16 @@ void WholeSheetsTest::refuses() {
     const WholeSheets::Opening opening = whole.open();
     QCOMPARE(opening.refusal, refusal);
     QCOMPARE(opening.path, folder.filePath(name));
-    QCOMPARE(refusal == WholeSheets::Opening::Refusal::BadLine ? int(opening.line) : opening.items,
-             detail);
+    switch (refusal) {
+    case WholeSheets::Opening::Refusal::BadLine:
+        QCOMPARE(int(opening.line), detail);
+        break;
+    case WholeSheets::Opening::Refusal::SheetMissing:
+        QCOMPARE(int(opening.missing.sheet), detail);
+        break;
+    default:
+        QCOMPARE(opening.items, detail);
+    }
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), entries);
     QCOMPARE(FileContent(folder.filePath(name)), content);
 }

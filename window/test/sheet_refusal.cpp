@@ -22,6 +22,22 @@ QString SheetRefusalText(const WholeSheets::Opening &opening, int items) {
     case WholeSheets::Opening::Refusal::Shared:
         return QStringLiteral("无法整卷录入：%1 加入了共享统计，整卷录入暂时只用于本机的统计文件。")
             .arg(path);
+    case WholeSheets::Opening::Refusal::SheetMissing: {
+        const QString csv = QStringLiteral("答卷.csv");
+        const QString counted = opening.missing.pastLastRow
+                                    ? QStringLiteral("%1 已计入第 %2 张，但 %3 只有 %4 张")
+                                          .arg(path)
+                                          .arg(opening.missing.sheet)
+                                          .arg(csv)
+                                          .arg(opening.missing.rows)
+                                    : QStringLiteral("%1 已计入第 %2 张，但 %3 没有这一张")
+                                          .arg(path)
+                                          .arg(opening.missing.sheet)
+                                          .arg(csv);
+        return QStringLiteral("无法整卷录入：%1；请找回与之相符的 %2，或把这道题的文件移出文件夹。"
+                              "未写入任何文件。")
+            .arg(counted, csv);
+    }
     case WholeSheets::Opening::Refusal::None:
         break;
     }
