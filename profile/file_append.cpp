@@ -11,8 +11,8 @@
 
 namespace {
 
-// The regular file at path, open for writing, and its size; -1 with the reason otherwise.
-int openRegular(const QString &path, off_t *size, StoreStatus *reason) {
+// The regular file at path, open for writing, and its stat; -1 with the reason otherwise.
+int openRegular(const QString &path, struct stat *opened, StoreStatus *reason) {
     const QByteArray name = QFile::encodeName(path);
     const int fd = Sys().open(name.constData(), O_WRONLY | O_CLOEXEC, 0);
     if (fd < 0) {
@@ -34,7 +34,7 @@ int openRegular(const QString &path, off_t *size, StoreStatus *reason) {
         Sys().close(fd);
         return -1;
     }
-    *size = info.st_size;
+    *opened = info;
     return fd;
 }
 
@@ -46,29 +46,39 @@ StoreStatus closing(int fd, const QString &path, bool ok) {
 
 } // namespace
 
-StoreStatus AppendFileContent(const QString &path, qint64 end, const QByteArray &bytes) {
+StoreStatus AppendFileContent(const QString &path, qint64 end, const QByteArray &bytes,
+                              const std::optional<FileStamp> &expected, FileStamp *written) {
     StoreStatus reason;
-    off_t size = 0;
-    const int fd = openRegular(path, &size, &reason);
+    struct stat opened {};
+    const int fd = openRegular(path, &opened, &reason);
     if (fd < 0)
         return reason;
+    // Checked on what was opened, so a file renamed into place meanwhile is never written.
+    if (expected && !IsSameVersion(StampOf(opened), *expected)) {
+        Sys().close(fd);
+        return StoreStatus::of(StoreStatus::Code::ChangedElsewhere, path);
+    }
+    const off_t size = opened.st_size;
     const off_t at = off_t(end);
-    if (WriteAllAt(fd, bytes, at) &&
+    const bool appended =
+        WriteAllAt(fd, bytes, at) &&
         (size <= at + off_t(bytes.size()) || Sys().ftruncate(fd, at + off_t(bytes.size())) == 0) &&
-        Sys().fsync(fd) == 0)
-        return closing(fd, path, true);
-    // What the failed append wrote goes again; the failure is what the caller is told.
+        Sys().fsync(fd) == 0;
     const int failure = errno;
-    if (Sys().ftruncate(fd, at) == 0)
+    // What the failed append wrote goes again; the failure is what the caller is told.
+    if (!appended && Sys().ftruncate(fd, at) == 0)
         (void)Sys().fsync(fd);
+    struct stat after {};
+    if (written && Sys().fstat(fd, &after) == 0)
+        *written = StampOf(after);
     errno = failure;
-    return closing(fd, path, false);
+    return closing(fd, path, appended);
 }
 
 StoreStatus TruncateFile(const QString &path, qint64 size) {
     StoreStatus reason;
-    off_t before = 0;
-    const int fd = openRegular(path, &before, &reason);
+    struct stat opened {};
+    const int fd = openRegular(path, &opened, &reason);
     if (fd < 0)
         return reason;
     return closing(fd, path, Sys().ftruncate(fd, off_t(size)) == 0 && Sys().fsync(fd) == 0);

@@ -19,8 +19,10 @@ struct StoreStatus {
         FolderMissing,    // ENOENT on the way to the file
         Dangling,         // a link whose target is missing
         UntrustedLink,    // a link of another account; detail is the link
-        TooLarge,         // larger than MaxTallyFileSize: not a tally file
-        SaveTooLarge,     // the save would make the file larger than MaxTallyFileSize
+        TooLarge,         // larger than MaxTallyFileSize: not a tally file; for a file of
+                          // another limit (答卷.csv), detail is that limit in bytes
+        SaveTooLarge,     // the save would make the file larger than MaxTallyFileSize, or
+                          // than the limit in bytes that detail gives
         LineBreak,        // a value to write holds a line break
         ChangedElsewhere, // another program keeps changing the file
         NoLock,           // the run holds no lock, so it writes nothing

@@ -39,8 +39,15 @@ QString DescribeStatus(const StoreStatus &status) {
     case Code::UntrustedLink:
         return QStringLiteral("路径中的符号链接 %1 属于另一个帐户，不跟随它").arg(status.detail);
     case Code::TooLarge:
+        if (!status.detail.isEmpty())
+            return QStringLiteral("文件大于 %1 MB，超出答卷文件的上限")
+                .arg(status.detail.toLongLong() / (1024 * 1024));
         return QStringLiteral("文件大于 %1 MB，不是统计文件").arg(megabytes);
     case Code::SaveTooLarge:
+        if (!status.detail.isEmpty())
+            return QStringLiteral(
+                       "写入后文件将大于 %1 MB，已拒绝写入；请在新的文件夹里录入下一份试卷")
+                .arg(status.detail.toLongLong() / (1024 * 1024));
         return QStringLiteral("保存后文件将大于 %1 MB，已拒绝保存").arg(megabytes);
     case Code::LineBreak:
         return QStringLiteral("要写入的内容含有换行符");

@@ -96,7 +96,7 @@ void SheetEntry::recordInHand() {
 bool SheetEntry::record(const QStringList &sheets) {
     const WholeSheets::Recording recording = sheets_.record(sheets);
     if (!recording.status.ok()) {
-        view_.sheetsNotWritten(recording.status);
+        notWritten(recording.status);
         view_.cue(SheetCue::Dropped);
         return false;
     }
@@ -114,12 +114,22 @@ void SheetEntry::move(bool takeBack) {
         return dropped();
     }
     if (const StoreStatus status = sheets_.setTakenBack(numbers, takeBack); !status.ok()) {
-        view_.sheetsNotWritten(status);
+        notWritten(status);
         return dropped();
     }
     takeBack ? history_.takenBack() : history_.putBack();
     view_.say((takeBack ? QStringLiteral("已撤销%1") : QStringLiteral("已恢复%1"))
                   .arg(SheetNumbersText(numbers)));
+    view_.itemsSaved(sheets_.held());
+    show();
+}
+
+void SheetEntry::notWritten(const StoreStatus &status) {
+    if (status.code != StoreStatus::Code::ChangedElsewhere)
+        return view_.sheetsNotWritten(status);
+    // Another program's 答卷.csv: this run's events are of the file it replaced.
+    history_ = SheetHistory();
+    view_.sheetsReread(sheets_.reopen());
     view_.itemsSaved(sheets_.held());
     show();
 }

@@ -28,6 +28,9 @@ public:
     // 答卷.csv could not be written (the append, or the replace of a take back): nothing of the
     // event happened.
     virtual void sheetsNotWritten(const StoreStatus &status) = 0;
+    // 答卷.csv had been changed by another program, so the event wrote nothing; reread is what
+    // reading the test again found (refused: nothing is written until a read opens it).
+    virtual void sheetsReread(const WholeSheets::Opening &reread) = 0;
     // After each event that saved the item files: those whose save failed, held.
     virtual void itemsSaved(const QMap<int, StoreStatus> &held) = 0;
 };
@@ -60,6 +63,9 @@ private:
     bool record(const QStringList &sheets);
     // Takes back this run's last event that stands, or puts back the last one taken back.
     void move(bool takeBack);
+    // Tells the view why an event wrote nothing, reading the test again when another program
+    // changed 答卷.csv.
+    void notWritten(const StoreStatus &status);
     void giveUp();
     void dropped();
     void show();

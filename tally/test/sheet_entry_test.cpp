@@ -19,6 +19,7 @@ public:
     void say(const QString &notice) override { notices << notice; }
     void cue(SheetCue cue) override { cues << cue; }
     void sheetsNotWritten(const StoreStatus &status) override { notWritten << status.code; }
+    void sheetsReread(const WholeSheets::Opening &reread) override { rereads << reread.refusal; }
     void itemsSaved(const QMap<int, StoreStatus> &held) override { heldItems = held.keys(); }
 
     QString line;
@@ -26,6 +27,7 @@ public:
     QList<SheetCue> cues;
     QList<StoreStatus::Code> notWritten;
     QList<int> heldItems;
+    QList<WholeSheets::Opening::Refusal> rereads;
 };
 
 // Each item file's counts of A to D, as "ABCD" digits, items joined by "|".
@@ -102,6 +104,8 @@ private slots:
     void cues();
     void aFailedAppendKeepsTheSheetInHand();
     void aTornSheetComesBackInHand();
+    void aSpreadsheetsSaveIsReadAgain_data();
+    void aSpreadsheetsSaveIsReadAgain();
     void numbers_data();
     void numbers();
 };
@@ -286,6 +290,49 @@ void SheetEntryTest::aTornSheetComesBackInHand() {
     QCOMPARE(view.notices, QStringList{"上次未记完的第 1 张已放回，共 4 个答案"});
     press(entry, "AA");
     QCOMPARE(rowsOf(keyed.folder.path()), "1,A,B,,D,A,A,\n");
+}
+
+// A spreadsheet saves 答卷.csv (a new file renamed into place, CR LF) while the window is open:
+// the next sheet writes nothing and reads it again, and the sheet in hand waits for Enter.
+void SheetEntryTest::aSpreadsheetsSaveIsReadAgain_data() {
+    QTest::addColumn<QByteArray>("saved");
+    QTest::addColumn<WholeSheets::Opening::Refusal>("reread");
+    QTest::addColumn<QByteArray>("rows");
+    QTest::addColumn<QString>("counts");
+
+    const QByteArray header = AnswerSheetsHeader(items).chopped(1) + "\r\n";
+    using Refusal = WholeSheets::Opening::Refusal;
+    QTest::newRow("a sheet added by hand counts, and the next follows it")
+        << header + "1,A,B,C,D,A,B,\r\n2,B,B,B,B,B,B,\r\n"
+        << Refusal::None << QByteArray("1,A,B,C,D,A,B,\r\n2,B,B,B,B,B,B,\r\n3,C,C,C,C,C,C,\n")
+        << "1110|0210|0120|0111|1110|0210";
+    QTest::newRow("a save that is no 答卷 refuses, and nothing is written")
+        << header + "1;A;B;C;D;A;B\r\n"
+        << Refusal::BadLine << QByteArray("1;A;B;C;D;A;B\r\n") << "1000|0100|0010|0001|1000|0100";
+}
+
+void SheetEntryTest::aSpreadsheetsSaveIsReadAgain() {
+    QFETCH(QByteArray, saved);
+    QFETCH(WholeSheets::Opening::Refusal, reread);
+    QFETCH(QByteArray, rows);
+    QFETCH(QString, counts);
+    Keyed keyed;
+    const QString csv = AnswerSheetsPath(keyed.folder.path());
+    press(keyed.entry, "ABCDAB");
+    QFile saving(csv + ".new");
+    QVERIFY(saving.open(QIODevice::WriteOnly) && saving.write(saved) == saved.size());
+    saving.close();
+    QVERIFY(QFile::remove(csv) && QFile::rename(csv + ".new", csv));
+
+    press(keyed.entry, "CCCCCC");
+    QCOMPARE(keyed.view.rereads, QList<WholeSheets::Opening::Refusal>{reread});
+    QCOMPARE(FileContent(csv), saved);
+    QCOMPARE(keyed.view.line, QStringLiteral("第 %1 张 · 第 7 / 6 题：CCCCC C")
+                                  .arg(reread == WholeSheets::Opening::Refusal::None ? 3 : 2));
+    press(keyed.entry, "\n");
+    // The saved header ends in CR LF.
+    QCOMPARE(FileContent(csv).mid(AnswerSheetsHeader(items).size() + 1), rows);
+    QCOMPARE(countsOf(keyed.folder.path()), counts);
 }
 
 void SheetEntryTest::numbers_data() {

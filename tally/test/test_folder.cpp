@@ -1,18 +1,17 @@
 #include "test/test_folder.h"
 
 #include "file_report.h"
+#include "test/answer_sheets_file.h"
 #include "test/whole_sheets.h"
 
 TestSheetsRead ReadTestSheets(const QString &folder) {
-    const TallyRead read = ReadTallyFile(AnswerSheetsPath(folder));
+    AnswerSheetsFile file(AnswerSheetsPath(folder));
+    const AnswerSheetsFile::Read read = file.read();
     TestSheetsRead test;
     test.status = read.status;
     test.failure = read.failure;
-    if (read.status != TallyRead::Status::Read)
-        return test;
-    const ParsedAnswerSheets parsed = ParseAnswerSheets(read.content);
-    test.sheets = parsed.sheets;
-    test.badLine = parsed.badLine;
+    test.sheets = read.parsed.sheets;
+    test.badLine = read.parsed.badLine;
     return test;
 }
 

@@ -1,7 +1,5 @@
 #include "test/whole_sheets.h"
 
-#include "file_append.h"
-#include "file_replace.h"
 #include "mRWINI.h"
 #include "new_tally.h"
 #include "shared/shared_setting.h"
@@ -36,7 +34,8 @@ QString rowAnswers(const QString &sheet, int items) {
 
 WholeSheets::WholeSheets(const QString &folder, int items)
     : folder_(folder)
-    , items_(items) {
+    , items_(items)
+    , file_(AnswerSheetsPath(folder)) {
     for (int item = 0; item < items; ++item)
         stores_.push_back(std::make_unique<TallyStore>(ItemPath(folder, item)));
 }
@@ -52,14 +51,15 @@ qint64 WholeSheets::lastNumber() const {
 }
 
 WholeSheets::Opening WholeSheets::look() {
-    const QString csv = AnswerSheetsPath(folder_);
-    const TallyRead read = ReadTallyFile(csv);
+    const QString csv = file_.path();
+    const AnswerSheetsFile::Read read = file_.read();
     if (read.status == TallyRead::Status::Failed)
         return refused(Refusal::Unreadable, csv, read.failure);
     Opening opening;
+    QList<SheetRow> rows;
     csvMissing_ = read.status == TallyRead::Status::Missing;
     if (read.status == TallyRead::Status::Read) {
-        const ParsedAnswerSheets parsed = ParseAnswerSheets(read.content);
+        const ParsedAnswerSheets &parsed = read.parsed;
         if (!parsed.sheets) {
             opening = refused(Refusal::BadLine, csv);
             opening.line = parsed.badLine;
@@ -70,8 +70,7 @@ WholeSheets::Opening WholeSheets::look() {
             opening.items = parsed.sheets->items;
             return opening;
         }
-        rows_ = parsed.sheets->rows;
-        size_ = parsed.sheets->wholeSize;
+        rows = parsed.sheets->rows;
         opening.tornSheet = parsed.sheets->torn;
     }
     for (int item = 0; item < items_; ++item) {
@@ -81,12 +80,13 @@ WholeSheets::Opening WholeSheets::look() {
         if (ReadSharedSetting(file.content))
             return refused(Refusal::Shared, itemPath(item));
         if (const std::optional<SheetCountedWithoutRow> missing =
-                FindSheetCountedWithoutRow(file.content, rows_)) {
+                FindSheetCountedWithoutRow(file.content, rows)) {
             opening = refused(Refusal::SheetMissing, itemPath(item));
             opening.missing = *missing;
             return opening;
         }
     }
+    rows_ = rows;
     return opening;
 }
 
@@ -94,34 +94,50 @@ WholeSheets::Opening WholeSheets::open() {
     const Opening opening = look();
     if (!opening.opened())
         return opening;
-    const QString csv = AnswerSheetsPath(folder_);
     if (csvMissing_) {
-        const QByteArray header = AnswerSheetsHeader(items_);
-        const ReplaceResult made = ReplaceFileContent(csv, header);
-        if (!made.replaced())
-            return refused(Refusal::Unreadable, csv, made.status);
-        size_ = header.size();
+        if (const StoreStatus made = file_.make(AnswerSheetsHeader(items_)); !made.ok())
+            return refused(Refusal::Unreadable, file_.path(), made);
     } else if (opening.tornSheet) {
         // The torn row was never recorded; should the cut fail, the next append writes over it.
-        (void)TruncateFile(csv, size_);
+        (void)file_.cutLoose();
     }
     countedBefore_ = lastNumber();
     bringAll();
     return opening;
 }
 
+WholeSheets::Opening WholeSheets::reopen() {
+    Opening opening = look();
+    refused_ = !opening.opened();
+    if (refused_)
+        return opening;
+    if (csvMissing_) {
+        if (const StoreStatus made = file_.make(AnswerSheetsHeader(items_)); !made.ok()) {
+            refused_ = true;
+            return refused(Refusal::Unreadable, file_.path(), made);
+        }
+    }
+    // A row cut short in another program's file is no sheet in hand of this window's.
+    opening.tornSheet.reset();
+    bringAll();
+    return opening;
+}
+
 WholeSheets::Recording WholeSheets::record(const QStringList &sheets) {
     Recording recording;
+    if (refused_ && !reopen().opened()) {
+        recording.status = StoreStatus::of(StoreStatus::Code::ChangedElsewhere, file_.path());
+        return recording;
+    }
     QList<SheetRow> added;
     QByteArray lines;
     for (const QString &sheet : sheets) {
         added << SheetRow{lastNumber() + added.size() + 1, rowAnswers(sheet, items_), false};
         lines += AnswerSheetLine(added.last());
     }
-    recording.status = AppendFileContent(AnswerSheetsPath(folder_), size_, lines);
+    recording.status = file_.append(lines);
     if (!recording.status.ok())
         return recording;
-    size_ += lines.size();
     rows_ += added;
     for (const SheetRow &row : added)
         recording.numbers << row.number;
@@ -130,24 +146,23 @@ WholeSheets::Recording WholeSheets::record(const QStringList &sheets) {
 }
 
 StoreStatus WholeSheets::setTakenBack(const QList<qint64> &numbers, bool takenBack) {
+    if (refused_ && !reopen().opened())
+        return StoreStatus::of(StoreStatus::Code::ChangedElsewhere, file_.path());
     QList<SheetRow> rows = rows_;
     for (SheetRow &row : rows) {
         if (numbers.contains(row.number))
             row.takenBack = takenBack;
     }
-    const QByteArray content = AnswerSheetsContent(items_, rows);
-    const ReplaceResult replaced = ReplaceFileContent(AnswerSheetsPath(folder_), content);
-    if (!replaced.replaced())
-        return replaced.status;
+    if (const StoreStatus rewritten = file_.rewrite(AnswerSheetsContent(items_, rows));
+        !rewritten.ok())
+        return rewritten;
     rows_ = rows;
-    size_ = content.size();
     bringAll();
     return StoreStatus();
 }
 
 StoreStatus WholeSheets::keepInHand(const QString &answers) {
-    return AppendFileContent(AnswerSheetsPath(folder_), size_,
-                             KeptSheetLine(lastNumber() + 1, answers));
+    return file_.appendLoose(KeptSheetLine(lastNumber() + 1, answers));
 }
 
 void WholeSheets::bringHeld() {

@@ -3,6 +3,7 @@
 #include "store_status.h"
 #include "tally_store.h"
 #include "test/answer_sheets.h"
+#include "test/answer_sheets_file.h"
 #include "test/test_invariant.h"
 
 #include <QList>
@@ -62,8 +63,15 @@ public:
     // item file to the rows.
     Opening open();
 
+    // Reads 答卷.csv and every item file again, as open does, after another program changed
+    // 答卷.csv (a write said ChangedElsewhere): opened, the rows are the file's and every item
+    // file is brought to them; refused, nothing is written, and every write says
+    // ChangedElsewhere until a read opens the test again.
+    Opening reopen();
+
     struct Recording {
         // Ok, or why the rows could not be appended: then nothing is recorded.
+        // ChangedElsewhere: 答卷.csv was changed by another program; see reopen.
         StoreStatus status;
         // The numbers the sheets were given.
         QList<qint64> numbers;
@@ -75,7 +83,8 @@ public:
     Recording record(const QStringList &sheets);
 
     // Marks the rows of numbers taken back (or not), in one replace of 答卷.csv, then brings
-    // every item file to them. Returns the replace's status: not Ok, and nothing changed.
+    // every item file to them. Returns the replace's status: not Ok, and nothing changed
+    // (ChangedElsewhere: see reopen).
     StoreStatus setTakenBack(const QList<qint64> &numbers, bool takenBack);
 
     // Keeps answers, the sheet in hand of a window that ends on a signal, at the end of
@@ -98,6 +107,10 @@ public:
     int items() const { return items_; }
     QString folder() const { return folder_; }
     QString itemPath(int item) const { return ItemPath(folder_, item); }
+    // 答卷.csv's save mode and lock (see AnswerSheetsFile::setSaveMode).
+    void setSheetsSaveMode(SaveMode mode, RenameFollower *follower) {
+        file_.setSaveMode(mode, follower);
+    }
     // The store of item's file, for its save mode and lock, and its report.
     TallyStore &store(int item) { return *stores_[item]; }
 
@@ -110,8 +123,9 @@ private:
     int items_;
     std::vector<std::unique_ptr<TallyStore>> stores_;
     QList<SheetRow> rows_;
-    // The bytes of 答卷.csv up to its last whole row.
-    qint64 size_ = 0;
+    AnswerSheetsFile file_;
+    // A read after a change by another program refused the test: nothing is written.
+    bool refused_ = false;
     // The last row when opened: an item file kept without "Sheets" has counted up to it; one
     // made by this window has counted none.
     qint64 countedBefore_ = 0;

@@ -4,6 +4,7 @@
 #include "lock_use.h"
 #include "message_box.h"
 #include "resolved_path.h"
+#include "save_mode.h"
 #include "status_text.h"
 #include "tally_lock.h"
 #include "test/sheet_handover.h"
@@ -57,6 +58,17 @@ int RunSheetWindow(const QString &folder, int items) {
         if (const std::optional<QString> why = UseLock(*locks.back(), sheets.store(item), path))
             return RefuseStart(*why);
     }
+    // 答卷.csv is held too: readers still read it, another window never writes it.
+    const QString csv = AnswerSheetsPath(absolute);
+    TallyLock sheetsLock(ResolvedPath(csv));
+    if (sheetsLock.outcome() == TallyLock::Outcome::Unavailable)
+        return RefuseStart(QStringLiteral("无法锁定 %1：%2")
+                               .arg(QDir::toNativeSeparators(csv),
+                                    DescribeStatus(StoreStatus::fromErrno(sheetsLock.error()))));
+    if (const std::optional<QString> why = LockRefusal(sheetsLock, csv))
+        return RefuseStart(*why);
+    noLocks = noLocks || sheetsLock.outcome() == TallyLock::Outcome::NoLocks;
+    sheets.setSheetsSaveMode(*SaveModeFor(sheetsLock.outcome()), &sheetsLock);
     const WholeSheets::Opening opening = sheets.open();
     if (!opening.opened())
         return RefuseStart(SheetRefusalText(opening, items));

@@ -11,6 +11,7 @@
 #include "result_table.h"
 #include "status_text.h"
 #include "termination_signals.h"
+#include "test/sheet_refusal.h"
 #include "version.h"
 
 #include <QAction>
@@ -231,6 +232,12 @@ void SheetWindow::cue(SheetCue cue) {
 void SheetWindow::sheetsNotWritten(const StoreStatus &status) {
     say(QStringLiteral("答卷未能记入 答卷.csv（%1），这张答卷仍在手上：按 Enter 再试")
             .arg(DescribeStatus(status)));
+}
+
+void SheetWindow::sheetsReread(const WholeSheets::Opening &reread) {
+    const QString changed = QStringLiteral("答卷.csv 已被其他程序修改，未写入；");
+    say(reread.opened() ? changed + QStringLiteral("已重新读取")
+                        : changed + SheetRefusalText(reread, sheets_.items()));
 }
 
 void SheetWindow::itemsSaved(const QMap<int, StoreStatus> &held) {

@@ -48,6 +48,7 @@ private:
     void say(const QString &notice) override;
     void cue(SheetCue cue) override;
     void sheetsNotWritten(const StoreStatus &status) override;
+    void sheetsReread(const WholeSheets::Opening &reread) override;
     void itemsSaved(const QMap<int, StoreStatus> &held) override;
 
     bool answerKey(QKeyEvent *event);
