@@ -1,6 +1,22 @@
 #include "test/answer_sheets_file.h"
 
+#include "durable_write.h"
 #include "file_append.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+// Removes the file at path and flushes its folder, so that it does not come back.
+void removeDurably(const QString &path) {
+    if (QFile::remove(path))
+        (void)SyncFolder(QFile::encodeName(QFileInfo(path).absolutePath()));
+}
+
+} // namespace
 
 AnswerSheetsFile::AnswerSheetsFile(QString path, qint64 maxSize)
     : path_(std::move(path))
@@ -37,6 +53,68 @@ StoreStatus AnswerSheetsFile::make(const QByteArray &header) {
 
 StoreStatus AnswerSheetsFile::append(const QByteArray &lines) {
     return appendAt(lines, true);
+}
+
+StoreStatus AnswerSheetsFile::appendPaste(const QByteArray &lines, qint64 sheets) {
+    if (const StoreStatus allowed = sizeAllows(size_ + lines.size()); !allowed.ok())
+        return allowed;
+    if (const StoreStatus same = unchanged(); !same.ok())
+        return same;
+    QFile file(path_);
+    const qint64 tail = std::min<qint64>(size_, 256);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(size_ - tail))
+        return StoreStatus::of(StoreStatus::Code::System, path_);
+    const QByteArray before = file.read(tail);
+    file.close();
+    const QString record = PasteRecordPath(path_);
+    ReplaceOptions options;
+    options.temporary = ReplaceOptions::Temporary::Fixed;
+    const ReplaceResult kept =
+        ReplaceFileContent(record, PasteRecordContent({size_, before, sheets, lines}), options);
+    if (!kept.replaced())
+        return kept.status;
+    const StoreStatus appended = append(lines);
+    // Appended or not (a failed append is cut off again), the record has done its work.
+    removeDurably(record);
+    return appended;
+}
+
+std::optional<PasteOutcome> AnswerSheetsFile::finishPaste(StoreStatus *failure) {
+    const QString recordPath = PasteRecordPath(path_);
+    const TallyRead kept = ReadTallyFile(recordPath, maxSize_ + 64);
+    if (kept.status != TallyRead::Status::Read) {
+        // A record cut short before its rename: the paste never began.
+        const QString temporary = TemporaryPathFor(recordPath);
+        if (!QFileInfo::exists(temporary))
+            return std::nullopt;
+        removeDurably(temporary);
+        return PasteOutcome{0, false};
+    }
+    const std::optional<PasteRecord> record = ParsePasteRecord(kept.content);
+    const TallyRead csv = ReadTallyFile(path_, maxSize_);
+    if (csv.status == TallyRead::Status::Failed) {
+        *failure = csv.failure;
+        return std::nullopt;
+    }
+    PasteOutcome outcome{record ? record->sheets : 0, false};
+    if (record && csv.content.size() >= record->offset &&
+        csv.content.left(record->offset).endsWith(record->before)) {
+        const QByteArray after = csv.content.mid(record->offset);
+        if (after.startsWith(record->rows)) {
+            outcome.recorded = true;
+        } else if (record->rows.startsWith(after)) {
+            // Cut short by a kill: the rest goes after what is there.
+            if (const StoreStatus finished = AppendFileContent(path_, record->offset, record->rows);
+                !finished.ok()) {
+                *failure = finished;
+                return std::nullopt;
+            }
+            outcome.recorded = true;
+        }
+    }
+    // Otherwise 答卷.csv is not the file the paste went to: none of it is recorded.
+    removeDurably(recordPath);
+    return outcome;
 }
 
 StoreStatus AnswerSheetsFile::appendLoose(const QByteArray &bytes) {

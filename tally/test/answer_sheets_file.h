@@ -5,6 +5,7 @@
 #include "tally_read.h"
 #include "tally_store.h"
 #include "test/answer_sheets.h"
+#include "test/paste_record.h"
 
 #include <QByteArray>
 #include <QString>
@@ -39,6 +40,12 @@ public:
     StoreStatus make(const QByteArray &header);
     // Appends lines after the last whole row.
     StoreStatus append(const QByteArray &lines);
+    // Appends the rows of sheets sheets, a paste, whole or not at all (see paste_record.h).
+    StoreStatus appendPaste(const QByteArray &lines, qint64 sheets);
+    // Before the first read: finishes the append of a paste that a kill cut short, or drops
+    // one whose record was never whole; nothing when there was none. A paste that cannot be
+    // finished (the append fails) leaves its record, and failure says why: nothing is read.
+    std::optional<PasteOutcome> finishPaste(StoreStatus *failure);
     // Appends bytes after the last whole row that do not become part of the rows (a sheet kept
     // in hand, without its line end): the next write goes over them.
     StoreStatus appendLoose(const QByteArray &bytes);

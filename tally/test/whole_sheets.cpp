@@ -91,7 +91,12 @@ WholeSheets::Opening WholeSheets::look() {
 }
 
 WholeSheets::Opening WholeSheets::open() {
-    const Opening opening = look();
+    StoreStatus unfinished;
+    const std::optional<PasteOutcome> lastPaste = file_.finishPaste(&unfinished);
+    if (!unfinished.ok())
+        return refused(Refusal::Unreadable, file_.path(), unfinished);
+    Opening opening = look();
+    opening.lastPaste = lastPaste;
     if (!opening.opened())
         return opening;
     if (csvMissing_) {
@@ -135,7 +140,8 @@ WholeSheets::Recording WholeSheets::record(const QStringList &sheets) {
         added << SheetRow{lastNumber() + added.size() + 1, rowAnswers(sheet, items_), false};
         lines += AnswerSheetLine(added.last());
     }
-    recording.status = file_.append(lines);
+    recording.status =
+        added.size() > 1 ? file_.appendPaste(lines, added.size()) : file_.append(lines);
     if (!recording.status.ok())
         return recording;
     rows_ += added;

@@ -51,6 +51,8 @@ public:
         // The answers of a last row that a kill cut short: the sheet that was in hand. Its line
         // is gone from 答卷.csv.
         std::optional<QString> tornSheet;
+        // For open: what became of a paste a kill cut short, when there was one.
+        std::optional<PasteOutcome> lastPaste;
 
         bool opened() const { return refusal == Refusal::None; }
     };
@@ -58,9 +60,10 @@ public:
     // Reads 答卷.csv and every item file, writing nothing: what open would refuse, and the
     // sheet a kill cut short.
     Opening look();
-    // Looks, refusing, with nothing written, what the test cannot be; then makes 答卷.csv with
-    // its header and the missing item files as a new tally is, where missing, and brings every
-    // item file to the rows.
+    // Finishes a paste that a kill cut short (see paste_record.h); looks, refusing, with
+    // nothing written, what the test cannot be; then makes 答卷.csv with its header and the
+    // missing item files as a new tally is, where missing, and brings every item file to the
+    // rows.
     Opening open();
 
     // Reads 答卷.csv and every item file again, as open does, after another program changed
@@ -78,8 +81,8 @@ public:
     };
 
     // Records sheets (each a character per item: its letter A to D, anything else 未作答, items
-    // past its end 未作答) as rows numbered after the last, in one append, then brings every item
-    // file to them.
+    // past its end 未作答) as rows numbered after the last, in one append (for more than one, a
+    // paste, whole or not at all at any kill), then brings every item file to them.
     Recording record(const QStringList &sheets);
 
     // Marks the rows of numbers taken back (or not), in one replace of 答卷.csv, then brings

@@ -2,9 +2,11 @@
 
 #include "count_text.h"
 #include "failing_call.h"
+#include "file_replace.h"
 #include "new_tally.h"
 #include "profile_format.h"
 #include "temporary_tally.h"
+#include "test/paste_record.h"
 #include "test/sheets_counted.h"
 
 #include <QDir>
@@ -75,6 +77,8 @@ private slots:
     void takesBackAndPutsBack();
     void killAtEachPoint_data();
     void killAtEachPoint();
+    void killAtEachPointOfAPaste_data();
+    void killAtEachPointOfAPaste();
     void aPasteCostsTheWritesOfOneSheet();
     void failedAppendRecordsNothing();
     void itemFileUnwritableForAWhile();
@@ -219,8 +223,71 @@ void WholeSheetsTest::killAtEachPoint() {
     QCOMPARE(started.lastNumber(), qint64(counted ? 3 : 2));
 }
 
-// A thousand sheets are one append and one save per item file: as many writes and flushes as
-// one sheet.
+void WholeSheetsTest::killAtEachPointOfAPaste_data() {
+    QTest::addColumn<QString>("point");
+    QTest::addColumn<bool>("recorded");
+    QTest::addColumn<bool>("told");
+
+    QTest::newRow("while its record is written") << "record torn" << false << true;
+    QTest::newRow("after its record, before the append") << "record" << true << true;
+    QTest::newRow("in the middle of the append") << "append torn" << true << true;
+    QTest::newRow("after the append, before the record goes") << "appended" << true << true;
+    QTest::newRow("after the record went, before the item files") << "record gone" << true << false;
+    QTest::newRow("a record of a 答卷.csv replaced since") << "other file" << false << true;
+}
+
+// The files as a kill at point of a paste of two sheets left them: after the next open every
+// sheet of it is recorded, once, in 答卷.csv and every item file, or none is, and it says which.
+void WholeSheetsTest::killAtEachPointOfAPaste() {
+    QFETCH(QString, point);
+    QFETCH(bool, recorded);
+    QFETCH(bool, told);
+    const QTemporaryDir folder;
+    const QString csvPath = AnswerSheetsPath(folder.path());
+    const QString recordPath = PasteRecordPath(csvPath);
+    Files before;
+    Files after;
+    {
+        WholeSheets whole(folder.path(), items);
+        QVERIFY(whole.open().opened());
+        QVERIFY(whole.record({"ABC"}).status.ok());
+        before = filesOf(folder.path());
+        QVERIFY(whole.record({"BCD", "DAB"}).status.ok());
+        after = filesOf(folder.path());
+    }
+    const QString csv = QStringLiteral("答卷.csv");
+    const QByteArray rows = after[csv].mid(before[csv].size());
+    const QByteArray record =
+        PasteRecordContent({before[csv].size(), before[csv].right(256), 2, rows});
+    Files left = before;
+    if (point == u"append torn")
+        left[csv] += rows.left(rows.indexOf('\n') + 4);
+    if (point == u"appended" || point == u"record gone")
+        left[csv] = after[csv];
+    if (point == u"other file")
+        left[csv] = AnswerSheetsHeader(items) + "1,D,D,D,\n";
+    putFiles(folder.path(), left);
+    if (point == u"record torn")
+        write(TemporaryPathFor(recordPath), record.left(record.size() / 2));
+    else if (point != u"record gone")
+        write(recordPath, record);
+
+    WholeSheets started(folder.path(), items);
+    const WholeSheets::Opening opening = started.open();
+    QVERIFY(opening.opened());
+    QCOMPARE(opening.lastPaste.has_value(), told);
+    if (told)
+        QCOMPARE(opening.lastPaste->recorded, recorded);
+    if (point != u"other file")
+        QCOMPARE(filesOf(folder.path()), recorded ? after : before);
+    else
+        QCOMPARE(FileContent(csvPath), left[csv]);
+    QVERIFY(!QFileInfo::exists(recordPath));
+    QVERIFY(!QFileInfo::exists(TemporaryPathFor(recordPath)));
+}
+
+// A paste of any size is one append and one save per item file, with its record: the writes
+// and flushes of one sheet and one write more.
 void WholeSheetsTest::aPasteCostsTheWritesOfOneSheet() {
     const QTemporaryDir folder;
     WholeSheets whole(folder.path(), items);
@@ -234,10 +301,13 @@ void WholeSheetsTest::aPasteCostsTheWritesOfOneSheet() {
     };
 
     const auto one = callsOf({"ABC"});
+    const auto two = callsOf({"ABC", "BCD"});
     const auto thousand = callsOf(QStringList(1000, "DCB"));
-    QCOMPARE(thousand, one);
-    QCOMPARE(whole.lastNumber(), qint64(1001));
-    QCOMPARE(countsOf(folder.path()), (QStringList{"1,0,0,1000", "0,1,1000,0", "0,1000,1,0"}));
+    QCOMPARE(thousand, two);
+    QCOMPARE(two.first, one.first + 1);
+    QCOMPARE(whole.lastNumber(), qint64(1003));
+    QCOMPARE(countsOf(folder.path()), (QStringList{"2,1,0,1000", "0,2,1001,0", "0,1000,2,1"}));
+    QVERIFY(!QFileInfo::exists(PasteRecordPath(AnswerSheetsPath(folder.path()))));
 }
 
 void WholeSheetsTest::failedAppendRecordsNothing() {

@@ -74,6 +74,10 @@ int RunSheetWindow(const QString &folder, int items) {
         return RefuseStart(SheetRefusalText(opening, items));
 
     SheetWindow window(sheets, opening.tornSheet);
+    if (const std::optional<PasteOutcome> &paste = opening.lastPaste)
+        window.addNotice(paste->recorded
+                             ? QStringLiteral("上次粘贴的 %1 张已全部记录").arg(paste->sheets)
+                             : QStringLiteral("上次粘贴未完成，未记录任何一张；请重新粘贴"));
     if (noLocks)
         window.addNotice(QStringLiteral("此处的文件系统不支持文件锁，无法阻止两个 Zelvora "
                                         "同时使用这些统计文件，请确保只打开一个窗口。"));
