@@ -1,6 +1,6 @@
-// What keying a test whole costs: one sheet of 40 items recorded (its row appended, then the
-// 40 item files saved), and a paste of 1,000 such sheets, which is one append and the same 40
-// saves.
+// What keying a test whole costs: one key of the sheet in hand (kept beside 答卷.csv), one
+// sheet of 40 items recorded (its row appended, then the 40 item files saved), and a paste of
+// 1,000 such sheets, which is one append with its record and the same 40 saves.
 
 #include "test/whole_sheets.h"
 
@@ -13,6 +13,22 @@ namespace {
 constexpr int items = 40;
 
 const QString sheet = QStringLiteral("ABCDABCDAB").repeated(4);
+
+// A key of the sheet in hand: one byte appended and flushed (every 40th key begins the next
+// sheet, which empties the file first).
+void KeyOfTheSheetInHand(benchmark::State &state) {
+    const QTemporaryDir folder(QStringLiteral(BENCH_FOLDER "/sheets-XXXXXX"));
+    WholeSheets sheets(folder.path(), items);
+    if (!sheets.open().opened())
+        state.SkipWithError("the test's folder cannot be opened");
+    qsizetype keyed = 0;
+    for (auto _ : state) {
+        keyed = keyed % (items - 1) + 1;
+        if (!sheets.holdInHand(sheet.left(keyed)).ok())
+            state.SkipWithError("the sheet in hand was not kept");
+    }
+    state.SetItemsProcessed(state.iterations());
+}
 
 void RecordOneSheet(benchmark::State &state) {
     const QTemporaryDir folder(QStringLiteral(BENCH_FOLDER "/sheets-XXXXXX"));
@@ -41,6 +57,7 @@ void PasteThousandSheets(benchmark::State &state) {
 
 } // namespace
 
+BENCHMARK(KeyOfTheSheetInHand)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(RecordOneSheet)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(PasteThousandSheets)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 BENCHMARK_MAIN();

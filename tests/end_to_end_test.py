@@ -699,29 +699,43 @@ class EndToEndTest(DesktopTestCase):
         return process, box
 
     def test_a_test_ended_by_a_signal_keeps_the_sheet_in_hand(self):
-        """SIGTERM (a logout) asks nothing: the sheet in hand is kept in 答卷.csv, counted in no
-        item file, and the next start has it in hand again."""
-        process, box = self.start_test_window(3)
-        self.desktop.type("abc")
-        self.desktop.type("d")
-        self.desktop.key("space")
-        self.desktop.wait_until(lambda: box.queryText().getText(0, -1) == "D-",
-                                "the sheet in hand", last=lambda: box.queryText().getText(0, -1))
-        process.send_signal(signal.SIGTERM)
-        self.assertEqual(process.wait(timeout=WAIT_SECONDS), 0, process.stderr.read())
-        with open(os.path.join(self.folder, "答卷.csv"), "rb") as sheets:
-            self.assertTrue(sheets.read().endswith(b"1,A,B,C,\n2,D,"))
-        with open(os.path.join(self.folder, "第1题.ini"), "rb") as item:
-            self.assertIn(b"[Statistics]\nA=1\nB=0\nC=0\nD=0\n", item.read())
+        """SIGTERM (a logout) asks nothing, and SIGKILL cannot ask: either way the sheet in hand
+        is kept beside 答卷.csv, which holds only recorded sheets, counted in no item file, and
+        the next start has it in hand again, to its last key."""
+        # The sheets recorded so far.
+        sheet = 0
+        for ending, status in ((signal.SIGTERM, 0), (signal.SIGKILL, -signal.SIGKILL)):
+            process, box = self.start_test_window(3)
+            self.desktop.type("abc")
+            sheet += 1
+            self.desktop.type("d")
+            self.desktop.key("space")
+            self.desktop.wait_until(lambda: box.queryText().getText(0, -1) == "D-",
+                                    "the sheet in hand",
+                                    last=lambda: box.queryText().getText(0, -1))
+            process.send_signal(ending)
+            self.assertEqual(process.wait(timeout=WAIT_SECONDS), status)
+            recorded = b"".join(b"%d,A,B,C,\n" % n for n in range(1, sheet + 1))
+            with open(os.path.join(self.folder, "答卷.csv"), "rb") as sheets:
+                self.assertTrue(sheets.read().endswith(b"\n" + recorded))
+            with open(os.path.join(self.folder, ".答卷.csv.zelvora-in-hand"), "rb") as kept:
+                self.assertEqual(kept.read(), b"%d\nD-" % (sheet + 1))
+            with open(os.path.join(self.folder, "第1题.ini"), "rb") as item:
+                self.assertIn(b"[Statistics]\nA=%d\nB=0\nC=0\nD=0\n" % sheet, item.read())
 
-        again, box = self.start_test_window(3)
-        self.assertEqual(box.queryText().getText(0, -1), "D-")
-        self.desktop.type("a")
-        with open(os.path.join(self.folder, "答卷.csv"), "rb") as sheets:
-            self.desktop.wait_until(lambda: sheets.seek(0) == 0 and sheets.read().endswith(
-                b"1,A,B,C,\n2,D,,A,\n"), "the kept sheet recorded")
-        again.send_signal(signal.SIGTERM)
-        self.assertEqual(again.wait(timeout=WAIT_SECONDS), 0)
+            again, box = self.start_test_window(3)
+            self.assertEqual(box.queryText().getText(0, -1), "D-")
+            self.desktop.key("BackSpace")
+            self.desktop.key("BackSpace")
+            self.desktop.type("abc")
+            sheet += 1
+            recorded += b"%d,A,B,C,\n" % sheet
+            with open(os.path.join(self.folder, "答卷.csv"), "rb") as sheets:
+                self.desktop.wait_until(
+                    lambda: sheets.seek(0) == 0 and sheets.read().endswith(recorded),
+                    "the kept sheet recorded")
+            again.send_signal(signal.SIGTERM)
+            self.assertEqual(again.wait(timeout=WAIT_SECONDS), 0)
 
     def test_groups_set_with_f8_give_the_discrimination(self):
         with open(os.path.join(self.folder, "Sum.ini"), "wb") as tally_file:

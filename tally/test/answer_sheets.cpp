@@ -100,6 +100,8 @@ ParsedAnswerSheets ParseAnswerSheets(const QByteArray &content) {
         const QString row = QString::fromUtf8(text.mid(start, end < 0 ? -1 : end - start));
         if (end < 0) {
             sheets.torn = tornAnswers(row, sheets.items);
+            sheets.tornLine = line;
+            sheets.tornRow = rowOf(QString(row).remove(u'\r'), sheets.items);
             break;
         }
         const std::optional<SheetRow> parsed = rowOf(QString(row).remove(u'\r'), sheets.items);

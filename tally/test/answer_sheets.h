@@ -31,9 +31,9 @@ QString AnswerSheetsPath(const QString &folder);
 QByteArray AnswerSheetsHeader(int items);
 // The line of row, with its line break.
 QByteArray AnswerSheetLine(const SheetRow &row);
-// The line of a sheet in hand that the window keeps when it ends on a signal: its number and
-// answers (a space for 未作答), without 状态 or line break. A row cut short, so the next open
-// gives its answers back as the sheet in hand.
+// A sheet's number and answers (a space for 未作答) as its line begins, without 状态 or line
+// break: what the window of 1.1.21 kept at the end of 答卷.csv when it ended on a signal, a row
+// cut short, whose answers an open gives back as the sheet in hand.
 QByteArray KeptSheetLine(qint64 number, const QString &answers);
 // The whole file: the header and the lines of rows.
 QByteArray AnswerSheetsContent(int items, const QList<SheetRow> &rows);
@@ -44,8 +44,11 @@ struct AnswerSheets {
     // The bytes up to the end of the last whole line.
     qint64 wholeSize = 0;
     // The answers of a last line without its line break, as far as it goes: the sheet that
-    // was in hand when the append was cut short.
+    // was in hand when the append was cut short. Its line (from 1), and the row it is when it
+    // is whole but for its line break (every field, 状态 too).
     std::optional<QString> torn;
+    qsizetype tornLine = 0;
+    std::optional<SheetRow> tornRow;
 
     qint64 lastNumber() const { return rows.isEmpty() ? 0 : rows.last().number; }
 };

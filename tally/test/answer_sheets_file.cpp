@@ -51,10 +51,6 @@ StoreStatus AnswerSheetsFile::make(const QByteArray &header) {
     return StoreStatus();
 }
 
-StoreStatus AnswerSheetsFile::append(const QByteArray &lines) {
-    return appendAt(lines, true);
-}
-
 StoreStatus AnswerSheetsFile::appendPaste(const QByteArray &lines, qint64 sheets) {
     if (const StoreStatus allowed = sizeAllows(size_ + lines.size()); !allowed.ok())
         return allowed;
@@ -117,11 +113,7 @@ std::optional<PasteOutcome> AnswerSheetsFile::finishPaste(StoreStatus *failure) 
     return outcome;
 }
 
-StoreStatus AnswerSheetsFile::appendLoose(const QByteArray &bytes) {
-    return appendAt(bytes, false);
-}
-
-StoreStatus AnswerSheetsFile::appendAt(const QByteArray &bytes, bool whole) {
+StoreStatus AnswerSheetsFile::append(const QByteArray &bytes) {
     if (const StoreStatus allowed = sizeAllows(size_ + bytes.size()); !allowed.ok())
         return allowed;
     // Left as it is where the append opened no file.
@@ -133,8 +125,7 @@ StoreStatus AnswerSheetsFile::appendAt(const QByteArray &bytes, bool whole) {
     stamp_ = written;
     if (!appended.ok())
         return appended;
-    if (whole)
-        size_ += bytes.size();
+    size_ += bytes.size();
     return StoreStatus();
 }
 

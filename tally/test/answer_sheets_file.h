@@ -46,9 +46,6 @@ public:
     // one whose record was never whole; nothing when there was none. A paste that cannot be
     // finished (the append fails) leaves its record, and failure says why: nothing is read.
     std::optional<PasteOutcome> finishPaste(StoreStatus *failure);
-    // Appends bytes after the last whole row that do not become part of the rows (a sheet kept
-    // in hand, without its line end): the next write goes over them.
-    StoreStatus appendLoose(const QByteArray &bytes);
     // Replaces the whole file with content.
     StoreStatus rewrite(const QByteArray &content);
     // Cuts what follows the last whole row (a row a kill cut short).
@@ -64,7 +61,6 @@ public:
     qint64 size() const { return size_; }
 
 private:
-    StoreStatus appendAt(const QByteArray &bytes, bool whole);
     StoreStatus sizeAllows(qint64 size) const;
     // Whether the file on disk is still the one seen last: ChangedElsewhere otherwise.
     StoreStatus unchanged() const;

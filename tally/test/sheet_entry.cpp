@@ -11,9 +11,12 @@ SheetEntry::SheetEntry(WholeSheets &sheets, SheetEntryView &view)
 void SheetEntry::start(const std::optional<QString> &torn) {
     if (torn && !torn->isEmpty()) {
         sheet_.restore(*torn);
-        view_.say(QStringLiteral("上次未记完的第 %1 张已放回，共 %2 个答案")
-                      .arg(sheets_.lastNumber() + 1)
-                      .arg(sheet_.answers().size()));
+        const qsizetype blanks = sheet_.answers().count(u' ');
+        view_.say(
+            QStringLiteral("上次未记完的第 %1 张已放回：%2 题%3")
+                .arg(sheets_.lastNumber() + 1)
+                .arg(sheet_.answers().size())
+                .arg(blanks > 0 ? QStringLiteral("，其中未作答 %1 题").arg(blanks) : QString()));
     }
     show();
 }
@@ -147,6 +150,11 @@ void SheetEntry::dropped() {
 }
 
 void SheetEntry::show() {
+    // Kept before the key is shown: what the operator sees, a kill cannot take.
+    const StoreStatus kept = sheets_.holdInHand(sheet_.answers());
+    if (!kept.ok() && inHandKept_)
+        view_.sheetInHandNotKept(kept);
+    inHandKept_ = kept.ok();
     view_.showSheet(sheet_, sheets_.lastNumber() + 1);
 }
 

@@ -31,6 +31,9 @@ public:
     // 答卷.csv had been changed by another program, so the event wrote nothing; reread is what
     // reading the test again found (refused: nothing is written until a read opens it).
     virtual void sheetsReread(const WholeSheets::Opening &reread) = 0;
+    // The sheet in hand could not be kept beside 答卷.csv (see InHandFile): a kill now would
+    // lose its answers. Said once until a key keeps it again.
+    virtual void sheetInHandNotKept(const StoreStatus &status) = 0;
     // After each event that saved the item files: those whose save failed, held.
     virtual void itemsSaved(const QMap<int, StoreStatus> &held) = 0;
 };
@@ -74,6 +77,8 @@ private:
     SheetEntryView &view_;
     SheetInHand sheet_;
     SheetHistory history_;
+    // Whether the sheet in hand is kept beside 答卷.csv as it is now.
+    bool inHandKept_ = true;
 };
 
 // "第 12 张" for one sheet, "第 3–12 张（共 10 张）" for a run of them.

@@ -19,6 +19,7 @@ public:
     void say(const QString &notice) override { notices << notice; }
     void cue(SheetCue cue) override { cues << cue; }
     void sheetsNotWritten(const StoreStatus &status) override { notWritten << status.code; }
+    void sheetInHandNotKept(const StoreStatus &status) override { notKept << status.code; }
     void sheetsReread(const WholeSheets::Opening &reread) override { rereads << reread.refusal; }
     void itemsSaved(const QMap<int, StoreStatus> &held) override { heldItems = held.keys(); }
 
@@ -28,6 +29,7 @@ public:
     QList<StoreStatus::Code> notWritten;
     QList<int> heldItems;
     QList<WholeSheets::Opening::Refusal> rereads;
+    QList<StoreStatus::Code> notKept;
 };
 
 // Each item file's counts of A to D, as "ABCD" digits, items joined by "|".
@@ -287,7 +289,7 @@ void SheetEntryTest::aTornSheetComesBackInHand() {
 
     entry.start(QString("AB D"));
     QCOMPARE(view.line, "第 1 张 · 第 5 / 6 题：AB-D");
-    QCOMPARE(view.notices, QStringList{"上次未记完的第 1 张已放回，共 4 个答案"});
+    QCOMPARE(view.notices, QStringList{"上次未记完的第 1 张已放回：4 题，其中未作答 1 题"});
     press(entry, "AA");
     QCOMPARE(rowsOf(keyed.folder.path()), "1,A,B,,D,A,A,\n");
 }

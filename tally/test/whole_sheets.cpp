@@ -35,7 +35,8 @@ QString rowAnswers(const QString &sheet, int items) {
 WholeSheets::WholeSheets(const QString &folder, int items)
     : folder_(folder)
     , items_(items)
-    , file_(AnswerSheetsPath(folder)) {
+    , file_(AnswerSheetsPath(folder))
+    , inHand_(AnswerSheetsPath(folder)) {
     for (int item = 0; item < items; ++item)
         stores_.push_back(std::make_unique<TallyStore>(ItemPath(folder, item)));
 }
@@ -72,6 +73,13 @@ WholeSheets::Opening WholeSheets::look() {
         }
         rows = parsed.sheets->rows;
         opening.tornSheet = parsed.sheets->torn;
+        const std::optional<SheetRow> &whole = parsed.sheets->tornRow;
+        const std::optional<InHandFile::Kept> kept = inHand_.read();
+        if (whole && !(kept && kept->number == whole->number)) {
+            opening = refused(Refusal::BadLine, csv);
+            opening.line = parsed.sheets->tornLine;
+            return opening;
+        }
     }
     for (int item = 0; item < items_; ++item) {
         const TallyRead file = ReadTallyFile(itemPath(item));
@@ -108,6 +116,15 @@ WholeSheets::Opening WholeSheets::open() {
     }
     countedBefore_ = lastNumber();
     bringAll();
+    // The sheet kept beside 答卷.csv is newer than a row cut short; one recorded since is done.
+    if (const std::optional<InHandFile::Kept> kept = inHand_.read()) {
+        if (kept->number > lastNumber())
+            opening.tornSheet = kept->answers;
+    }
+    if (const StoreStatus made = inHand_.make(); !made.ok())
+        return refused(Refusal::Unreadable, inHand_.path(), made);
+    if (!opening.tornSheet)
+        (void)inHand_.hold(lastNumber() + 1, QString());
     return opening;
 }
 
@@ -167,8 +184,8 @@ StoreStatus WholeSheets::setTakenBack(const QList<qint64> &numbers, bool takenBa
     return StoreStatus();
 }
 
-StoreStatus WholeSheets::keepInHand(const QString &answers) {
-    return file_.appendLoose(KeptSheetLine(lastNumber() + 1, answers));
+StoreStatus WholeSheets::holdInHand(const QString &answers) {
+    return inHand_.hold(lastNumber() + 1, answers);
 }
 
 void WholeSheets::bringHeld() {

@@ -4,6 +4,7 @@
 #include "tally_store.h"
 #include "test/answer_sheets.h"
 #include "test/answer_sheets_file.h"
+#include "test/in_hand_file.h"
 #include "test/test_invariant.h"
 
 #include <QList>
@@ -48,8 +49,10 @@ public:
         int items = 0;
         // For SheetMissing, the sheet and the rows 答卷.csv has.
         SheetCountedWithoutRow missing;
-        // The answers of a last row that a kill cut short: the sheet that was in hand. Its line
-        // is gone from 答卷.csv.
+        // The sheet that was in hand when the last window ended: kept beside 答卷.csv (see
+        // InHandFile), or a last row that a kill cut short, whose line is gone from 答卷.csv.
+        // A last line whole but for its line end is no such row (a hand edit) but a BadLine,
+        // unless it is the sheet the file beside kept.
         std::optional<QString> tornSheet;
         // For open: what became of a paste a kill cut short, when there was one.
         std::optional<PasteOutcome> lastPaste;
@@ -90,10 +93,9 @@ public:
     // (ChangedElsewhere: see reopen).
     StoreStatus setTakenBack(const QList<qint64> &numbers, bool takenBack);
 
-    // Keeps answers, the sheet in hand of a window that ends on a signal, at the end of
-    // 答卷.csv as a row cut short (see KeptSheetLine): it counts for nothing, and the next
-    // open gives it back in hand. The append's status.
-    StoreStatus keepInHand(const QString &answers);
+    // Keeps answers as the sheet in hand, durably, beside 答卷.csv (see InHandFile): it
+    // counts for nothing, and the next open gives it back in hand. The write's status.
+    StoreStatus holdInHand(const QString &answers);
 
     // Brings the held item files to the rows again; the ones that still fail stay held.
     void bringHeld();
@@ -127,6 +129,7 @@ private:
     std::vector<std::unique_ptr<TallyStore>> stores_;
     QList<SheetRow> rows_;
     AnswerSheetsFile file_;
+    InHandFile inHand_;
     // A read after a change by another program refused the test: nothing is written.
     bool refused_ = false;
     // The last row when opened: an item file kept without "Sheets" has counted up to it; one

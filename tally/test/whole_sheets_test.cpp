@@ -6,6 +6,7 @@
 #include "new_tally.h"
 #include "profile_format.h"
 #include "temporary_tally.h"
+#include "test/in_hand_file.h"
 #include "test/paste_record.h"
 #include "test/sheets_counted.h"
 
@@ -83,7 +84,9 @@ private slots:
     void failedAppendRecordsNothing();
     void itemFileUnwritableForAWhile();
     void aMissingItemFileCountsEveryRow();
-    void aSheetKeptInHandComesBack();
+    void aSheetInHandComesBack_data();
+    void aSheetInHandComesBack();
+    void theSheetInHandIsKeptAtEveryKey();
     void refuses_data();
     void refuses();
 };
@@ -374,26 +377,78 @@ void WholeSheetsTest::aMissingItemFileCountsEveryRow() {
     QCOMPARE(made.mid(made.indexOf("[Sheets]")), kept.mid(kept.indexOf("[Sheets]")));
 }
 
-// A sheet kept in hand counts in no item file; the next open gives it back and cuts it off,
-// and the next sheet recorded takes its number.
-void WholeSheetsTest::aSheetKeptInHandComesBack() {
+// The sheet in hand as the last window left it, in the file beside 答卷.csv and at its end;
+// the next open gives it back once, or refuses a last row that only lacks its line end.
+void WholeSheetsTest::aSheetInHandComesBack_data() {
+    QTest::addColumn<QByteArray>("tail");
+    QTest::addColumn<QByteArray>("inHand");
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QByteArray>("rows");
+
+    const QByteArray first = "1,A,B,C,\n";
+    QTest::newRow("kept beside, nothing in 答卷.csv")
+        << QByteArray() << QByteArray("2\nD-") << "D " << first;
+    QTest::newRow("recorded, the file beside not yet emptied")
+        << QByteArray("2,D,,B,\n") << QByteArray("2\nD-B") << "none" << first + "2,D,,B,\n";
+    QTest::newRow("a kill in the append, kept beside")
+        << QByteArray("2,D,") << QByteArray("2\nD-B") << "D B" << first;
+    QTest::newRow("a row kept by an earlier window at a signal")
+        << QByteArray("2,D,") << QByteArray() << "D " << first;
+    QTest::newRow("a last row whole but for its line end: refused")
+        << QByteArray("2,D,,B,") << QByteArray() << "refused" << first + "2,D,,B,";
+    QTest::newRow("the same, kept beside: a kill in the append")
+        << QByteArray("2,D,,B,") << QByteArray("2\nD-B") << "D B" << first;
+}
+
+void WholeSheetsTest::aSheetInHandComesBack() {
+    QFETCH(QByteArray, tail);
+    QFETCH(QByteArray, inHand);
+    QFETCH(QString, given);
+    QFETCH(QByteArray, rows);
     const QTemporaryDir folder;
-    Files recorded;
+    const QString csv = AnswerSheetsPath(folder.path());
     {
         WholeSheets whole(folder.path(), items);
         QVERIFY(whole.open().opened());
         QVERIFY(whole.record({"ABC"}).status.ok());
-        recorded = filesOf(folder.path());
-        QVERIFY(whole.keepInHand(QStringLiteral("D ")).ok());
     }
-    QCOMPARE(rowsOf(folder.path()), "1,A,B,C,\n2,D,");
+    write(csv, FileContent(csv) + tail);
+    write(InHandFile::PathFor(csv), inHand);
 
     WholeSheets started(folder.path(), items);
     const WholeSheets::Opening opening = started.open();
-    QCOMPARE(opening.tornSheet.value_or("none"), "D ");
-    QCOMPARE(filesOf(folder.path()), recorded);
-    QVERIFY(started.record({"D B"}).status.ok());
-    QCOMPARE(rowsOf(folder.path()), "1,A,B,C,\n2,D,,B,\n");
+    QCOMPARE(opening.opened(), given != u"refused");
+    QCOMPARE(rowsOf(folder.path()), rows);
+    if (!opening.opened()) {
+        QCOMPARE(opening.refusal, WholeSheets::Opening::Refusal::BadLine);
+        QCOMPARE(opening.line, qsizetype(3));
+        return;
+    }
+    QCOMPARE(opening.tornSheet.value_or("none"), given);
+    if (given == u"none")
+        QCOMPARE(FileContent(InHandFile::PathFor(csv)), QByteArray());
+    QVERIFY(started.record({"DDB"}).status.ok());
+    QCOMPARE(started.lastNumber(), qint64(rows.count('\n') + 1));
+}
+
+// A key is one byte more or less, flushed; the file beside is emptied once the sheet is
+// recorded, and 答卷.csv never holds the sheet in hand.
+void WholeSheetsTest::theSheetInHandIsKeptAtEveryKey() {
+    const QTemporaryDir folder;
+    const QString csv = AnswerSheetsPath(folder.path());
+    WholeSheets whole(folder.path(), items);
+    QVERIFY(whole.open().opened());
+    const QByteArray header = FileContent(csv);
+    for (const auto &[answers, kept] :
+         {std::pair{"D", "1\nD"}, {"D ", "1\nD-"}, {"D", "1\nD"}, {"DB", "1\nDB"}, {"", ""}}) {
+        QVERIFY(whole.holdInHand(QString::fromLatin1(answers)).ok());
+        QCOMPARE(FileContent(InHandFile::PathFor(csv)), QByteArray(kept));
+        QCOMPARE(FileContent(csv), header);
+    }
+    QVERIFY(whole.holdInHand("AB").ok());
+    QVERIFY(whole.record({"ABC"}).status.ok());
+    QVERIFY(whole.holdInHand("").ok());
+    QCOMPARE(FileContent(InHandFile::PathFor(csv)), QByteArray());
 }
 
 void WholeSheetsTest::refuses_data() {

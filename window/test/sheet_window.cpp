@@ -240,6 +240,11 @@ void SheetWindow::sheetsReread(const WholeSheets::Opening &reread) {
                         : changed + SheetRefusalText(reread, sheets_.items()));
 }
 
+void SheetWindow::sheetInHandNotKept(const StoreStatus &status) {
+    say(QStringLiteral("手上的答卷无法随时保存（%1）：程序意外结束时，未记录的答案会丢失")
+            .arg(DescribeStatus(status)));
+}
+
 void SheetWindow::itemsSaved(const QMap<int, StoreStatus> &held) {
     QStringList lines;
     for (auto it = held.cbegin(); it != held.cend(); ++it)
@@ -324,7 +329,7 @@ void SheetWindow::keepSheetInHand() {
     if (entry_.idle())
         return;
     const QString answers = entry_.sheet().answers();
-    const StoreStatus kept = sheets_.keepInHand(answers);
+    const StoreStatus kept = sheets_.holdInHand(answers);
     if (kept.ok())
         return;
     endedCleanly_ = false;

@@ -49,6 +49,7 @@ private:
     void cue(SheetCue cue) override;
     void sheetsNotWritten(const StoreStatus &status) override;
     void sheetsReread(const WholeSheets::Opening &reread) override;
+    void sheetInHandNotKept(const StoreStatus &status) override;
     void itemsSaved(const QMap<int, StoreStatus> &held) override;
 
     bool answerKey(QKeyEvent *event);
