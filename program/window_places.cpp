@@ -39,8 +39,13 @@ QList<Place> livePlaces(const QString &folder) {
         bool numeral = false;
         const qint64 pid = file.fileName().mid(ours.size()).toLongLong(&numeral);
         // Only this account's files, never through a link, count.
-        if (!numeral || !isAlive(pid) || file.isSymLink() || file.ownerId() != ::getuid())
+        if (!numeral || file.isSymLink() || file.ownerId() != ::getuid())
             continue;
+        // A copy that was killed left its file: it goes now.
+        if (!isAlive(pid)) {
+            QFile::remove(file.filePath());
+            continue;
+        }
         QFile read(file.filePath());
         if (!read.open(QIODevice::ReadOnly))
             continue;

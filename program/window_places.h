@@ -10,7 +10,8 @@
 // shell opens offset from the last one, as Ctrl+O places its windows, and never wholly on top
 // of another. Each copy keeps its window's place in a file of its own in the raise channel's
 // folder (see RaiseChannelName), "zelvora-<user id>-place-<process id>" holding "x,y", mode
-// 0600, removed when the copy ends; the file of a copy that is gone is left out.
+// 0600, removed when the copy ends; the file of a copy that is gone (killed) is left out, and
+// removed when the places are listed.
 
 // How far a window opens from the one before it, down and to the right.
 inline constexpr QPoint WindowOffset{40, 40};

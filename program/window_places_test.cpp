@@ -47,13 +47,17 @@ void WindowPlacesTest::nextPlace() {
     {
         const KeptWindowPlace kept(folder.path(), QPoint(100, 100));
         QCOMPARE(NextWindowPlace(folder.path(), WindowOffset), QPoint(140, 140));
-        // A copy that is gone, however late it kept its place, and a link, are left out.
-        writePlace(folder.path(), endedProcess(), "500,500", now.addSecs(60));
+        // A copy that is gone, however late it kept its place, and a link, are left out; the
+        // gone copy's file goes.
+        const qint64 ended = endedProcess();
+        writePlace(folder.path(), ended, "500,500", now.addSecs(60));
         QVERIFY(QFile::link(
             folder.path() + QStringLiteral("/elsewhere"),
             folder.path() +
                 QStringLiteral("/zelvora-%1-place-%2").arg(::getuid()).arg(::getppid())));
         QCOMPARE(NextWindowPlace(folder.path(), WindowOffset), QPoint(140, 140));
+        QVERIFY(!QFileInfo::exists(
+            folder.path() + QStringLiteral("/zelvora-%1-place-%2").arg(::getuid()).arg(ended)));
     }
     // Gone with its copy.
     QFile::remove(folder.path() +

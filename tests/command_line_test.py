@@ -348,6 +348,22 @@ class CommandLine(unittest.TestCase):
         self.assertAlmostEqual(float(result.stderr.decode().split("：")[1].split("（")[0]), kr20,
                                delta=0.00006)
 
+        # A test's groups come from its sheets: --group refuses its item files, and a [Groups]
+        # with no answers (set and unset by hand) does not hide them.
+        first = os.path.join(test, "第1题.ini")
+        with open(first, "rb") as item_file:
+            before = item_file.read()
+        refused = run("--group", "高分组", "--group-size", "10", first, cwd=self.folder)
+        self.assertEqual(refused.returncode, 1)
+        self.assertEqual(refused.stderr.decode(), f"{first} 属于整卷录入的试卷，分组由答卷得出\n")
+        with open(first, "rb") as item_file:
+            self.assertEqual(item_file.read(), before)
+        with open(first, "ab") as item_file:
+            item_file.write(b"[Groups]\nUpper=0,0,0,0\nLower=0,0,0,0\nUpperSize=10\n")
+        again = run("--report", "--csv", first, cwd=self.folder)
+        table = [line.split(",") for line in again.stdout.decode().splitlines()]
+        self.assertEqual(dict(zip(table[0], table[1]))["分组来源"], "答卷")
+
     def test_help_lines_up_by_display_width(self):
         """A Chinese character takes two columns: every description of an option starts in
         one column, whatever Chinese its option's value name holds."""

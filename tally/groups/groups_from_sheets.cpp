@@ -1,6 +1,7 @@
 #include "groups/groups_from_sheets.h"
 
 #include "groups/sheet_groups.h"
+#include "share_format.h"
 #include "test/answer_sheets.h"
 #include "test/sheet_rules.h"
 #include "test/test_figures.h"
@@ -57,7 +58,10 @@ QList<TestReliability> AddGroupsFromSheets(QList<FileReport> &reports) {
         if (!test || item >= test->sheets.items)
             continue;
         report.itemRest = ItemRestCorrelation(test->sheets.rows, test->keys, item);
-        if (!report.groups) {
+        // Groups counted by hand take precedence, but not a section that holds no answers.
+        const bool counted = report.groups && (TotalOf(report.groups->upper) > 0 ||
+                                               TotalOf(report.groups->lower) > 0);
+        if (!counted) {
             report.groups = SheetGroupCounts(test->sheets.rows, test->groups, item);
             report.groupSource = FileReport::GroupSource::Sheets;
         }

@@ -7,13 +7,17 @@
 
 namespace {
 
+// The largest count a tally records: larger ones (a hand edit) are not counts, so that no sum of
+// them can wrap.
+constexpr qint64 MaxGroupCount = 2147483647;
+
 std::array<qint64, 4> countsOf(const QByteArray &text) {
     std::array<qint64, 4> counts{};
     const QList<QByteArray> fields = text.split(',');
     for (qsizetype n = 0; n < 4 && n < fields.size(); ++n) {
         bool ok = false;
         const qint64 count = fields[n].trimmed().toLongLong(&ok);
-        counts[size_t(n)] = ok && count > 0 ? count : 0;
+        counts[size_t(n)] = ok && count > 0 && count <= MaxGroupCount ? count : 0;
     }
     return counts;
 }
@@ -22,7 +26,7 @@ std::optional<qint64> sizeOf(QByteArrayView content, QByteArrayView key) {
     bool ok = false;
     const qint64 size =
         profile::findValue(content, GroupsSection, key).value_or("").trimmed().toLongLong(&ok);
-    return ok && size > 0 ? std::optional<qint64>(size) : std::nullopt;
+    return ok && size > 0 && size <= MaxGroupCount ? std::optional<qint64>(size) : std::nullopt;
 }
 
 QByteArray countsText(const std::array<qint64, 4> &counts) {

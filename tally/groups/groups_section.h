@@ -43,5 +43,6 @@ void SetCurrentGroup(AnswerGroup group, std::optional<qint64> size);
 QString GroupLineText(AnswerGroup group, const std::optional<GroupCounts> &counts);
 
 // The counts the section holds; nothing without "Upper" and "Lower" (a count that is not a
-// decimal number counts as 0, a size that is not a positive one as none).
+// decimal number from 0 to 2,147,483,647 counts as 0, a size that is not one from 1 to it as
+// none).
 std::optional<GroupCounts> ReadGroupCounts(QByteArrayView content);

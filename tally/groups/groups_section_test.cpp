@@ -140,6 +140,10 @@ void GroupsSectionTest::readsTheCounts_data() {
     QTest::newRow("junk counts as 0, a size of 0 as none")
         << QByteArray("[Groups]\nUpper=x,-3,1\nLower=1,1,1,1\nUpperSize=0\n")
         << std::optional(GroupCounts{{0, 0, 1, 0}, {1, 1, 1, 1}, {}, {}});
+    QTest::newRow("counts and sizes past the largest count are none")
+        << QByteArray("[Groups]\nUpper=9223372036854775807,9223372036854775807,1,1\n"
+                      "Lower=2147483648,2,2,2\nUpperSize=2147483648\nLowerSize=2147483647\n")
+        << std::optional(GroupCounts{{0, 0, 1, 1}, {0, 2, 2, 2}, {}, 2147483647});
     QTest::newRow("one group only is none")
         << QByteArray("[Groups]\nUpper=1,1,1,1\n") << std::optional<GroupCounts>();
 }

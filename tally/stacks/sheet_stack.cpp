@@ -57,6 +57,11 @@ std::optional<OpenStack> openStackIn(const std::optional<QByteArray> &content) {
 
 } // namespace
 
+std::optional<SheetStack> SheetStackIn(const QByteArray &content) {
+    const std::optional<OpenStack> open = openStackIn(content);
+    return open ? std::optional<SheetStack>(open->stack) : std::nullopt;
+}
+
 std::optional<SheetStack> ReadSheetStack() {
     const std::optional<OpenStack> open = openStackIn(mRWINI::ReadIniFile());
     return open ? std::optional<SheetStack>(open->stack) : std::nullopt;

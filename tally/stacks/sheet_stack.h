@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QtGlobal>
 
 #include <optional>
@@ -23,6 +24,8 @@ struct SheetStack {
 // no "Stack" section, or when its "Size" is not a decimal from 1 to MaxSize or its "Done" is
 // not a decimal from 0 up (a hand-edited section is not a stack, and is left as it is).
 std::optional<SheetStack> ReadSheetStack();
+// The stack content holds, by the same rule.
+std::optional<SheetStack> SheetStackIn(const QByteArray &content);
 
 // Starts a stack of size sheets (1 to MaxSize): "Size" is size and "Done" 0, whatever stack
 // was open. One change of the profile store.

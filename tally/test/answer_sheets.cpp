@@ -23,7 +23,9 @@ std::optional<SheetRow> rowOf(const QString &line, int items) {
     SheetRow row;
     bool ok = false;
     row.number = fields.first().toLongLong(&ok);
-    if (!ok || row.number <= 0 || fields.first() != QString::number(row.number))
+    // Numbers stay where every spreadsheet holds them exactly, and the next one never wraps.
+    if (!ok || row.number <= 0 || row.number > MaxSheetNumber ||
+        fields.first() != QString::number(row.number))
         return std::nullopt;
     for (int item = 1; item <= items; ++item) {
         const QString &field = fields[item];

@@ -14,6 +14,9 @@
 // a kill and was never recorded.
 
 inline constexpr int MaxSheetItems = 200;
+// The largest sheet number a row may have: 2^53, the largest whole number a spreadsheet holds
+// exactly.
+inline constexpr qint64 MaxSheetNumber = qint64(1) << 53;
 
 struct SheetRow {
     qint64 number = 0;

@@ -61,6 +61,10 @@ void AnswerSheetsTest::reads_data() {
                       "3\xE9\xA2\x98,\xE7\x8A\xB6\xE6\x80\x81\r\n"
                       "1,,D,A,\r\n")
         << QList<SheetRow>{{1, " DA", false}} << qint64(header.size() + 1 + 9) << QString();
+    QTest::newRow("the largest number")
+        << whole + "9007199254740992,D,D,D,\n"
+        << QList<SheetRow>{{1, "ABC", false}, {MaxSheetNumber, "DDD", false}}
+        << qint64(whole.size() + 24) << QString();
     QTest::newRow("numbers may skip") << whole + "4,D,D,D,\n"
                                       << QList<SheetRow>{{1, "ABC", false}, {4, "DDD", false}}
                                       << qint64(whole.size() + 9) << QString();
@@ -106,6 +110,8 @@ void AnswerSheetsTest::refuses_data() {
     QTest::newRow("no number") << whole + ",A,B,C,\n" << qsizetype(3);
     QTest::newRow("another status") << whole + "2,A,B,C,done\n" << qsizetype(3);
     QTest::newRow("a blank line") << whole + "\n2,A,B,C,\n" << qsizetype(3);
+    QTest::newRow("a number past 2^53") << whole + "9007199254740993,A,B,C,\n" << qsizetype(3);
+    QTest::newRow("a number past 2^63") << whole + "9223372036854775808,A,B,C,\n" << qsizetype(3);
 }
 
 void AnswerSheetsTest::refuses() {

@@ -23,7 +23,8 @@ SheetPaste ReadSheetPaste(const QString &text, int items) {
     const QStringList lines = QString(text).remove(u'\r').split(u'\n');
     for (qsizetype index = 0; index < lines.size(); ++index) {
         const QString &line = lines[index];
-        if (line.trimmed().isEmpty())
+        // A spreadsheet's row of empty cells is a sheet left blank; an empty line is nothing.
+        if (!line.contains(u'\t') && line.trimmed().isEmpty())
             continue;
         QStringList fields;
         if (line.contains(u'\t')) {

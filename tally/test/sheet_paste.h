@@ -4,7 +4,8 @@
 #include <QStringList>
 
 // A paste of sheets for a test keyed whole, read as sheets. A line is a sheet; blank lines
-// (the line break a spreadsheet copy ends with) are none. In a line that holds tabs each field
+// (the line break a spreadsheet copy ends with) are none, but a line of tabs alone is a row of
+// empty cells, a sheet left blank. In a line that holds tabs each field
 // is one item, as a spreadsheet copies a row (empty cells past the last item are none);
 // otherwise each character is. An answer (A–D,
 // a–d, 1–4, full width too) is its letter; "-", a space and an empty field are 未作答; anything

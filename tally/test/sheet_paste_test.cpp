@@ -25,6 +25,9 @@ void SheetPasteTest::reads_data() {
     QTest::newRow("other characters") << "AXE?\n" << QStringList{"A   "} << 3 << qsizetype(0);
     QTest::newRow("blank lines make no sheet") << "\nAB\r\n\r\n  \nCD\r\n"
                                                << QStringList{"AB  ", "CD  "} << 0 << qsizetype(0);
+    QTest::newRow("a spreadsheet's row of empty cells is a sheet left blank")
+        << "AB\n\t\t\t\r\nCD\n"
+        << QStringList{"AB  ", "    ", "CD  "} << 0 << qsizetype(0);
     QTest::newRow("a spreadsheet's row") << "A\t b \t\t-\r\n"
                                          << QStringList{"AB  "} << 0 << qsizetype(0);
     QTest::newRow("a field of two letters") << "AB\tC\tD\tA\n"

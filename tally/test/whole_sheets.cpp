@@ -3,6 +3,7 @@
 #include "mRWINI.h"
 #include "new_tally.h"
 #include "shared/shared_setting.h"
+#include "stacks/sheet_stack.h"
 #include "tally_read.h"
 #include "test/sheets_counted.h"
 
@@ -87,6 +88,8 @@ WholeSheets::Opening WholeSheets::look() {
             return refused(Refusal::Unreadable, itemPath(item), file.failure);
         if (ReadSharedSetting(file.content))
             return refused(Refusal::Shared, itemPath(item));
+        if (SheetStackIn(file.content))
+            return refused(Refusal::StackOpen, itemPath(item));
         if (const std::optional<SheetCountedWithoutRow> missing =
                 FindSheetCountedWithoutRow(file.content, rows)) {
             opening = refused(Refusal::SheetMissing, itemPath(item));

@@ -39,6 +39,7 @@ public:
             ItemsDiffer,  // 答卷.csv is of another number of items
             Shared,       // an item file is joined to a shared tally
             SheetMissing, // an item file counts a sheet 答卷.csv lacks (see test_invariant.h)
+            StackOpen,    // an item file has a stack of sheets open, which would count them
         };
         Refusal refusal = Refusal::None;
         // The file refused, and for Unreadable why.

@@ -22,6 +22,10 @@ QString SheetRefusalText(const WholeSheets::Opening &opening, int items) {
     case WholeSheets::Opening::Refusal::Shared:
         return QStringLiteral("无法整卷录入：%1 加入了共享统计，整卷录入暂时只用于本机的统计文件。")
             .arg(path);
+    case WholeSheets::Opening::Refusal::StackOpen:
+        return QStringLiteral("无法整卷录入：%1 有未结束的一叠答卷；请先在它的窗口里结束本叠。"
+                              "未写入任何文件。")
+            .arg(path);
     case WholeSheets::Opening::Refusal::SheetMissing: {
         const QString csv = QStringLiteral("答卷.csv");
         const QString counted = opening.missing.pastLastRow

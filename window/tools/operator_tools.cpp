@@ -16,6 +16,7 @@
 #include "result_table.h"
 #include "share_format.h"
 #include "status_text.h"
+#include "test/sheets_counted.h"
 #include "tools/answer_key_dialog.h"
 #include "tools/chart_window.h"
 #include "window_places.h"
@@ -483,10 +484,13 @@ QString OperatorTools::helpText() const {
 // set is a step of its own.
 void OperatorTools::setGroup() {
     controller_.CommitInput();
+    const bool itemOfTest =
+        ReadSheetsCounted(mRWINI::ReadIniFile().value_or(QByteArray())).has_value();
     const QString refusal =
         last_.stack ? QStringLiteral("本叠还没结束，分组不能改变：一叠答卷记在同一组")
         : !controller_.unsavedAnswers().isEmpty() ? QStringLiteral("还有答案没有保存，分组不能改变")
-                                                  : QString();
+        : itemOfTest ? QStringLiteral("这个统计文件属于整卷录入的试卷，分组由答卷得出")
+                     : QString();
     if (!refusal.isEmpty()) {
         if (notify)
             notify(refusal);
@@ -519,6 +523,13 @@ void OperatorTools::setGroup() {
 }
 
 void OperatorTools::startSheetEntry() {
+    controller_.CommitInput();
+    // Answers held here would count beside the sheets, outside 答卷.csv.
+    if (!controller_.unsavedAnswers().isEmpty()) {
+        if (notify)
+            notify(QStringLiteral("还有答案没有保存，不能开始整卷录入"));
+        return;
+    }
     if (startSheets)
         startSheets();
 }

@@ -281,6 +281,20 @@ void OperatorToolsTest::groupsWithF8() {
     keys(*form, Qt::Key_F8, Qt::NoModifier);
     QVERIFY(!asked);
     QVERIFY2(notice().contains(QStringLiteral("本叠还没结束，分组不能改变")), qPrintable(notice()));
+
+    // An item file of a test: its groups come from the sheets.
+    const QByteArray item = tallyFile("1,0,0,0", "A") + "[Sheets]\nLast=1\n";
+    tally->setContent(item);
+    form = openWindow();
+    tools(*form)->chooseGroup = [&asked](AnswerGroup, std::optional<qint64>) {
+        asked = true;
+        return std::optional(GroupDialog::Choice{AnswerGroup::Lower, 0});
+    };
+    keys(*form, Qt::Key_F8, Qt::NoModifier);
+    QVERIFY(!asked);
+    QVERIFY2(notice().contains(QStringLiteral("属于整卷录入的试卷，分组由答卷得出")),
+             qPrintable(notice()));
+    QCOMPARE(tally->content(), item);
 }
 
 void OperatorToolsTest::strayKeyBoxLosesNoAnswerUnsaid_data() {
