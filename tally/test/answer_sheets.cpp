@@ -1,56 +1,132 @@
 #include "test/answer_sheets.h"
 
+#include "test/csv_records.h"
+
 #include <QDir>
 #include <QStringList>
 
 namespace {
 
 const QByteArray byteOrderMark = "\xEF\xBB\xBF";
+const QByteArray numberName = QStringLiteral("序号").toUtf8();
+const QByteArray statusName = QStringLiteral("状态").toUtf8();
+const QByteArray takenBackStatus = QStringLiteral("已撤销").toUtf8();
 
-QString takenBackStatus() {
-    return QStringLiteral("已撤销");
+using Kind = SheetLayout::Kind;
+
+bool isAnswer(const QByteArray &field) {
+    return field.size() == 1 && field[0] >= 'A' && field[0] <= 'D';
 }
 
-bool isAnswer(const QString &field) {
-    return field.size() == 1 && field[0] >= u'A' && field[0] <= u'D';
+// The item (from 0) a header name "第N题" stands for; -1 for any other name.
+int itemOfName(const QByteArray &name) {
+    const QByteArray before = QStringLiteral("第").toUtf8();
+    const QByteArray after = QStringLiteral("题").toUtf8();
+    if (!name.startsWith(before) || !name.endsWith(after))
+        return -1;
+    const QByteArray digits = name.mid(before.size(), name.size() - before.size() - after.size());
+    bool ok = false;
+    const int item = digits.toInt(&ok);
+    return ok && item >= 1 && item <= MaxSheetItems && digits == QByteArray::number(item) ? item - 1
+                                                                                          : -1;
 }
 
-// The row of a whole line; nothing when it is not one of items items.
-std::optional<SheetRow> rowOf(const QString &line, int items) {
-    const QStringList fields = line.split(u',');
-    if (fields.size() != items + 2)
+// The layout a header record names; nothing when it is no header of a test.
+std::optional<SheetLayout> layoutOf(const CsvRecord &header) {
+    SheetLayout layout;
+    int numbers = 0;
+    int statuses = 0;
+    QList<bool> seen(MaxSheetItems, false);
+    int items = 0;
+    for (const CsvField &field : header.fields) {
+        const QByteArray name = field.value.trimmed();
+        SheetLayout::Column column;
+        if (name == numberName) {
+            column.kind = Kind::Number;
+            ++numbers;
+        } else if (name == statusName) {
+            column.kind = Kind::Status;
+            ++statuses;
+        } else if (const int item = itemOfName(name); item >= 0) {
+            if (seen[item])
+                return std::nullopt;
+            seen[item] = true;
+            items = std::max(items, item + 1);
+            column = {Kind::Item, item};
+        }
+        layout.columns << column;
+    }
+    if (numbers != 1 || statuses != 1 || items == 0 || seen.mid(0, items).contains(false) ||
+        header.malformed || !header.ended)
+        return std::nullopt;
+    return layout;
+}
+
+// The row of a record whole but for its line end; nothing when it is not one of layout.
+std::optional<SheetRow> rowOf(const CsvRecord &record, const SheetLayout &layout, int items,
+                              std::pair<qsizetype, qsizetype> *status) {
+    if (record.malformed || record.fields.size() != layout.columns.size())
         return std::nullopt;
     SheetRow row;
-    bool ok = false;
-    row.number = fields.first().toLongLong(&ok);
-    // Numbers stay where every spreadsheet holds them exactly, and the next one never wraps.
-    if (!ok || row.number <= 0 || row.number > MaxSheetNumber ||
-        fields.first() != QString::number(row.number))
-        return std::nullopt;
-    for (int item = 1; item <= items; ++item) {
-        const QString &field = fields[item];
-        if (!field.isEmpty() && !isAnswer(field))
-            return std::nullopt;
-        row.answers += field.isEmpty() ? QChar(u' ') : field[0];
+    row.answers = QString(items, u' ');
+    for (qsizetype n = 0; n < record.fields.size(); ++n) {
+        const CsvField &field = record.fields[n];
+        switch (layout.columns[n].kind) {
+        case Kind::Number: {
+            bool ok = false;
+            row.number = field.value.toLongLong(&ok);
+            // Numbers stay where every spreadsheet holds them exactly, and the next never wraps.
+            if (!ok || row.number <= 0 || row.number > MaxSheetNumber ||
+                field.value != QByteArray::number(row.number))
+                return std::nullopt;
+            break;
+        }
+        case Kind::Item:
+            if (!field.value.isEmpty() && !isAnswer(field.value))
+                return std::nullopt;
+            if (!field.value.isEmpty())
+                row.answers[layout.columns[n].item] = QChar(field.value[0]);
+            break;
+        case Kind::Status:
+            if (!field.value.isEmpty() && field.value != takenBackStatus)
+                return std::nullopt;
+            row.takenBack = !field.value.isEmpty();
+            *status = {field.start, field.end};
+            break;
+        case Kind::Other:
+            break;
+        }
     }
-    const QString &status = fields.last();
-    if (!status.isEmpty() && status != takenBackStatus())
-        return std::nullopt;
-    row.takenBack = !status.isEmpty();
     return row;
 }
 
-// The answers of a line cut short: its fields after the number, as far as they go.
-QString tornAnswers(const QString &line, int items) {
-    QStringList fields = line.split(u',');
-    fields.removeFirst();
+// The answers of a record cut short: its items' fields in order, as far as they go.
+QString tornAnswers(const CsvRecord &record, const SheetLayout &layout, int items) {
+    QList<qsizetype> columnOf(items, -1);
+    for (qsizetype n = 0; n < layout.columns.size(); ++n) {
+        if (layout.columns[n].kind == Kind::Item)
+            columnOf[layout.columns[n].item] = n;
+    }
     QString answers;
-    for (const QString &field : fields.mid(0, items))
-        answers += isAnswer(field) ? field[0] : QChar(u' ');
+    for (const qsizetype column : columnOf) {
+        if (column >= record.fields.size())
+            break;
+        const QByteArray &field = record.fields[column].value;
+        answers += isAnswer(field) ? QChar(field[0]) : QChar(u' ');
+    }
     return answers;
 }
 
 } // namespace
+
+SheetLayout SheetLayout::Standard(int items) {
+    SheetLayout layout;
+    layout.columns << Column{Kind::Number, 0};
+    for (int item = 0; item < items; ++item)
+        layout.columns << Column{Kind::Item, item};
+    layout.columns << Column{Kind::Status, 0};
+    return layout;
+}
 
 QString AnswerSheetsPath(const QString &folder) {
     return QDir(folder).filePath(QStringLiteral("答卷.csv"));
@@ -64,9 +140,37 @@ QByteArray AnswerSheetsHeader(int items) {
     return byteOrderMark + fields.join(u',').toUtf8() + '\n';
 }
 
+QString ExpectedHeaderText(int items) {
+    return items > 2 ? QStringLiteral("序号,第1题,…,第%1题,状态").arg(items)
+                     : QString::fromUtf8(AnswerSheetsHeader(items).mid(3).chopped(1));
+}
+
 QByteArray AnswerSheetLine(const SheetRow &row) {
-    return KeptSheetLine(row.number, row.answers) + ',' +
-           (row.takenBack ? takenBackStatus() : QString()).toUtf8() + '\n';
+    return AnswerSheetLine(row, SheetLayout::Standard(int(row.answers.size())));
+}
+
+QByteArray AnswerSheetLine(const SheetRow &row, const SheetLayout &layout) {
+    QByteArrayList fields;
+    for (const SheetLayout::Column &column : layout.columns) {
+        switch (column.kind) {
+        case Kind::Number:
+            fields << QByteArray::number(row.number);
+            break;
+        case Kind::Item: {
+            const QChar answer =
+                column.item < row.answers.size() ? row.answers[column.item] : QChar(u' ');
+            fields << (answer == u' ' ? QByteArray() : QByteArray(1, char(answer.unicode())));
+            break;
+        }
+        case Kind::Status:
+            fields << (row.takenBack ? takenBackStatus : QByteArray());
+            break;
+        case Kind::Other:
+            fields << QByteArray();
+            break;
+        }
+    }
+    return fields.join(',') + layout.lineEnd;
 }
 
 QByteArray KeptSheetLine(qint64 number, const QString &answers) {
@@ -84,34 +188,48 @@ QByteArray AnswerSheetsContent(int items, const QList<SheetRow> &rows) {
 }
 
 ParsedAnswerSheets ParseAnswerSheets(const QByteArray &content) {
-    const QByteArray text = content.startsWith(byteOrderMark) ? content.mid(3) : content;
-    const qsizetype headerEnd = text.indexOf('\n');
-    if (headerEnd < 0)
+    const qsizetype start = content.startsWith(byteOrderMark) ? byteOrderMark.size() : 0;
+    const std::optional<CsvRecord> header = ReadCsvRecord(content, start);
+    const std::optional<SheetLayout> layout = header ? layoutOf(*header) : std::nullopt;
+    if (!layout)
         return {std::nullopt, 1};
     AnswerSheets sheets;
-    const QString header = QString::fromUtf8(text.left(headerEnd)).remove(u'\r');
-    const QStringList names = header.split(u',');
-    sheets.items = int(names.size()) - 2;
-    if (sheets.items < 1 || sheets.items > MaxSheetItems ||
-        header.toUtf8() + '\n' != AnswerSheetsHeader(sheets.items).mid(3))
-        return {std::nullopt, 1};
-    qsizetype start = headerEnd + 1;
+    sheets.layout = *layout;
+    for (const SheetLayout::Column &column : layout->columns)
+        sheets.items = std::max(sheets.items, column.kind == Kind::Item ? column.item + 1 : 0);
+    const qsizetype headerEnd = header->next;
+    if (headerEnd >= 2 && content[headerEnd - 2] == '\r')
+        sheets.layout.lineEnd = "\r\n";
+    qsizetype at = headerEnd;
     qsizetype line = 2;
-    for (; start < text.size(); ++line) {
-        const qsizetype end = text.indexOf('\n', start);
-        const QString row = QString::fromUtf8(text.mid(start, end < 0 ? -1 : end - start));
-        if (end < 0) {
-            sheets.torn = tornAnswers(row, sheets.items);
+    for (; at < content.size(); ++line) {
+        const std::optional<CsvRecord> record = ReadCsvRecord(content, at);
+        std::pair<qsizetype, qsizetype> status;
+        const std::optional<SheetRow> row = rowOf(*record, sheets.layout, sheets.items, &status);
+        if (!record->ended) {
+            sheets.torn = tornAnswers(*record, sheets.layout, sheets.items);
             sheets.tornLine = line;
-            sheets.tornRow = rowOf(QString(row).remove(u'\r'), sheets.items);
+            sheets.tornRow = row;
             break;
         }
-        const std::optional<SheetRow> parsed = rowOf(QString(row).remove(u'\r'), sheets.items);
-        if (!parsed || parsed->number <= sheets.lastNumber())
+        if (!row || row->number <= sheets.lastNumber())
             return {std::nullopt, line};
-        sheets.rows << *parsed;
-        start = end + 1;
+        sheets.rows << *row;
+        sheets.statusFields << status;
+        at = record->next;
     }
-    sheets.wholeSize = start + (content.size() - text.size());
+    sheets.wholeSize = at;
     return {sheets, 0};
+}
+
+QByteArray WithStatuses(const QByteArray &content, const AnswerSheets &parsed,
+                        const QList<SheetRow> &rows) {
+    QByteArray changed = content;
+    for (qsizetype n = rows.size() - 1; n >= 0; --n) {
+        if (rows[n].takenBack == parsed.rows[n].takenBack)
+            continue;
+        const auto [first, end] = parsed.statusFields[n];
+        changed.replace(first, end - first, rows[n].takenBack ? takenBackStatus : QByteArray());
+    }
+    return changed;
 }

@@ -5,13 +5,20 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 // 答卷.csv: the sheets of a test keyed whole, one row each, in the folder of its item files.
-// UTF-8 with a byte-order mark, so that spreadsheets read the Chinese header; the header is
-// "序号,第1题,…,第N题,状态"; each row holds the sheet's number, one field per item (its letter,
-// or empty for 未作答) and its 状态: empty, or "已撤销" once the sheet is taken back. Rows are
-// only ever appended, each ending with its line break, so a row without one was cut short by
-// a kill and was never recorded.
+// This program writes it in UTF-8 with a byte-order mark, so that spreadsheets read the Chinese
+// header; the header is "序号,第1题,…,第N题,状态"; each row holds the sheet's number, one field
+// per item (its letter, or empty for 未作答) and its 状态: empty, or "已撤销" once the sheet is
+// taken back. Rows are only ever appended, each ending with its line break, so a row without
+// one was cut short by a kill and was never recorded.
+//
+// It reads what a spreadsheet saves of it too: fields in quotes (RFC 4180), with or without the
+// byte-order mark, lines ending in CR LF or LF, and columns of its own (学号, 姓名, …) anywhere,
+// the required ones in any order. Those columns take no part in the counts; rows this program
+// appends leave them empty, in the file's own order and line end, and a take back changes
+// nothing but a row's 状态 field, so every other byte stays as the spreadsheet wrote it.
 
 inline constexpr int MaxSheetItems = 200;
 // The largest sheet number a row may have: 2^53, the largest whole number a spreadsheet holds
@@ -27,13 +34,34 @@ struct SheetRow {
     bool operator==(const SheetRow &) const = default;
 };
 
+// The columns of a 答卷.csv, as its header names them, and its line end.
+struct SheetLayout {
+    enum class Kind { Number, Item, Status, Other };
+    struct Column {
+        Kind kind = Kind::Other;
+        // For Item, the item (from 0).
+        int item = 0;
+
+        bool operator==(const Column &) const = default;
+    };
+    QList<Column> columns;
+    QByteArray lineEnd = "\n";
+
+    // The layout this program writes for a test of items items.
+    static SheetLayout Standard(int items);
+    bool operator==(const SheetLayout &) const = default;
+};
+
 // The path of 答卷.csv in folder.
 QString AnswerSheetsPath(const QString &folder);
 
 // The file's first line, for a test of items items, with the byte-order mark before it.
 QByteArray AnswerSheetsHeader(int items);
-// The line of row, with its line break.
+// "序号,第1题,…,第N题,状态", the header a refusal names.
+QString ExpectedHeaderText(int items);
+// The line of row, with its line break, in layout (the standard one by default).
 QByteArray AnswerSheetLine(const SheetRow &row);
+QByteArray AnswerSheetLine(const SheetRow &row, const SheetLayout &layout);
 // A sheet's number and answers (a space for 未作答) as its line begins, without 状态 or line
 // break: what the window of 1.1.21 kept at the end of 答卷.csv when it ended on a signal, a row
 // cut short, whose answers an open gives back as the sheet in hand.
@@ -43,7 +71,10 @@ QByteArray AnswerSheetsContent(int items, const QList<SheetRow> &rows);
 
 struct AnswerSheets {
     int items = 0;
+    SheetLayout layout;
     QList<SheetRow> rows;
+    // Where each row's 状态 field stands in the file: [first, second).
+    QList<std::pair<qsizetype, qsizetype>> statusFields;
     // The bytes up to the end of the last whole line.
     qint64 wholeSize = 0;
     // The answers of a last line without its line break, as far as it goes: the sheet that
@@ -58,10 +89,15 @@ struct AnswerSheets {
 
 struct ParsedAnswerSheets {
     std::optional<AnswerSheets> sheets;
-    // Otherwise the first line (from 1) that is not what the file holds: not the header, or
-    // not a row of its items with a number above the row before.
+    // Otherwise the first line (from 1; a line is a record, which quotes may spread over
+    // several) that is not what the file holds: not the header, or not a row of its items
+    // with a number above the row before.
     qsizetype badLine = 0;
 };
 
-// The file's content read; lines may end in CR LF, as a spreadsheet saves them.
 ParsedAnswerSheets ParseAnswerSheets(const QByteArray &content);
+
+// content, which parsed is of, with the 状态 of each row as rows has it (rows: parsed's rows,
+// in order, their 状态 changed); every other byte as it was.
+QByteArray WithStatuses(const QByteArray &content, const AnswerSheets &parsed,
+                        const QList<SheetRow> &rows);

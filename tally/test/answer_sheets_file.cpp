@@ -129,15 +129,30 @@ StoreStatus AnswerSheetsFile::append(const QByteArray &bytes) {
     return StoreStatus();
 }
 
-StoreStatus AnswerSheetsFile::rewrite(const QByteArray &content) {
+StoreStatus AnswerSheetsFile::rewriteStatuses(const QList<SheetRow> &rows) {
+    const TallyRead file = ReadTallyFile(path_, maxSize_);
+    if (file.status == TallyRead::Status::Failed)
+        return file.failure;
+    const StoreStatus changedElsewhere =
+        StoreStatus::of(StoreStatus::Code::ChangedElsewhere, path_);
+    if (file.status != TallyRead::Status::Read || !stamp_ || !IsSameVersion(file.stamp, *stamp_))
+        return changedElsewhere;
+    const ParsedAnswerSheets parsed = ParseAnswerSheets(file.content);
+    const auto numbersOf = [](const QList<SheetRow> &of) {
+        QList<qint64> numbers;
+        for (const SheetRow &row : of)
+            numbers << row.number;
+        return numbers;
+    };
+    if (!parsed.sheets || numbersOf(parsed.sheets->rows) != numbersOf(rows))
+        return changedElsewhere;
+    const QByteArray content = WithStatuses(file.content, *parsed.sheets, rows);
     if (const StoreStatus allowed = sizeAllows(content.size()); !allowed.ok())
         return allowed;
-    if (const StoreStatus same = unchanged(); !same.ok())
-        return same;
     const ReplaceResult replaced = ReplaceFileContent(path_, content, options_);
     if (!replaced.replaced())
         return replaced.status;
-    size_ = content.size();
+    size_ = parsed.sheets->wholeSize + (content.size() - file.content.size());
     restamp();
     return StoreStatus();
 }

@@ -46,8 +46,9 @@ public:
     // one whose record was never whole; nothing when there was none. A paste that cannot be
     // finished (the append fails) leaves its record, and failure says why: nothing is read.
     std::optional<PasteOutcome> finishPaste(StoreStatus *failure);
-    // Replaces the whole file with content.
-    StoreStatus rewrite(const QByteArray &content);
+    // Sets the 状态 of the file's rows to rows' (its rows as the last read found them, in
+    // order), in one replace that keeps every other byte (see WithStatuses).
+    StoreStatus rewriteStatuses(const QList<SheetRow> &rows);
     // Cuts what follows the last whole row (a row a kill cut short).
     StoreStatus cutLoose();
 

@@ -81,13 +81,15 @@ void AnswerSheetsFileTest::neighbours() {
     neighbour(path);
     const QByteArray before = FileContent(path);
     const QByteArray row = "2,A,A,\n";
-    const StoreStatus status = rewrite ? file.rewrite(header + row) : file.append(row);
+    const QByteArray takenBack = QStringLiteral("1,A,B,已撤销\n").toUtf8();
+    const StoreStatus status =
+        rewrite ? file.rewriteStatuses({SheetRow{1, "AB", true}}) : file.append(row);
     QCOMPARE(status.code, code);
     if (code != StoreStatus::Code::Ok) {
         QCOMPARE(FileContent(path), before);
         return;
     }
-    QCOMPARE(FileContent(path), rewrite ? header + row : header + first + row);
+    QCOMPARE(FileContent(path), rewrite ? header + takenBack : header + first + row);
     // The file as this program left it is still its own: the next write goes too.
     QVERIFY(file.append("3,B,B,\n").ok());
 }
@@ -116,7 +118,8 @@ void AnswerSheetsFileTest::sizeLimit() {
     if (!allowed) {
         QCOMPARE(status.code, StoreStatus::Code::SaveTooLarge);
         QCOMPARE(status.detail.toLongLong(), header.size() + first.size() + row.size() - 1);
-        QCOMPARE(file.rewrite(header + first + row).code, StoreStatus::Code::SaveTooLarge);
+        QCOMPARE(file.rewriteStatuses({SheetRow{1, "AB", true}}).code,
+                 StoreStatus::Code::SaveTooLarge);
     }
 }
 

@@ -72,6 +72,28 @@ void AnswerSheetsTest::reads_data() {
                                       << qint64(whole.size()) << QString("D B");
     QTest::newRow("torn after its number") << whole + "2," << QList<SheetRow>{{1, "ABC", false}}
                                            << qint64(whole.size()) << QString(" ");
+    const auto utf8 = [](const char16_t *text) { return QString::fromUtf16(text).toUtf8(); };
+    QTest::newRow("quoted fields, a quote doubled inside")
+        << utf8(u"\"序号\",\"第1题\",\"第2题\",\"第3题\",\"状态\"\r\n\"1\",\"\",\"B\",\"C\","
+                u"\"\"\r\n")
+        << QList<SheetRow>{{1, " BC", false}}
+        << qint64(utf8(u"\"序号\",\"第1题\",\"第2题\",\"第3题\","
+                       u"\"状态\"\r\n\"1\",\"\",\"B\",\"C\",\"\"\r\n")
+                      .size())
+        << QString();
+    QTest::newRow("columns of a teacher's own, anywhere, with commas and line ends in quotes")
+        << mark + utf8(u"学号,序号,第1题,姓名,第2题,第3题,状态,备注\n"
+                       u"2026001,1,A,\"王, 小明\",B,C,,\"第一行\n第二行\"\n"
+                       u"2026002,2,,李雷,,D,已撤销,\n")
+        << QList<SheetRow>{{1, "ABC", false}, {2, "  D", true}}
+        << qint64(mark.size() + utf8(u"学号,序号,第1题,姓名,第2题,第3题,状态,备注\n"
+                                     u"2026001,1,A,\"王, 小明\",B,C,,\"第一行\n第二行\"\n"
+                                     u"2026002,2,,李雷,,D,已撤销,\n")
+                                    .size())
+        << QString();
+    QTest::newRow("the items in another order")
+        << utf8(u"第3题,第1题,序号,第2题,状态\nC,A,1,B,\n") << QList<SheetRow>{{1, "ABC", false}}
+        << qint64(utf8(u"第3题,第1题,序号,第2题,状态\nC,A,1,B,\n").size()) << QString();
     QTest::newRow("torn within its status")
         << whole + "2,A,B,C,\xE5\xB7" << QList<SheetRow>{{1, "ABC", false}} << qint64(whole.size())
         << QString("ABC");
@@ -112,6 +134,16 @@ void AnswerSheetsTest::refuses_data() {
     QTest::newRow("a blank line") << whole + "\n2,A,B,C,\n" << qsizetype(3);
     QTest::newRow("a number past 2^53") << whole + "9007199254740993,A,B,C,\n" << qsizetype(3);
     QTest::newRow("a number past 2^63") << whole + "9223372036854775808,A,B,C,\n" << qsizetype(3);
+    QTest::newRow("an item twice in the header")
+        << QStringLiteral("序号,第1题,第1题,第2题,状态\n").toUtf8() << qsizetype(1);
+    QTest::newRow("an item missing from the header")
+        << QStringLiteral("序号,第1题,第3题,状态\n").toUtf8() << qsizetype(1);
+    QTest::newRow("no 状态") << QStringLiteral("序号,第1题,第2题,第3题\n").toUtf8() << qsizetype(1);
+    QTest::newRow("a quote inside a field") << whole + "2,A,B\"C,C,\n" << qsizetype(3);
+    QTest::newRow("text after a closing quote") << whole + "2,\"A\"B,B,C,\n" << qsizetype(3);
+    QTest::newRow("a row of another teacher's column count")
+        << mark + QStringLiteral("序号,第1题,第2题,第3题,状态,姓名\n1,A,B,C,\n").toUtf8()
+        << qsizetype(2);
 }
 
 void AnswerSheetsTest::refuses() {

@@ -306,7 +306,7 @@ void SheetEntryTest::aSpreadsheetsSaveIsReadAgain_data() {
     using Refusal = WholeSheets::Opening::Refusal;
     QTest::newRow("a sheet added by hand counts, and the next follows it")
         << header + "1,A,B,C,D,A,B,\r\n2,B,B,B,B,B,B,\r\n"
-        << Refusal::None << QByteArray("1,A,B,C,D,A,B,\r\n2,B,B,B,B,B,B,\r\n3,C,C,C,C,C,C,\n")
+        << Refusal::None << QByteArray("1,A,B,C,D,A,B,\r\n2,B,B,B,B,B,B,\r\n3,C,C,C,C,C,C,\r\n")
         << "1110|0210|0120|0111|1110|0210";
     QTest::newRow("a save that is no 答卷 refuses, and nothing is written")
         << header + "1;A;B;C;D;A;B\r\n"

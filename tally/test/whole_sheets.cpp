@@ -59,6 +59,7 @@ WholeSheets::Opening WholeSheets::look() {
         return refused(Refusal::Unreadable, csv, read.failure);
     Opening opening;
     QList<SheetRow> rows;
+    SheetLayout layout = SheetLayout::Standard(items_);
     csvMissing_ = read.status == TallyRead::Status::Missing;
     if (read.status == TallyRead::Status::Read) {
         const ParsedAnswerSheets &parsed = read.parsed;
@@ -73,6 +74,7 @@ WholeSheets::Opening WholeSheets::look() {
             return opening;
         }
         rows = parsed.sheets->rows;
+        layout = parsed.sheets->layout;
         opening.tornSheet = parsed.sheets->torn;
         const std::optional<SheetRow> &whole = parsed.sheets->tornRow;
         const std::optional<InHandFile::Kept> kept = inHand_.read();
@@ -98,6 +100,7 @@ WholeSheets::Opening WholeSheets::look() {
         }
     }
     rows_ = rows;
+    layout_ = layout;
     return opening;
 }
 
@@ -158,7 +161,7 @@ WholeSheets::Recording WholeSheets::record(const QStringList &sheets) {
     QByteArray lines;
     for (const QString &sheet : sheets) {
         added << SheetRow{lastNumber() + added.size() + 1, rowAnswers(sheet, items_), false};
-        lines += AnswerSheetLine(added.last());
+        lines += AnswerSheetLine(added.last(), layout_);
     }
     recording.status =
         added.size() > 1 ? file_.appendPaste(lines, added.size()) : file_.append(lines);
@@ -179,8 +182,7 @@ StoreStatus WholeSheets::setTakenBack(const QList<qint64> &numbers, bool takenBa
         if (numbers.contains(row.number))
             row.takenBack = takenBack;
     }
-    if (const StoreStatus rewritten = file_.rewrite(AnswerSheetsContent(items_, rows));
-        !rewritten.ok())
+    if (const StoreStatus rewritten = file_.rewriteStatuses(rows); !rewritten.ok())
         return rewritten;
     rows_ = rows;
     bringAll();

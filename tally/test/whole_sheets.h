@@ -129,6 +129,8 @@ private:
     int items_;
     std::vector<std::unique_ptr<TallyStore>> stores_;
     QList<SheetRow> rows_;
+    // 答卷.csv's columns and line end, which appended rows follow.
+    SheetLayout layout_;
     AnswerSheetsFile file_;
     InHandFile inHand_;
     // A read after a change by another program refused the test: nothing is written.

@@ -87,6 +87,7 @@ private slots:
     void aSheetInHandComesBack_data();
     void aSheetInHandComesBack();
     void theSheetInHandIsKeptAtEveryKey();
+    void aSpreadsheetsFileIsKeptByteForByte();
     void refuses_data();
     void refuses();
 };
@@ -449,6 +450,35 @@ void WholeSheetsTest::theSheetInHandIsKeptAtEveryKey() {
     QVERIFY(whole.record({"ABC"}).status.ok());
     QVERIFY(whole.holdInHand("").ok());
     QCOMPARE(FileContent(InHandFile::PathFor(csv)), QByteArray());
+}
+
+// A spreadsheet's save: quoted fields, CR LF, no byte-order mark, a teacher's own columns.
+// A recorded sheet follows its columns and line end; a take back changes its 状态 field alone.
+void WholeSheetsTest::aSpreadsheetsFileIsKeptByteForByte() {
+    const QTemporaryDir folder;
+    const QByteArray saved = QStringLiteral("\"学号\",\"序号\",\"第1题\",\"第2题\",\"第3题\","
+                                            "\"状态\",\"姓名\"\r\n"
+                                            "\"2026001\",\"1\",\"A\",\"B\",\"\",\"\","
+                                            "\"王\"\"小\"\"明, 二班\"\r\n")
+                                 .toUtf8();
+    write(AnswerSheetsPath(folder.path()), saved);
+    WholeSheets whole(folder.path(), items);
+    QVERIFY(whole.open().opened());
+    QCOMPARE(whole.rows(), (QList<SheetRow>{{1, "AB ", false}}));
+    QCOMPARE(countsOf(folder.path()), (QStringList{"1,0,0,0", "0,1,0,0", "0,0,0,0"}));
+
+    QVERIFY(whole.record({"DDC"}).status.ok());
+    QCOMPARE(FileContent(AnswerSheetsPath(folder.path())), saved + ",2,D,D,C,,\r\n");
+    QVERIFY(whole.setTakenBack({1}, true).ok());
+    QCOMPARE(FileContent(AnswerSheetsPath(folder.path())),
+             QByteArray(saved).replace(",\"\",\"王", QStringLiteral(",已撤销,\"王").toUtf8()) +
+                 ",2,D,D,C,,\r\n");
+    QCOMPARE(countsOf(folder.path()), (QStringList{"0,0,0,1", "0,0,0,1", "0,0,1,0"}));
+    // Put back, the field is empty: the spreadsheet's quotes around nothing are not kept.
+    QVERIFY(whole.setTakenBack({1}, false).ok());
+    QCOMPARE(FileContent(AnswerSheetsPath(folder.path())),
+             QByteArray(saved).replace(",\"\",\"王", QStringLiteral(",,\"王").toUtf8()) +
+                 ",2,D,D,C,,\r\n");
 }
 
 void WholeSheetsTest::refuses_data() {

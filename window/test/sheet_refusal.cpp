@@ -11,6 +11,10 @@ QString SheetRefusalText(const WholeSheets::Opening &opening, int items) {
         return QStringLiteral("无法整卷录入：%1 无法使用（%2）。")
             .arg(path, DescribeStatus(opening.status));
     case WholeSheets::Opening::Refusal::BadLine:
+        if (opening.line == 1)
+            return QStringLiteral("无法整卷录入：%1 的第 1 行不是答卷的表头，未写入任何文件。"
+                                  "表头应为：%2（可以另加 学号、姓名 等列）")
+                .arg(path, ExpectedHeaderText(items));
         return QStringLiteral("无法整卷录入：%1 的第 %2 行不是答卷的一行，未写入任何文件。")
             .arg(path)
             .arg(opening.line);

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+
+#include <optional>
+
+// The records of a CSV file as spreadsheets write them (RFC 4180): fields separated by commas,
+// a record ended by LF or CR LF, a field in double quotes holding commas, line ends and quotes
+// doubled. Read byte by byte, so that a field's place in the file is known and the file can
+// be rewritten keeping every other byte.
+
+struct CsvField {
+    // The field's text, unquoted.
+    QByteArray value;
+    // Where the field stands in the file, its quotes included: [start, end).
+    qsizetype start = 0;
+    qsizetype end = 0;
+};
+
+struct CsvRecord {
+    QList<CsvField> fields;
+    // Whether the record ends with its line end; a last record without one was cut short
+    // (its last field may be so too).
+    bool ended = false;
+    // A quote where none may stand (inside a field without quotes, or text after a closing
+    // quote): the record is no CSV.
+    bool malformed = false;
+    // Where the next record begins.
+    qsizetype next = 0;
+};
+
+// The record of text that begins at from; nothing at the end of text.
+std::optional<CsvRecord> ReadCsvRecord(const QByteArray &text, qsizetype from);
+
+// value as a field: quoted, with its quotes doubled, where it holds a comma, a quote or a
+// line end.
+QByteArray CsvFieldText(const QByteArray &value);
