@@ -1,7 +1,9 @@
 #include "test/whole_sheets.h"
 
+#include "count_text.h"
 #include "mRWINI.h"
 #include "new_tally.h"
+#include "profile_format.h"
 #include "shared/shared_setting.h"
 #include "stacks/sheet_stack.h"
 #include "tally_read.h"
@@ -19,6 +21,27 @@ WholeSheets::Opening refused(Refusal refusal, const QString &path, StoreStatus s
     opening.path = path;
     opening.status = status;
     return opening;
+}
+
+// Ok when every count of A to D that content stores can be read: a count past the largest one
+// (a hand edit) would hold the file's every save, so the test is refused instead.
+StoreStatus storedCountsOf(const QByteArray &content) {
+    for (const char *letter : {"A", "B", "C", "D"}) {
+        const std::optional<QByteArray> text = profile::findValue(content, "Statistics", letter);
+        if (!text)
+            continue;
+        switch (ParseCountText(QString::fromLatin1(*text)).problem) {
+        case StoredCount::Problem::None:
+            break;
+        case StoredCount::Problem::NotANumeral:
+            return StoreStatus::of(StoreStatus::Code::CountNotANumeral, {},
+                                   QString::fromLatin1(*text));
+        case StoredCount::Problem::TooLarge:
+            return StoreStatus::of(StoreStatus::Code::CountTooLarge, {},
+                                   QString::fromLatin1(*text));
+        }
+    }
+    return StoreStatus();
 }
 
 // The sheet's answers as a row holds them: a character per item, A to D or a space.
@@ -92,6 +115,8 @@ WholeSheets::Opening WholeSheets::look() {
             return refused(Refusal::Shared, itemPath(item));
         if (SheetStackIn(file.content))
             return refused(Refusal::StackOpen, itemPath(item));
+        if (const StoreStatus counts = storedCountsOf(file.content); !counts.ok())
+            return refused(Refusal::Unreadable, itemPath(item), counts);
         if (const std::optional<SheetCountedWithoutRow> missing =
                 FindSheetCountedWithoutRow(file.content, rows)) {
             opening = refused(Refusal::SheetMissing, itemPath(item));

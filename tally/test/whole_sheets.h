@@ -34,7 +34,8 @@ public:
     struct Opening {
         enum class Refusal {
             None,
-            Unreadable,   // 答卷.csv or an item file cannot be read, or 答卷.csv cannot be made
+            Unreadable,   // 答卷.csv or an item file cannot be read (or holds a count that
+                          // cannot be), or 答卷.csv cannot be made
             BadLine,      // 答卷.csv holds a line that is not one of its rows
             ItemsDiffer,  // 答卷.csv is of another number of items
             Shared,       // an item file is joined to a shared tally

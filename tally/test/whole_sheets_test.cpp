@@ -498,6 +498,10 @@ void WholeSheetsTest::refuses_data() {
         << QByteArray("[Statistics]\nA=1\n[Shared]\nService=zelvora\nTally=t\n"
                       "Client=6f1c1b9e-0000-4000-8000-000000000001\n")
         << Refusal::Shared << 0;
+    QTest::newRow("an item file with a count past the largest")
+        << "第2题.ini" << QByteArray("[Statistics]\nA=ZIK0ZK\n") << Refusal::Unreadable << 0;
+    QTest::newRow("an item file with a count that is no numeral")
+        << "第2题.ini" << QByteArray("[Statistics]\nB=1.5\n") << Refusal::Unreadable << 0;
     QTest::newRow("an item file with a stack open")
         << "第1题.ini" << QByteArray("[Statistics]\nA=2\n[Stack]\nSize=5\nDone=2\nLetters=AA\n")
         << Refusal::StackOpen << 0;
