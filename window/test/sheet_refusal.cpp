@@ -15,11 +15,14 @@ QString SheetRefusalText(const WholeSheets::Opening &opening, int items) {
             return QStringLiteral("无法整卷录入：%1 的第 1 行不是答卷的表头，未写入任何文件。"
                                   "表头应为：%2（可以另加 学号、姓名 等列）")
                 .arg(path, ExpectedHeaderText(items));
-        return QStringLiteral("无法整卷录入：%1 的第 %2 行不是答卷的一行，未写入任何文件。")
+        return QStringLiteral("无法整卷录入：%1 的第 %2 行不是答卷的一行，未写入任何文件。"
+                              "每行应是序号、每道题的答案（A–D，或空着表示未作答）和状态"
+                              "（空着，或“已撤销”）；请改正这一行后再打开。")
             .arg(path)
             .arg(opening.line);
     case WholeSheets::Opening::Refusal::ItemsDiffer:
-        return QStringLiteral("无法整卷录入：%1 记的是 %2 道题的答卷，不是 %3 道，未写入任何文件。")
+        return QStringLiteral("无法整卷录入：%1 记的是 %2 道题的答卷，不是 %3 道，未写入任何文件。"
+                              "请按 %2 道题打开，或为这份试卷另选一个文件夹。")
             .arg(path)
             .arg(opening.items)
             .arg(items);
