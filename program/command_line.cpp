@@ -14,6 +14,7 @@
 #include "sheet_report.h"
 #include "status_text.h"
 #include "test/answer_sheets.h"
+#include "test/test_reports.h"
 #include "version.h"
 
 #include <QCommandLineParser>
@@ -126,9 +127,8 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
             "把 Qt 和数据库驱动的\u200b英文消息\u200b也写到\u200b标准错误（排查问题时用）。"));
     const QCommandLineOption givenOrder(
         QStringLiteral("in-given-order"),
-        QStringLiteral(
-            "与 --keys "
-            "一起：正确答案\u200b按给出文件的\u200b顺序对应，不按\u200b文件名\u200b排序。"));
+        QStringLiteral("与 --keys 或 --report "
+                       "一起：按给出文件的\u200b顺序，不按\u200b文件名\u200b排序。"));
     const QCommandLineOption sheets(
         QStringLiteral("sheets"),
         QStringLiteral("整卷录入：一张\u200b一张地\u200b录入\u200b整张答卷，共 N 道题（1–200），"
@@ -278,8 +278,10 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
                 line.files.begin(), line.files.end(), [](const QString &a, const QString &b) {
                     return NaturalLess(QFileInfo(a).fileName(), QFileInfo(b).fileName());
                 });
+    } else if (line.action == CommandLine::Action::Report && !parser.isSet(shared)) {
+        line.inGivenOrder = parser.isSet(givenOrder);
     } else if (parser.isSet(givenOrder)) {
-        return misuse(QStringLiteral("--in-given-order 只能与 --keys 一起使用。"));
+        return misuse(QStringLiteral("--in-given-order 只能与 --keys 或 --report 一起使用。"));
     }
     if (line.files.contains(QString()))
         return misuse(QStringLiteral("统计文件的名称不能为空。"));
@@ -379,6 +381,13 @@ CommandOutput RunWithoutWindow(const CommandLine &line) {
                               .arg(file, *report.badKey)
                               .toUtf8();
     }
+    // Files are listed in the natural order of their paths, as the summary window lists them
+    // (第2题 before 第10题), whatever order the shell gives; a file named twice is said as given.
+    if (!line.inGivenOrder)
+        std::stable_sort(
+            reports.begin(), reports.end(),
+            [](const FileReport &a, const FileReport &b) { return NaturalLess(a.path, b.path); });
+    CountOverSheets(reports);
     if (line.csv) {
         const QList<TestReliability> tests = AddGroupsFromSheets(reports);
         // The reliability of the one test the table adds up goes in its 合计 row; any other is

@@ -33,6 +33,8 @@ struct CommandLine {
     std::optional<qint64> groupSize;
     // For Report with --csv: the scores of the test in the folder files[0].
     bool scores = false;
+    // For Report: list the files in the order given, not in the natural order of their paths.
+    bool inGivenOrder = false;
     // For SetKeys, normalized; an empty key removes the file's key.
     QStringList keys;
     QStringList files;

@@ -2,6 +2,7 @@
 
 #include "tally_read.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -76,20 +77,24 @@ QString DescribeSaveFailure(const QString &file, const StoreStatus &status) {
     return QStringLiteral("无法保存 %1：%2").arg(file, DescribeStatus(status));
 }
 
-QString DescribeReason(const ItemReason &reason) {
+namespace {
+
+// reason in words, with letters for the letter it names (several joined, for reasons of one
+// kind merged).
+QString describeReason(const ItemReason &reason, const QString &letters) {
     switch (reason.kind) {
     case ItemReason::Kind::DistractorAboveKey:
-        return QStringLiteral("干扰项 %1 的人数多于正确答案，请核对答案").arg(reason.letter);
+        return QStringLiteral("干扰项 %1 的人数多于正确答案，请核对答案").arg(letters);
     case ItemReason::Kind::BelowGuessing:
         return QStringLiteral("正确率低于随机猜测（低于 %1%）").arg(reason.percent);
     case ItemReason::Kind::DistractorAlmostNobody:
-        return QStringLiteral("干扰项 %1 几乎无人选择").arg(reason.letter);
+        return QStringLiteral("干扰项 %1 几乎无人选择").arg(letters);
     case ItemReason::Kind::LowDiscrimination:
         return QStringLiteral("区分度低");
     case ItemReason::Kind::NegativeDiscrimination:
         return QStringLiteral("区分度为负");
     case ItemReason::Kind::DistractorDrawsUpper:
-        return QStringLiteral("干扰项 %1 吸引高分组").arg(reason.letter);
+        return QStringLiteral("干扰项 %1 吸引高分组").arg(letters);
     case ItemReason::Kind::AnswersOverSize:
         return QStringLiteral("超出张数");
     case ItemReason::Kind::LowItemTotal:
@@ -100,10 +105,24 @@ QString DescribeReason(const ItemReason &reason) {
     return QStringLiteral("所有人都答对");
 }
 
+} // namespace
+
 QStringList DescribeReasons(const QList<ItemReason> &reasons) {
+    // One hint per kind, where the first of them stands, naming every letter of that kind.
+    QList<std::pair<ItemReason, QString>> merged;
+    for (const ItemReason &reason : reasons) {
+        const auto same = std::find_if(merged.begin(), merged.end(), [&reason](const auto &kept) {
+            return kept.first.kind == reason.kind && kept.first.percent == reason.percent;
+        });
+        if (same == merged.end())
+            merged.append({reason, reason.letter.isNull() ? QString() : QString(reason.letter)});
+        else if (!reason.letter.isNull() && !same->second.contains(reason.letter))
+            same->second +=
+                (same->second.isEmpty() ? QString() : QStringLiteral("、")) + reason.letter;
+    }
     QStringList texts;
-    for (const ItemReason &reason : reasons)
-        texts << DescribeReason(reason);
+    for (const auto &[reason, letters] : merged)
+        texts << describeReason(reason, letters);
     return texts;
 }
 

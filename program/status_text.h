@@ -14,9 +14,8 @@ QString DescribeStatus(const StoreStatus &status);
 // "无法保存 <file>：<reason>": the one sentence for a save of file that failed with status.
 QString DescribeSaveFailure(const QString &file, const StoreStatus &status);
 
-// A reason of item analysis in the window's language ("干扰项 C 几乎无人选择"), and a list of
-// them, in order.
-QString DescribeReason(const ItemReason &reason);
+// The reasons of item analysis in the window's language, in order, one hint per kind: the
+// letters of one kind are named together ("干扰项 A、C、D 的人数多于正确答案，请核对答案").
 QStringList DescribeReasons(const QList<ItemReason> &reasons);
 
 // "注意：<archive> 是 <item> 的存档，同一题目会被统计两次": an archive named beside its item.

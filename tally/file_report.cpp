@@ -13,7 +13,7 @@
 #include <algorithm>
 
 // The file is read once, by the batch that looks at it, through a store of its own.
-FileReport ReportOfFile(const QString &path) {
+FileReport ReportOfFile(const QString &path, std::optional<qint64> sheets) {
     TallyStore store(path);
     const StoreScope use(store);
     FileReport report;
@@ -40,7 +40,7 @@ FileReport ReportOfFile(const QString &path) {
                     report.badCounts
                         << QString::fromLatin1(letter) + u'=' + QString::fromLocal8Bit(*stored);
             }
-            report.texts = RefreshReport(QString());
+            report.texts = RefreshReport(QString(), {}, sheets);
             report.verified = VerifyFiguresOf(file.content);
             report.groups = ReadGroupCounts(file.content);
             report.inTest = ReadSheetsCounted(file.content).has_value();
@@ -132,12 +132,18 @@ QList<QStringList>
 SummaryTable(const QList<FileReport> &reports, bool total,
              const std::function<QStringList(const QList<ItemReason> &reasons)> &describe,
              const std::optional<double> &reliability) {
-    QList<QStringList> rows{{QStringLiteral("文件"), QStringLiteral("A"), QStringLiteral("B"),
-                             QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("总计"),
-                             QStringLiteral("A 比例"), QStringLiteral("B 比例"),
-                             QStringLiteral("C 比例"), QStringLiteral("D 比例"),
-                             QStringLiteral("平均"), QStringLiteral("正确答案"),
-                             QStringLiteral("正确率"), QStringLiteral("提示")}};
+    QList<QStringList> rows{
+        {QStringLiteral("文件"), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
+         QStringLiteral("D"), QStringLiteral("总计"), QStringLiteral("A 比例"),
+         QStringLiteral("B 比例"), QStringLiteral("C 比例"), QStringLiteral("D 比例"),
+         QStringLiteral("平均"), QStringLiteral("正确答案"), QStringLiteral("正确率")}};
+    const bool anyUnanswered =
+        std::any_of(reports.begin(), reports.end(), [](const FileReport &report) {
+            return report.texts && report.texts->analysis && report.texts->analysis->unanswered;
+        });
+    if (anyUnanswered)
+        rows.first() << QStringLiteral("未作答");
+    rows.first() << QStringLiteral("提示");
     const bool anyVerified =
         std::any_of(reports.begin(), reports.end(),
                     [](const FileReport &report) { return report.texts && report.verified; });
@@ -178,12 +184,18 @@ SummaryTable(const QList<FileReport> &reports, bool total,
                 reasons << figures->reasons;
             if (report.itemRest && *report.itemRest < 0.20)
                 reasons << ItemReason{ItemReason::Kind::LowItemTotal, {}, 0};
-            row << analysis->key << CorrectShareFraction(*analysis)
-                << describe(reasons).join(QStringLiteral("；"));
+            row << analysis->key << CorrectShareFraction(*analysis);
+            if (anyUnanswered)
+                row << (analysis->unanswered ? QString::number(*analysis->unanswered) : QString());
+            row << describe(reasons).join(QStringLiteral("；"));
             keyed.correct += analysis->correct;
             keyed.total += analysis->total;
+            if (analysis->unanswered)
+                keyed.unanswered = keyed.unanswered.value_or(0) + *analysis->unanswered;
         } else {
             row << QString() << QString() << QString();
+            if (anyUnanswered)
+                row << QString();
         }
         if (anyVerified) {
             row << verifiedColumns(report.verified);
@@ -219,8 +231,10 @@ SummaryTable(const QList<FileReport> &reports, bool total,
         rows << row;
     }
     if (total) {
-        rows << (rowOf(QStringLiteral("合计"), sums)
-                 << QString() << CorrectShareFraction(keyed) << QString());
+        rows << (rowOf(QStringLiteral("合计"), sums) << QString() << CorrectShareFraction(keyed));
+        if (anyUnanswered)
+            rows.last() << (keyed.unanswered ? QString::number(*keyed.unanswered) : QString());
+        rows.last() << QString();
         if (anyVerified)
             rows.last() << verifiedColumns(verifiedSums);
         if (anyGroups)

@@ -47,12 +47,14 @@ struct FileReport {
 // as its default and nothing written. A missing file, or one that cannot be read as a tally
 // file (see ReadTallyFile), gives no texts and the reason. The file is read through a store of
 // its own, so nothing of the store in use (its batch, what its reads last saw) changes.
-FileReport ReportOfFile(const QString &path);
+// sheets: see RefreshReport.
+FileReport ReportOfFile(const QString &path, std::optional<qint64> sheets = std::nullopt);
 
 // The summary of many tally files: a header row, then a row for each readable file, in the
 // order given, with its name as given, the counts of A to D, the total, the four shares as
 // decimal fractions (empty for a total of 0), the mean, and the item analysis: 正确答案,
-// 正确率 (a decimal fraction, empty without a key or answers) and 提示 (the reasons as describe
+// 正确率 (a decimal fraction, empty without a key or answers), where a file is an item of a
+// test 未作答 (its sheets without an answer), and 提示 (the reasons as describe
 // words them, joined by "；"). Numbers use "." as the decimal mark. With total, a last row 合计:
 // the counts and the total added up, the shares and the mean of those sums, and as 正确率 the
 // correct answers of every keyed file over all their answers. When a file of the table had a

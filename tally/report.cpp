@@ -22,7 +22,8 @@ qint64 storedCount(const QString &letter) {
 
 } // namespace
 
-ReportTexts RefreshReport(const QString &pending, const CountsShown &shown) {
+ReportTexts RefreshReport(const QString &pending, const CountsShown &shown,
+                          std::optional<qint64> sheets) {
     std::array<qint64, 4> counts{};
     for (size_t n = 0; n < counts.size(); ++n)
         counts[n] = storedCount(AnswerLetter(quint8(n + 1)));
@@ -44,7 +45,7 @@ ReportTexts RefreshReport(const QString &pending, const CountsShown &shown) {
     const std::optional<GroupCounts> groups = ReadGroupCounts(content);
     std::optional<ItemAnalysis> analysis;
     if (const QString key = ReadAnswerKey(); !key.isEmpty()) {
-        analysis = AnalyzeItem(counts, key);
+        analysis = AnalyzeItem(counts, key, sheets);
         const std::optional<GroupFigures> figures =
             groups ? std::optional<GroupFigures>(AnalyzeGroups(*groups, key)) : std::nullopt;
         // The groups' reasons follow the item's own, in the ⚠ and the chart alike.

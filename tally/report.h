@@ -38,5 +38,8 @@ struct ReportTexts {
 // (see DiscriminationLine). A count that is not a base-36 numeral, or exceeds 2,147,483,647,
 // counts as 0. Raises nothing. shown, when given, makes the counts shown (and analysed) from the
 // file's (a shared tally's: every machine's).
+// sheets, for an item file of a test keyed whole, is the number of its sheets that stand: the
+// base of its 正确率 (see AnalyzeItem).
 using CountsShown = std::function<std::array<qint64, 4>(const std::array<qint64, 4> &file)>;
-ReportTexts RefreshReport(const QString &pending, const CountsShown &shown = {});
+ReportTexts RefreshReport(const QString &pending, const CountsShown &shown = {},
+                          std::optional<qint64> sheets = std::nullopt);

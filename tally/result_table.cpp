@@ -56,8 +56,12 @@ QList<QStringList> ResultTable(const ReportTexts &texts, const QString &note) {
     rows.append({QStringLiteral("平均"), FormatMean(total), QString(), QString()});
     if (const std::optional<ItemAnalysis> &analysis = texts.analysis) {
         rows.append({QStringLiteral("正确答案"), analysis->key, QString(), QString()});
-        rows.append({QStringLiteral("正确率"), QString(), CorrectShareFraction(*analysis),
-                     total ? FormatShare(analysis->correct, total) : QString()});
+        rows.append(
+            {QStringLiteral("正确率"), QString(), CorrectShareFraction(*analysis),
+             analysis->total ? FormatShare(analysis->correct, analysis->total) : QString()});
+        if (analysis->unanswered)
+            rows.append({QStringLiteral("未作答"), QString::number(*analysis->unanswered),
+                         QString(), QString()});
     }
     rows.append({QStringLiteral("备注"), note, QString(), QString()});
     return rows;

@@ -11,7 +11,8 @@
 // count, its share as a decimal fraction ("0.25") and the report's percent text ("25.00%"),
 // then the total, the mean and the note. Numbers always use "." as the decimal mark; with a
 // total of 0 the shares are left empty.
-// With an answer key, rows 正确答案 (the key) and 正确率 (as a fraction and a percentage) come
+// With an answer key, rows 正确答案 (the key) and 正确率 (as a fraction and a percentage; for an
+// item of a test over its sheets, followed by 未作答 with their number) come
 // before the note.
 QList<QStringList> ResultTable(const ReportTexts &texts, const QString &note);
 

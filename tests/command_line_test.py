@@ -155,7 +155,7 @@ class CommandLine(unittest.TestCase):
              "第10题.ini：D\n第2题.ini：C\n", "", {"第10题.ini": b"D", "第2题.ini": b"C"}),
             (["--keys", "AB", "第1题.ini", "./第1题.ini"], 2, "", "./第1题.ini 重复给出",
              {"第1题.ini": b"B"}),
-            (["--in-given-order", "第1题.ini"], 2, "", "只能与 --keys 一起使用",
+            (["--in-given-order", "第1题.ini"], 2, "", "只能与 --keys 或 --report 一起使用",
              {"第1题.ini": b"B"}),
             (["--key", "-", "第2题.ini"], 0, "第2题.ini：无\n", "", {"第2题.ini": None}),
             (["--key", "E", "第1题.ini"], 2, "", "不是正确答案", {"第1题.ini": b"B"}),
@@ -187,8 +187,8 @@ class CommandLine(unittest.TestCase):
         os.mkdir(os.path.join(self.folder, "folder.ini"))
         names = [f"第{n}题.ini" for n in range(1, 13)]
         self.assertEqual(run("--keys", "B" * 12, *names, cwd=self.folder).returncode, 0)
-        result = run("--report", "--csv", "--total", *names, "./第1题.ini", "坏.ini",
-                     "folder.ini", cwd=self.folder)
+        result = run("--report", "--csv", "--total", "--in-given-order", *names, "./第1题.ini",
+                     "坏.ini", "folder.ini", cwd=self.folder)
         self.assertEqual(result.returncode, 1)
         err = result.stderr.decode()
         self.assertIn("./第1题.ini 重复给出", err)
@@ -258,10 +258,36 @@ class CommandLine(unittest.TestCase):
         self.assertTrue(report.stdout.decode().endswith(
             f"\n\n整卷 {test}/答卷.csv：3 张答卷，平均得分 1.33，标准差 0.47（2 道题有正确答案）\n"),
             report.stdout.decode())
+        # 正确率 is over the three sheets that stand, 未作答 counting as wrong, as the scores.
+        self.assertIn("正确率：66.67%（正确答案：A；未作答 1）", report.stdout.decode())
+        items = [os.path.join("test", f"第{n}题.ini") for n in (1, 2, 3)]
+        table = run("--report", "--csv", "--total", *items, cwd=self.folder)
+        rows = [line.split(",") for line in table.stdout.decode().splitlines()]
+        columns = rows[0].index("正确率"), rows[0].index("未作答")
+        self.assertEqual(rows[0][columns[0] + 1], "未作答")
+        self.assertEqual([[row[c] for c in columns] for row in rows[1:]],
+                         [["0.6667", "1"], ["0", "1"], ["", ""], ["0.3333", "2"]])
         # A tally kept item by item beside 答卷.csv is no item of the test.
         self.write(os.path.join("test", "Sum.ini"), b"[Statistics]\nA=2\n")
         plain = run("--report", os.path.join("test", "Sum.ini"), cwd=self.folder)
         self.assertNotIn("整卷", plain.stdout.decode())
+
+    def test_reports_list_files_in_natural_order(self):
+        """The table and the reports list 第2题 before 第10题, whatever order the shell gives;
+        --in-given-order keeps the order given."""
+        for name in ("第1题.ini", "第2题.ini", "第10题.ini"):
+            self.write(name, b"[Statistics]\nA=1\n")
+        given = ["第10题.ini", "第2题.ini", "第1题.ini"]
+        table = run("--report", "--csv", *given, cwd=self.folder)
+        self.assertEqual([line.split(",")[0] for line in table.stdout.decode().splitlines()[1:]],
+                         ["第1题.ini", "第2题.ini", "第10题.ini"])
+        plain = run("--report", *given, cwd=self.folder)
+        self.assertEqual([line for line in plain.stdout.decode().splitlines()
+                          if line.startswith("==>")],
+                         ["==> 第1题.ini <==", "==> 第2题.ini <==", "==> 第10题.ini <=="])
+        kept = run("--report", "--csv", "--in-given-order", *given, cwd=self.folder)
+        self.assertEqual([line.split(",")[0] for line in kept.stdout.decode().splitlines()[1:]],
+                         given)
 
     def test_groups_counted_by_hand_in_the_table(self):
         self.write("第1题.ini", b"[Statistics]\nA=12\nB=8\n[Key]\nAnswer=A\n"
@@ -440,7 +466,8 @@ class CommandLine(unittest.TestCase):
     def test_csv_summary(self):
         self.write('第1题, "难".ini', b"[Statistics]\nA=1\nB=3\n")
         self.write("empty.ini", b"")
-        result = run("--report", "--csv", '第1题, "难".ini', "empty.ini", cwd=self.folder)
+        result = run("--report", "--csv", "--in-given-order", '第1题, "难".ini', "empty.ini",
+                     cwd=self.folder)
         self.assertEqual(result.returncode, 0, result.stderr.decode())
         self.assertEqual(result.stdout.decode("utf-8"),
                          "文件,A,B,C,D,总计,A 比例,B 比例,C 比例,D 比例,平均,正确答案,正确率,提示\r\n"

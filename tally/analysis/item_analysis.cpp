@@ -20,8 +20,13 @@ qint64 CorrectCount(const std::array<qint64, 4> &counts, const QString &key) {
     return correct;
 }
 
-ItemAnalysis AnalyzeItem(const std::array<qint64, 4> &counts, const QString &key) {
-    ItemAnalysis analysis{key, CorrectCount(counts, key), TotalOf(counts), {}};
+ItemAnalysis AnalyzeItem(const std::array<qint64, 4> &counts, const QString &key,
+                         std::optional<qint64> sheets) {
+    ItemAnalysis analysis{key, CorrectCount(counts, key), TotalOf(counts), {}, {}};
+    if (sheets) {
+        analysis.unanswered = std::max<qint64>(0, *sheets - analysis.total);
+        analysis.total += *analysis.unanswered;
+    }
     qint64 bestKeyCount = 0;
     for (size_t n = 0; n < counts.size(); ++n) {
         if (IsCorrectAnswer(letterOf(n), key))
@@ -53,6 +58,10 @@ ItemAnalysis AnalyzeItem(const std::array<qint64, 4> &counts, const QString &key
 QString CorrectShareLine(const ItemAnalysis &analysis) {
     const QString share =
         analysis.total ? FormatShare(analysis.correct, analysis.total) : QStringLiteral("—");
+    if (analysis.unanswered)
+        return QStringLiteral("正确率：%1（正确答案：%2；未作答 %3）")
+            .arg(share, analysis.key)
+            .arg(*analysis.unanswered);
     return QStringLiteral("正确率：%1（正确答案：%2）").arg(share, analysis.key);
 }
 

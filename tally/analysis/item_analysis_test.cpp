@@ -13,6 +13,8 @@ class ItemAnalysisTest : public QObject {
 private slots:
     void analysis_data();
     void analysis();
+    void overTheSheetsOfATest_data();
+    void overTheSheetsOfATest();
     void keys_data();
     void keys();
     void keyIsStoredInItsOwnSection();
@@ -95,6 +97,41 @@ void ItemAnalysisTest::analysis() {
     const ItemAnalysis analysis = AnalyzeItem(counts, key);
     QCOMPARE(CorrectShareLine(analysis), line);
     QCOMPARE(analysis.reasons, reasons);
+}
+
+// An item of a test: the shares are over its sheets that stand, 未作答 counting as wrong, and
+// every reason is judged on that base. Worked by hand.
+void ItemAnalysisTest::overTheSheetsOfATest_data() {
+    QTest::addColumn<Counts>("counts");
+    QTest::addColumn<qint64>("sheets");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<Reasons>("reasons");
+
+    QTest::newRow("no blank: as the answers")
+        << Counts{5, 5, 5, 5} << qint64(20) << "正确率：25.00%（正确答案：A；未作答 0）"
+        << Reasons();
+    QTest::newRow("6 of 10 answers, 6 of 30 sheets: below guessing")
+        << Counts{6, 2, 1, 1} << qint64(30) << "正确率：20.00%（正确答案：A；未作答 20）"
+        << Reasons{guessing(25), nobody('C'), nobody('D')};
+    QTest::newRow("every answer correct, but not every sheet: not all correct")
+        << Counts{12, 0, 0, 0} << qint64(13) << "正确率：92.31%（正确答案：A；未作答 1）"
+        << Reasons{nobody('B'), nobody('C'), nobody('D')};
+    QTest::newRow("9 answers of 12 sheets: the reasons judged on the sheets")
+        << Counts{1, 8, 0, 0} << qint64(12) << "正确率：08.33%（正确答案：A；未作答 3）"
+        << Reasons{above('B'), guessing(25), nobody('C'), nobody('D')};
+    QTest::newRow("no sheet") << Counts{0, 0, 0, 0} << qint64(0)
+                              << "正确率：—（正确答案：A；未作答 0）" << Reasons();
+}
+
+void ItemAnalysisTest::overTheSheetsOfATest() {
+    QFETCH(Counts, counts);
+    QFETCH(qint64, sheets);
+    QFETCH(QString, line);
+    QFETCH(Reasons, reasons);
+    const ItemAnalysis analysis = AnalyzeItem(counts, QStringLiteral("A"), sheets);
+    QCOMPARE(CorrectShareLine(analysis), line);
+    QCOMPARE(analysis.reasons, reasons);
+    QCOMPARE(analysis.total, std::max(sheets, counts[0] + counts[1] + counts[2] + counts[3]));
 }
 
 void ItemAnalysisTest::keys_data() {

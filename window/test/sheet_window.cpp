@@ -12,6 +12,7 @@
 #include "status_text.h"
 #include "termination_signals.h"
 #include "test/sheet_refusal.h"
+#include "test/sheet_rules.h"
 #include "version.h"
 
 #include <QAction>
@@ -197,7 +198,8 @@ ReportTexts SheetWindow::reportOf(int item) {
     mRWINI::Batch look(mRWINI::Batch::Closing::Discard);
     if (sheets_.held().contains(item))
         (void)sheets_.countRows(item);
-    const ReportTexts texts = RefreshReport(QString());
+    // Over the sheets that stand, as the test's scores count 未作答.
+    const ReportTexts texts = RefreshReport(QString(), {}, StandingCount(sheets_.rows()));
     look.finish();
     reports_.insert(item, texts);
     return texts;

@@ -219,7 +219,9 @@ void OperatorToolsTest::answerKeyAddsTheReportsLine() {
     QCOMPARE(QString(keyLine).remove(u'\n'), QStringLiteral("正确率：90.00%（正确答案：B） ⚠"));
     for (qsizetype at = keyLine.indexOf(u'\n'); at > 0; at = keyLine.indexOf(u'\n', at + 1))
         QVERIFY2(keyLine[at - 1] == u'：' || keyLine[at - 1] == u'）', qPrintable(keyLine));
-    QVERIFY(label1->toolTip().contains(QStringLiteral("干扰项 C 几乎无人选择")));
+    // One hint names both letters that almost nobody chose.
+    QVERIFY2(label1->toolTip().contains(QStringLiteral("干扰项 C、D 几乎无人选择")),
+             qPrintable(label1->toolTip()));
     QCOMPARE(form->width(), size.width());
     QVERIFY(form->height() > size.height());
     QVERIFY(label1->heightForWidth(label1->width()) <= label1->height());
