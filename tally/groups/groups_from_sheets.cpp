@@ -18,6 +18,8 @@ struct TestOfFolder {
     AnswerSheets sheets;
     QStringList keys;
     SheetGroups groups;
+    // Each item's correlation with the rest, worked out for all at once.
+    QList<std::optional<double>> correlations;
 };
 
 std::optional<TestOfFolder> testIn(const QString &folder) {
@@ -26,6 +28,7 @@ std::optional<TestOfFolder> testIn(const QString &folder) {
         return std::nullopt;
     TestOfFolder test{*sheets, TestKeys(folder, sheets->items), {}};
     test.groups = GroupSheets(test.sheets.rows, test.keys);
+    test.correlations = ItemRestCorrelations(test.sheets.rows, test.keys);
     return test;
 }
 
@@ -57,7 +60,7 @@ QList<TestReliability> AddGroupsFromSheets(QList<FileReport> &reports) {
         const std::optional<TestOfFolder> &test = tests[folder];
         if (!test || item >= test->sheets.items)
             continue;
-        report.itemRest = ItemRestCorrelation(test->sheets.rows, test->keys, item);
+        report.itemRest = test->correlations.value(item);
         // Groups counted by hand take precedence, but not a section that holds no answers.
         const bool counted = report.groups && (TotalOf(report.groups->upper) > 0 ||
                                                TotalOf(report.groups->lower) > 0);

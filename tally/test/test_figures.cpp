@@ -26,6 +26,28 @@ std::optional<double> correlation(const QList<double> &x, const QList<double> &y
     return (n * sxy - sx * sy) / std::sqrt(vx * vy);
 }
 
+// The correlation of item with the rest over standing, whose scores are given.
+std::optional<double> restCorrelation(const QList<SheetRow> &standing, const QList<int> &scores,
+                                      const QStringList &keys, int item) {
+    if (keys.value(item).isEmpty())
+        return std::nullopt;
+    QList<double> itemScores;
+    QList<double> restScores;
+    for (qsizetype n = 0; n < standing.size(); ++n) {
+        const double mark = AnsweredCorrectly(standing[n], keys, item) ? 1 : 0;
+        itemScores << mark;
+        restScores << scores[n] - mark;
+    }
+    return correlation(itemScores, restScores);
+}
+
+QList<int> scoresOf(const QList<SheetRow> &standing, const QStringList &keys) {
+    QList<int> scores;
+    for (const SheetRow &row : standing)
+        scores << SheetScore(row, keys);
+    return scores;
+}
+
 } // namespace
 
 ScoreFigures ScoreFiguresOf(const QList<SheetRow> &rows, const QStringList &keys) {
@@ -49,16 +71,18 @@ ScoreFigures ScoreFiguresOf(const QList<SheetRow> &rows, const QStringList &keys
 
 std::optional<double> ItemRestCorrelation(const QList<SheetRow> &rows, const QStringList &keys,
                                           int item) {
-    if (keys.value(item).isEmpty())
-        return std::nullopt;
-    QList<double> itemScores;
-    QList<double> restScores;
-    for (const SheetRow &row : StandingSheets(rows)) {
-        const double mark = AnsweredCorrectly(row, keys, item) ? 1 : 0;
-        itemScores << mark;
-        restScores << SheetScore(row, keys) - mark;
-    }
-    return correlation(itemScores, restScores);
+    const QList<SheetRow> standing = StandingSheets(rows);
+    return restCorrelation(standing, scoresOf(standing, keys), keys, item);
+}
+
+QList<std::optional<double>> ItemRestCorrelations(const QList<SheetRow> &rows,
+                                                  const QStringList &keys) {
+    const QList<SheetRow> standing = StandingSheets(rows);
+    const QList<int> scores = scoresOf(standing, keys);
+    QList<std::optional<double>> correlations;
+    for (int item = 0; item < keys.size(); ++item)
+        correlations << restCorrelation(standing, scores, keys, item);
+    return correlations;
 }
 
 std::optional<double> Kr20(const QList<SheetRow> &rows, const QStringList &keys) {

@@ -54,6 +54,10 @@ void TestFiguresTest::correlations() {
     QCOMPARE(r.has_value(), expected > -2);
     if (r)
         QVERIFY2(qAbs(*r - expected) < 1e-6, qPrintable(QString::number(*r)));
+    // Worked out for every item at once, the same figure.
+    const QList<std::optional<double>> all = ItemRestCorrelations(rows, keys);
+    QCOMPARE(all.size(), keys.size());
+    QCOMPARE(all[item], r);
 }
 
 void TestFiguresTest::reliability_data() {
