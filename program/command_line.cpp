@@ -390,18 +390,23 @@ CommandOutput RunWithoutWindow(const CommandLine &line) {
     CountOverSheets(reports);
     if (line.csv) {
         const QList<TestReliability> tests = AddGroupsFromSheets(reports);
-        // The reliability of the one test the table adds up goes in its 合计 row; any other is
-        // said on standard error.
-        const bool inTotal = line.total && tests.size() == 1 && tests.first().kr20;
-        output.out = ToCsv(SummaryTable(reports, line.total, DescribeReasons,
-                                        inTotal ? tests.first().kr20 : std::nullopt),
-                           false);
-        for (const TestReliability &test : inTotal ? QList<TestReliability>{} : tests)
-            output.err += QStringLiteral("信度（KR-20）：%1（%2，%3 张答卷）\n")
-                              .arg(test.kr20 ? DecimalFraction(*test.kr20) : QStringLiteral("—"),
+        // A table of one test's items says its figures in its 合计 row; any other test's
+        // reliability is said on standard error, and so is why a test has none.
+        const std::optional<TestTotals> oneTest = TotalsOfOneTest(reports, tests);
+        output.out = ToCsv(
+            SummaryTable(reports, line.total, DescribeReasons, line.total ? oneTest : std::nullopt),
+            false);
+        for (const TestReliability &test : tests) {
+            if (line.total && oneTest && test.totals.kr20)
+                continue;
+            output.err += QStringLiteral("信度（KR-20）：%1（%2，%3 张答卷）%4\n")
+                              .arg(test.totals.kr20 ? DecimalFraction(*test.totals.kr20)
+                                                    : QStringLiteral("—"),
                                    test.sheetsPath)
                               .arg(test.sheets)
+                              .arg(NoKr20Text(test.noKr20))
                               .toUtf8();
+        }
         return output;
     }
     for (const FileReport &report : reports) {

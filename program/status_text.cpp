@@ -126,6 +126,18 @@ QStringList DescribeReasons(const QList<ItemReason> &reasons) {
     return texts;
 }
 
+QString NoKr20Text(TestReliability::NoKr20 why) {
+    switch (why) {
+    case TestReliability::NoKr20::None:
+        break;
+    case TestReliability::NoKr20::FewKeyedItems:
+        return QStringLiteral("：有正确答案的题少于 2 道");
+    case TestReliability::NoKr20::NoVariance:
+        return QStringLiteral("：每张答卷的得分都相同");
+    }
+    return QString();
+}
+
 QString ArchiveBesideItemWarning(const QString &archive, const QString &item) {
     return QStringLiteral("注意：%1 是 %2 的存档，同一题目会被统计两次").arg(archive, item);
 }

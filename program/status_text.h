@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/item_analysis.h"
+#include "groups/groups_from_sheets.h"
 #include "store_status.h"
 
 #include <QString>
@@ -13,6 +14,9 @@ QString DescribeStatus(const StoreStatus &status);
 
 // "无法保存 <file>：<reason>": the one sentence for a save of file that failed with status.
 QString DescribeSaveFailure(const QString &file, const StoreStatus &status);
+
+// Why a test has no KR-20, after "：" (empty when it has one).
+QString NoKr20Text(TestReliability::NoKr20 why);
 
 // The reasons of item analysis in the window's language, in order, one hint per kind: the
 // letters of one kind are named together ("干扰项 A、C、D 的人数多于正确答案，请核对答案").

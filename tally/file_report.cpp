@@ -61,6 +61,9 @@ QStringList verifiedColumns(const std::optional<VerifyFigures> &verified) {
             ShareFraction(verified->slips, verified->sheets)};
 }
 
+// Where rowOf puts the mean.
+constexpr qsizetype meanColumn = 10;
+
 QStringList rowOf(const QString &name, const std::array<qint64, 4> &counts) {
     const qint64 total = TotalOf(counts);
     QStringList row{name};
@@ -126,12 +129,22 @@ QStringList groupTotalColumns(const GroupSums &sums) {
                    << QString();
 }
 
+// The groups' columns of a test's 合计: its group sizes and pooled shares over its items.
+QStringList testGroupColumns(const GroupSums &sums, const TestTotals &test) {
+    QStringList columns = groupTotalColumns(sums);
+    columns[0] = QString::number(test.upperSize);
+    columns[1] = QString::number(test.lowerSize);
+    for (qsizetype n = 5; n < columns.size(); ++n)
+        columns[n].clear();
+    return columns;
+}
+
 } // namespace
 
 QList<QStringList>
 SummaryTable(const QList<FileReport> &reports, bool total,
              const std::function<QStringList(const QList<ItemReason> &reasons)> &describe,
-             const std::optional<double> &reliability) {
+             const std::optional<TestTotals> &test) {
     QList<QStringList> rows{
         {QStringLiteral("文件"), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
          QStringLiteral("D"), QStringLiteral("总计"), QStringLiteral("A 比例"),
@@ -160,7 +173,7 @@ SummaryTable(const QList<FileReport> &reports, bool total,
         rows.first() << groupHeader();
     if (anyItemRest)
         rows.first() << QStringLiteral("题总相关");
-    if (total && reliability)
+    if (total && test)
         rows.first() << QStringLiteral("信度（KR-20）");
     GroupSums groupSums;
     std::array<qint64, 4> sums{};
@@ -226,23 +239,26 @@ SummaryTable(const QList<FileReport> &reports, bool total,
         }
         if (anyItemRest)
             row << (report.itemRest ? DecimalFraction(*report.itemRest) : QString());
-        if (total && reliability)
+        if (total && test)
             row << QString();
         rows << row;
     }
     if (total) {
         rows << (rowOf(QStringLiteral("合计"), sums) << QString() << CorrectShareFraction(keyed));
+        if (test)
+            rows.last()[meanColumn] = QString::number(test->meanScore, 'f', 2);
         if (anyUnanswered)
             rows.last() << (keyed.unanswered ? QString::number(*keyed.unanswered) : QString());
         rows.last() << QString();
         if (anyVerified)
             rows.last() << verifiedColumns(verifiedSums);
         if (anyGroups)
-            rows.last() << groupTotalColumns(groupSums);
+            rows.last() << (test ? testGroupColumns(groupSums, *test)
+                                 : groupTotalColumns(groupSums));
         if (anyItemRest)
             rows.last() << QString();
-        if (reliability)
-            rows.last() << DecimalFraction(*reliability);
+        if (test)
+            rows.last() << (test->kr20 ? DecimalFraction(*test->kr20) : QString());
     }
     return rows;
 }

@@ -61,7 +61,20 @@ FileReport ReportOfFile(const QString &path, std::optional<qint64> sheets = std:
 // stack verified, three more columns: 核对张数 (the sheets keyed twice), 录入失误 (the first
 // operator's slips found) and 错误率 (a decimal fraction of the sheets), empty for the others;
 // 合计 adds them up.
+//
+// With test, the files are the items of that one test, and 合计 says the test's figures: the
+// group sizes of its sheets (not summed, and the groups' letters left empty: they add up over
+// items with other keys), the shares pooled over its items, the mean D, as 平均 the mean score,
+// and a column 信度（KR-20）, empty where the test has none.
+struct TestTotals {
+    std::optional<double> kr20;
+    // The mean score of the sheets that stand.
+    double meanScore = 0;
+    // How many sheets each group the sheets give has.
+    qint64 upperSize = 0;
+    qint64 lowerSize = 0;
+};
 QList<QStringList>
 SummaryTable(const QList<FileReport> &reports, bool total,
              const std::function<QStringList(const QList<ItemReason> &reasons)> &describe,
-             const std::optional<double> &reliability = std::nullopt);
+             const std::optional<TestTotals> &test = std::nullopt);

@@ -289,6 +289,52 @@ class CommandLine(unittest.TestCase):
         self.assertEqual([line.split(",")[0] for line in kept.stdout.decode().splitlines()[1:]],
                          given)
 
+    def write_test(self, name, sheets):
+        """A test folder whose item files (each keyed A) count its sheets, as the window
+        leaves them; the items' paths."""
+        test = os.path.join(self.folder, name)
+        os.mkdir(test)
+        items = len(sheets[0])
+        with open(os.path.join(test, "答卷.csv"), "w", encoding="utf-8-sig") as rows:
+            rows.write("序号," + ",".join(f"第{n}题" for n in range(1, items + 1)) + ",状态\n")
+            for number, answers in enumerate(sheets, 1):
+                rows.write(f"{number}," + ",".join(a.strip() for a in answers) + ",\n")
+        for item in range(items):
+            counts = [sum(sheet[item] == letter for sheet in sheets) for letter in "ABCD"]
+            with open(os.path.join(test, f"第{item + 1}题.ini"), "w") as item_file:
+                item_file.write("[Statistics]\n" + "".join(
+                    f"{letter}={count}\n" for letter, count in zip("ABCD", counts)) +
+                    f"[Key]\nAnswer=A\n[Sheets]\nLast={len(sheets)}\n")
+        return [os.path.join(name, f"第{n}题.ini") for n in range(1, items + 1)]
+
+    def test_the_total_row_of_a_test(self):
+        """合计 of a test's items: the test's group sizes, not summed, no letters of the
+        groups, the mean score as 平均, 正确率 over the sheets, and KR-20 in its column, or
+        empty with the reason on standard error. Worked out here over the sheets."""
+        import statistics
+        sheets = ["AAA", "AAB", "ABB", "BB ", "AAA", "ABA"]
+        items = self.write_test("t", sheets)
+        result = run("--report", "--csv", "--total", *items, cwd=self.folder)
+        self.assertEqual(result.returncode, 0, result.stderr.decode())
+        rows = [line.split(",") for line in result.stdout.decode().splitlines()]
+        total = dict(zip(rows[0], rows[-1]))
+        scores = [sheet.count("A") for sheet in sheets]
+        p = [sum(sheet[i] == "A" for sheet in sheets) / len(sheets) for i in range(3)]
+        kr20 = 3 / 2 * (1 - sum(x * (1 - x) for x in p) / statistics.pvariance(scores))
+        self.assertEqual(total["平均"], f"{statistics.mean(scores):.2f}")
+        self.assertEqual(total["正确率"], f"{sum(scores) / 18:.4f}".rstrip("0"))
+        self.assertEqual(total["未作答"], "1")
+        self.assertEqual([total["高分组人数"], total["低分组人数"]], ["2", "2"])
+        self.assertEqual([total[f"高分组 {letter}"] for letter in "ABCD"], [""] * 4)
+        self.assertAlmostEqual(float(total["信度（KR-20）"]), kr20, delta=0.00006)
+        self.assertEqual(result.stderr.decode(), "")
+
+        same = self.write_test("same", ["AB", "BA", "AB"])
+        flat = run("--report", "--csv", "--total", *same, cwd=self.folder)
+        rows = [line.split(",") for line in flat.stdout.decode().splitlines()]
+        self.assertEqual(dict(zip(rows[0], rows[-1]))["信度（KR-20）"], "")
+        self.assertIn("：每张答卷的得分都相同", flat.stderr.decode())
+
     def test_groups_counted_by_hand_in_the_table(self):
         self.write("第1题.ini", b"[Statistics]\nA=12\nB=8\n[Key]\nAnswer=A\n"
                                b"[Groups]\nUpper=8,2,0,0\nLower=4,6,0,0\n")

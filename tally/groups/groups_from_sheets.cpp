@@ -39,6 +39,17 @@ int itemOf(const QString &path) {
     return match.hasMatch() ? match.captured(1).toInt() - 1 : -1;
 }
 
+TestReliability figuresOf(const QString &folder, const TestOfFolder &test) {
+    const QList<SheetRow> &rows = test.sheets.rows;
+    TestReliability figures{AnswerSheetsPath(folder), StandingCount(rows), {}, {}};
+    figures.totals = {Kr20(rows, test.keys), ScoreFiguresOf(rows, test.keys).mean,
+                      test.groups.upper.size(), test.groups.lower.size()};
+    if (!figures.totals.kr20)
+        figures.noKr20 = KeyedItems(test.keys) < 2 ? TestReliability::NoKr20::FewKeyedItems
+                                                   : TestReliability::NoKr20::NoVariance;
+    return figures;
+}
+
 } // namespace
 
 QList<TestReliability> AddGroupsFromSheets(QList<FileReport> &reports) {
@@ -51,11 +62,8 @@ QList<TestReliability> AddGroupsFromSheets(QList<FileReport> &reports) {
         const QString folder = QFileInfo(report.path).absolutePath();
         if (!tests.contains(folder)) {
             tests.insert(folder, testIn(folder));
-            if (const std::optional<TestOfFolder> &test = tests.value(folder)) {
-                reliabilities << TestReliability{AnswerSheetsPath(folder),
-                                                 StandingCount(test->sheets.rows),
-                                                 Kr20(test->sheets.rows, test->keys)};
-            }
+            if (const std::optional<TestOfFolder> &test = tests.value(folder))
+                reliabilities << figuresOf(folder, *test);
         }
         const std::optional<TestOfFolder> &test = tests[folder];
         if (!test || item >= test->sheets.items)
@@ -70,4 +78,12 @@ QList<TestReliability> AddGroupsFromSheets(QList<FileReport> &reports) {
         }
     }
     return reliabilities;
+}
+
+std::optional<TestTotals> TotalsOfOneTest(const QList<FileReport> &reports,
+                                          const QList<TestReliability> &tests) {
+    const bool allItems = std::all_of(reports.cbegin(), reports.cend(), [](const FileReport &r) {
+        return !r.texts || (r.inTest && r.groupSource == FileReport::GroupSource::Sheets);
+    });
+    return tests.size() == 1 && allItems ? std::optional(tests.first().totals) : std::nullopt;
 }

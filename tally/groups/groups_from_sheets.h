@@ -7,11 +7,14 @@
 
 #include <optional>
 
-// The reliability of a test keyed whole, from its sheets.
+// The figures of a test keyed whole, from its sheets.
 struct TestReliability {
     QString sheetsPath;
     qint64 sheets = 0;
-    std::optional<double> kr20;
+    TestTotals totals;
+    // Why it has no KR-20: fewer than two items with a key, or scores without variance.
+    enum class NoKr20 { None, FewKeyedItems, NoVariance };
+    NoKr20 noKr20 = NoKr20::None;
 };
 
 // Gives each report of an item file of a test keyed whole (one that holds "Sheets", named
@@ -20,3 +23,8 @@ struct TestReliability {
 // the sheets ranked by score. Returns each such test's reliability, in the order of its first
 // item among reports.
 QList<TestReliability> AddGroupsFromSheets(QList<FileReport> &reports);
+
+// The figures of the one test whose items every readable report is, for the table's 合计 row;
+// nothing when the reports are of no test, of several, or not all of one.
+std::optional<TestTotals> TotalsOfOneTest(const QList<FileReport> &reports,
+                                          const QList<TestReliability> &tests);

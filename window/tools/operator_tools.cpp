@@ -444,9 +444,8 @@ void OperatorTools::summarizeTallies() {
     CountOverSheets(reports);
     const QList<TestReliability> tests = AddGroupsFromSheets(reports);
     const ReplaceResult written = ReplaceFileContent(
-        path, ToCsv(SummaryTable(reports, true, DescribeReasons,
-                                 tests.size() == 1 ? tests.first().kr20 : std::nullopt),
-                    true));
+        path,
+        ToCsv(SummaryTable(reports, true, DescribeReasons, TotalsOfOneTest(reports, tests)), true));
     if (!written.replaced()) {
         warn(QStringLiteral("无法保存汇总：\n%1\n原因：%2")
                  .arg(path, DescribeStatus(written.status)));
