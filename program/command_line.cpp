@@ -409,6 +409,8 @@ CommandOutput RunWithoutWindow(const CommandLine &line) {
         }
         return output;
     }
+    // The sheets' groups and correlations, as the table has them.
+    (void)AddGroupsFromSheets(reports);
     for (const FileReport &report : reports) {
         if (!report.texts)
             continue;
@@ -416,6 +418,8 @@ CommandOutput RunWithoutWindow(const CommandLine &line) {
             output.out +=
                 (output.out.isEmpty() ? "" : "\n") + ("==> " + report.path + " <==\n").toUtf8();
         output.out += printedReport(*report.texts);
+        for (const QString &line : SheetFigureLines(report))
+            output.out += line.toUtf8() + '\n';
     }
     if (const QByteArray tests = TestLines(reports); !tests.isEmpty())
         output.out += '\n' + tests;

@@ -28,7 +28,23 @@ std::optional<AnswerSheets> sheetsOf(const QString &folder, QString *why) {
     return read.sheets;
 }
 
+QString kr20Text(const std::optional<double> &kr20) {
+    return kr20 ? DecimalFraction(*kr20) : QStringLiteral("—");
+}
+
 } // namespace
+
+QStringList SheetFigureLines(const FileReport &report) {
+    QStringList lines;
+    if (!report.texts || !report.texts->analysis ||
+        report.groupSource != FileReport::GroupSource::Sheets)
+        return lines;
+    if (report.groups)
+        lines << DiscriminationLine(AnalyzeGroups(*report.groups, report.texts->analysis->key));
+    lines << QStringLiteral("题总相关：%1")
+                 .arg(report.itemRest ? DecimalFraction(*report.itemRest) : QStringLiteral("—"));
+    return lines;
+}
 
 CommandOutput ScoresOfTest(const QString &folder) {
     CommandOutput output;
@@ -72,12 +88,14 @@ QByteArray TestLines(const QList<FileReport> &reports) {
                             .arg(name)
                             .arg(figures.sheets)
                       : QStringLiteral(
-                            "整卷 %1：%2 张答卷，平均得分 %3，标准差 %4（%5 道题有正确答案）\n")
+                            "整卷 %1：%2 张答卷，平均得分 %3，标准差 %4（%5 道题有正确答案），"
+                            "信度（KR-20）%6\n")
                             .arg(name)
                             .arg(figures.sheets)
                             .arg(figures.mean, 0, 'f', 2)
                             .arg(figures.deviation, 0, 'f', 2)
-                            .arg(KeyedItems(keys)))
+                            .arg(KeyedItems(keys))
+                            .arg(kr20Text(Kr20(sheets->rows, keys))))
                      .toUtf8();
     }
     return lines;

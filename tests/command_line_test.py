@@ -256,10 +256,13 @@ class CommandLine(unittest.TestCase):
         report = run("--report", os.path.join("test", "第1题.ini"), cwd=self.folder)
         self.assertEqual(report.returncode, 0, report.stderr.decode())
         self.assertTrue(report.stdout.decode().endswith(
-            f"\n\n整卷 {test}/答卷.csv：3 张答卷，平均得分 1.33，标准差 0.47（2 道题有正确答案）\n"),
+            f"\n\n整卷 {test}/答卷.csv：3 张答卷，平均得分 1.33，标准差 0.47（2 道题有正确答案），"
+            "信度（KR-20）-2\n"),
             report.stdout.decode())
-        # 正确率 is over the three sheets that stand, 未作答 counting as wrong, as the scores.
-        self.assertIn("正确率：66.67%（正确答案：A；未作答 1）", report.stdout.decode())
+        # 正确率 is over the three sheets that stand, 未作答 counting as wrong, as the scores;
+        # the sheets' groups (too few for D) and the item's correlation follow.
+        self.assertIn("正确率：66.67%（正确答案：A；未作答 1）\n", report.stdout.decode())
+        self.assertIn("\n区分度：—（每组至少 10 张）\n题总相关：", report.stdout.decode())
         items = [os.path.join("test", f"第{n}题.ini") for n in (1, 2, 3)]
         table = run("--report", "--csv", "--total", *items, cwd=self.folder)
         rows = [line.split(",") for line in table.stdout.decode().splitlines()]
