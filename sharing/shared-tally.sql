@@ -91,13 +91,22 @@ DROP FUNCTION IF EXISTS zelvora.record_event(uuid, uuid, text, bigint, bigint, b
 --   'foreign'      the client belongs to another role
 --   'other_tally'  the client belongs to another tally
 --   'below_zero'   a count of this client would go below 0
---   'out_of_range' a count of this client would pass the 64-bit range
+--   'out_of_range' a count of this client would pass 2,147,483,647, what a tally file can
+--                  hold: so no tally's total can pass the 64-bit range, however many clients
+--                  it has
 --   'long_name'    the tally's name is longer than 200 characters
+--   'busy'         the client's row stayed locked for the lock time-out (2 s): send it again
+--                  later (the usual path raises lock_not_available, 55P03, instead, which the
+--                  program takes alike: catching it there would cost every event a
+--                  subtransaction)
+-- The owner of a client is judged before its row is locked, so no role's call ever locks, and
+-- so holds up, the row of another role's client.
 CREATE FUNCTION zelvora.record_event(p_event uuid, p_client uuid, p_tally text,
                                      p_sequence bigint, p_a bigint, p_b bigint, p_c bigint,
                                      p_d bigint)
     RETURNS text
     LANGUAGE plpgsql SECURITY DEFINER SET search_path = zelvora, pg_temp
+    SET lock_timeout = '2s'
 AS $$
 DECLARE
     v_client zelvora.clients%ROWTYPE;
@@ -112,22 +121,32 @@ BEGIN
         WHERE client = p_client AND tally = p_tally AND owner = session_user
           AND last_sequence < p_sequence
           -- Counts are never negative, so neither bound can overflow.
-          AND p_a BETWEEN -a AND 9223372036854775807 - a
-          AND p_b BETWEEN -b AND 9223372036854775807 - b
-          AND p_c BETWEEN -c AND 9223372036854775807 - c
-          AND p_d BETWEEN -d AND 9223372036854775807 - d;
+          AND p_a BETWEEN -a AND 2147483647 - a
+          AND p_b BETWEEN -b AND 2147483647 - b
+          AND p_c BETWEEN -c AND 2147483647 - c
+          AND p_d BETWEEN -d AND 2147483647 - d;
     IF NOT FOUND THEN
-        -- Anything else: why not, or a client's first event (new, or of version 1).
-        SELECT * INTO v_client FROM clients WHERE client = p_client FOR UPDATE;
-        IF NOT FOUND THEN
-            IF least(p_a, p_b, p_c, p_d) < 0 THEN
-                RETURN 'below_zero';
-            END IF;
-            -- The client's row is locked until the commit: its calls run one after another.
-            INSERT INTO clients (client, tally, owner) VALUES (p_client, p_tally, session_user)
-                ON CONFLICT (client) DO NOTHING;
-            SELECT * INTO v_client FROM clients WHERE client = p_client FOR UPDATE;
+        -- Anything else: why not, or a client's first event (new, or of version 1). Another
+        -- role's client is answered from what this call sees, without a lock.
+        SELECT * INTO v_client FROM clients WHERE client = p_client;
+        IF FOUND AND v_client.owner IS NOT NULL AND v_client.owner <> session_user THEN
+            RETURN 'foreign';
         END IF;
+        BEGIN
+            SELECT * INTO v_client FROM clients WHERE client = p_client FOR UPDATE;
+            IF NOT FOUND THEN
+                IF least(p_a, p_b, p_c, p_d) < 0 THEN
+                    RETURN 'below_zero';
+                END IF;
+                -- The client's row is locked until the commit: its calls run one after another.
+                INSERT INTO clients (client, tally, owner)
+                    VALUES (p_client, p_tally, session_user)
+                    ON CONFLICT (client) DO NOTHING;
+                SELECT * INTO v_client FROM clients WHERE client = p_client FOR UPDATE;
+            END IF;
+        EXCEPTION WHEN lock_not_available THEN
+            RETURN 'busy';
+        END;
         IF v_client.owner IS NOT NULL AND v_client.owner <> session_user THEN
             RETURN 'foreign';
         END IF;
@@ -148,8 +167,8 @@ BEGIN
         THEN
             RETURN 'below_zero';
         END IF;
-        IF p_a > 9223372036854775807 - v_client.a OR p_b > 9223372036854775807 - v_client.b
-           OR p_c > 9223372036854775807 - v_client.c OR p_d > 9223372036854775807 - v_client.d
+        IF p_a > 2147483647 - v_client.a OR p_b > 2147483647 - v_client.b
+           OR p_c > 2147483647 - v_client.c OR p_d > 2147483647 - v_client.d
         THEN
             RETURN 'out_of_range';
         END IF;

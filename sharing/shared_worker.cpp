@@ -45,6 +45,7 @@ QString detailOf(const QSqlError &error) {
 const QString undefinedTable = QStringLiteral("42P01");
 const QString invalidSchema = QStringLiteral("3F000");
 const QString insufficientPrivilege = QStringLiteral("42501");
+const QString lockTimeout = QStringLiteral("55P03");
 
 const QString missingSchema =
     QStringLiteral("服务器上没有共享统计的表：请管理员运行 shared-tally.sql");
@@ -265,6 +266,12 @@ void SharedWorker::sendPending() {
         // A commit whose outcome is unknown (the connection dropped after it was sent) is
         // simply sent again: the server recognises the event by its id.
         const std::optional<QString> answer = RecordEvent(db_, tally_, event, &error);
+        // The client's row stayed locked past the server's lock time-out: sent again later.
+        if ((answer && *answer == u"busy") || (!answer && error.nativeErrorCode() == lockTimeout)) {
+            fail(QStringLiteral("服务器忙：本机的记录正等待另一个连接，稍后重发"),
+                 answer ? QStringLiteral("record_event 的结果为 busy") : detailOf(error));
+            return;
+        }
         if (!answer) {
             fail(QStringLiteral("发送未完成"), detailOf(error));
             return;

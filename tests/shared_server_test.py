@@ -5,6 +5,7 @@ lower, and what an operator may read and may not change."""
 import os
 import subprocess
 import sys
+import time
 import unittest
 import uuid
 
@@ -71,7 +72,9 @@ class SharedServerTest(unittest.TestCase):
             ("a take back below 0", {}, (-6, 0, 0, 0), "below_zero"),
             ("a new client with a negative count", dict(client=str(uuid.uuid4())),
              (0, -1, 0, 0), "below_zero"),
-            ("past the 64-bit range", {}, (9223372036854775807, 0, 0, 0), "out_of_range"),
+            ("past the largest count a tally file holds", {}, (2147483643, 0, 0, 0),
+             "out_of_range"),
+            ("far past it", {}, (9223372036854775807, 0, 0, 0), "out_of_range"),
             ("the client under another tally", dict(tally="第2题"), (1, 0, 0, 0),
              "other_tally"),
             ("a 201-character name", dict(client=str(uuid.uuid4()), tally="题" * 201),
@@ -87,6 +90,62 @@ class SharedServerTest(unittest.TestCase):
         self.assertEqual(self.counts(), [0, 0, 0, 1])
         self.assertEqual(self.record(9, (1, 0, 0, 0), client=str(uuid.uuid4()),
                                      tally="题" * 200), "recorded")
+
+    def test_a_count_may_reach_the_largest_one(self):
+        self.assertEqual(self.record(1, (2147483647, 0, 0, 1)), "recorded")
+        self.assertEqual(self.record(2, (1, 0, 0, 0)), "out_of_range")
+        self.assertEqual(self.record(2, (0, 0, 0, 2147483646)), "recorded")
+        self.assertEqual(self.counts(), [2147483647, 0, 0, 2147483647])
+
+    def open_transaction(self, statement, role):
+        """A session of role left open after statement, as a careless or hostile operator's
+        would be: the psql process and what statement answered."""
+        service = {"operator": "office", "operator2": "office2"}[role]
+        session = subprocess.Popen(["psql", "-X", "-q", "-A", "-t", "-v", "ON_ERROR_STOP=1"],
+                                   env=dict(os.environ, PGSERVICE=service, **self.server.env),
+                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        session.stdin.write(f"BEGIN;\n{statement};\n")
+        session.stdin.flush()
+        return session, session.stdout.readline().strip()
+
+    def test_another_operator_cannot_hold_up_a_client(self):
+        """Another role's open transaction that called record_event for this role's client
+        locked nothing of it: the client's next event goes in at once."""
+        self.assertEqual(self.record(1, (1, 0, 0, 0)), "recorded")
+        session, answer = self.open_transaction(
+            f"SELECT zelvora.record_event('{uuid.uuid4()}', '{CLIENT}', '第1题', 2, 1, 0, 0, 0)",
+            "operator2")
+        try:
+            self.assertEqual(answer, "foreign")
+            began = time.monotonic()
+            self.assertEqual(self.record(2, (1, 0, 0, 0)), "recorded")
+            self.assertLess(time.monotonic() - began, 5)
+        finally:
+            session.stdin.close()
+            session.wait(timeout=60)
+        self.assertEqual(self.counts(), [2, 0, 0, 0])
+
+    def test_a_client_held_by_its_own_role_waits_at_most_the_lock_time_out(self):
+        """Two sessions of one role on one client: the second waits for the lock time-out (2 s),
+        then is refused as the program takes it (lock_not_available), with nothing kept."""
+        self.assertEqual(self.record(1, (1, 0, 0, 0)), "recorded")
+        session, answer = self.open_transaction(
+            f"SELECT zelvora.record_event('{uuid.uuid4()}', '{CLIENT}', '第1题', 2, 1, 0, 0, 0)",
+            "operator")
+        try:
+            self.assertEqual(answer, "recorded")
+            began = time.monotonic()
+            refused = self.as_operator(
+                f"SELECT zelvora.record_event('{uuid.uuid4()}', '{CLIENT}', '第1题', 3, 1, 0, 0, "
+                "0)", check=False)
+            self.assertLess(time.monotonic() - began, 30)
+            self.assertNotEqual(refused.returncode, 0)
+            self.assertIn("lock timeout", refused.stderr)
+        finally:
+            session.stdin.write("ROLLBACK;\n")
+            session.stdin.close()
+            session.wait(timeout=60)
+        self.assertEqual(self.counts(), [1, 0, 0, 0])
 
     def test_an_operator_reads_and_calls_but_changes_no_row(self):
         self.assertEqual(self.record(1, (1, 0, 0, 0)), "recorded")

@@ -170,10 +170,12 @@ class SharedTallyTest(DesktopTestCase):
 
     def test_totals_past_the_64_bit_range_are_said_not_shown(self):
         path = self.machine("one")
+        # Counts that record_event no longer takes, as an earlier server may hold them.
         for client in ("11111111-1111-4111-8111-111111111111",
                        "22222222-2222-4222-8222-222222222222"):
             self.server.sql(f"SELECT zelvora.record_event(gen_random_uuid(), '{client}', "
-                            f"'{TALLY}', 1, 5000000000000000000, 0, 0, 0)")
+                            f"'{TALLY}', 1, 1, 0, 0, 0)")
+        self.server.sql("UPDATE zelvora.clients SET a = 5000000000000000000")
         report = self.zelvora(os.path.dirname(path), "--report", "--csv", "--shared", "office",
                               check=False)
         self.assertEqual(report.returncode, 1, report.stdout)
