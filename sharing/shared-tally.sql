@@ -85,7 +85,8 @@ DROP FUNCTION IF EXISTS zelvora.record_event(uuid, uuid, text, bigint, bigint, b
 -- what became of it, never raising for a refusal (the program would send it again for ever):
 --   'recorded'     new, and applied; every window listening on zelvora_tallies hears the
 --                  tally's name
---   'known'        the server holds this event id already: sent again, nothing changes
+--   'known'        the server holds this event id already, under whatever client: sent
+--                  again (or by a copy of the file that sent it), nothing changes
 --   'clash'        a new id at a (client, sequence) the server holds: the file was restored
 --                  from a backup, or copied at the same path on another machine
 --   'foreign'      the client belongs to another role
@@ -95,6 +96,8 @@ DROP FUNCTION IF EXISTS zelvora.record_event(uuid, uuid, text, bigint, bigint, b
 --                  hold: so no tally's total can pass the 64-bit range, however many clients
 --                  it has
 --   'long_name'    the tally's name is longer than 200 characters
+--   'bad_name'     the tally's name is empty or holds a control character (the program's own
+--                  rule for names: 1 to 200 characters, none of them a control character)
 --   'busy'         the client's row stayed locked for the lock time-out (2 s): send it again
 --                  later (the usual path raises lock_not_available, 55P03, instead, which the
 --                  program takes alike: catching it there would cost every event a
@@ -115,6 +118,9 @@ BEGIN
     IF char_length(p_tally) > 200 THEN
         RETURN 'long_name';
     END IF;
+    IF p_tally = '' OR p_tally ~ '[\x01-\x1f\x7f-\x9f]' THEN
+        RETURN 'bad_name';
+    END IF;
     -- The usual event, its client's next within its counts: one update and one insert.
     UPDATE clients SET a = a + p_a, b = b + p_b, c = c + p_c, d = d + p_d,
                        last_sequence = p_sequence
@@ -126,8 +132,12 @@ BEGIN
           AND p_c BETWEEN -c AND 2147483647 - c
           AND p_d BETWEEN -d AND 2147483647 - d;
     IF NOT FOUND THEN
-        -- Anything else: why not, or a client's first event (new, or of version 1). Another
-        -- role's client is answered from what this call sees, without a lock.
+        -- Anything else: why not, or a client's first event (new, or of version 1). An event
+        -- the server holds is one answer, whoever sends it again; another role's client is
+        -- answered from what this call sees, without a lock.
+        IF EXISTS (SELECT 1 FROM events WHERE event_id = p_event) THEN
+            RETURN 'known';
+        END IF;
         SELECT * INTO v_client FROM clients WHERE client = p_client;
         IF FOUND AND v_client.owner IS NOT NULL AND v_client.owner <> session_user THEN
             RETURN 'foreign';

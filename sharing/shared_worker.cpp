@@ -63,6 +63,8 @@ std::optional<QString> finalRefusalOf(const QString &result) {
         return QStringLiteral("服务器拒收：本机的计数将超出范围");
     if (result == u"long_name")
         return QStringLiteral("服务器拒收：共享统计名超过 200 个字符");
+    if (result == u"bad_name")
+        return QStringLiteral("服务器拒收：共享统计名为空或含有控制字符");
     return std::nullopt;
 }
 

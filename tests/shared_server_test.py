@@ -79,6 +79,14 @@ class SharedServerTest(unittest.TestCase):
              "other_tally"),
             ("a 201-character name", dict(client=str(uuid.uuid4()), tally="题" * 201),
              (1, 0, 0, 0), "long_name"),
+            ("an empty name", dict(client=str(uuid.uuid4()), tally=""), (1, 0, 0, 0),
+             "bad_name"),
+            ("a name with a tab", dict(client=str(uuid.uuid4()), tally="第1\t题"), (1, 0, 0, 0),
+             "bad_name"),
+            ("a name with a line feed", dict(client=str(uuid.uuid4()), tally="第1\n题"),
+             (1, 0, 0, 0), "bad_name"),
+            ("a name with a C1 control", dict(client=str(uuid.uuid4()), tally="第1\u0085题"),
+             (1, 0, 0, 0), "bad_name"),
         ]
         for sequence, (case, options, counts, result) in enumerate(cases, start=2):
             with self.subTest(case):
@@ -90,6 +98,18 @@ class SharedServerTest(unittest.TestCase):
         self.assertEqual(self.counts(), [0, 0, 0, 1])
         self.assertEqual(self.record(9, (1, 0, 0, 0), client=str(uuid.uuid4()),
                                      tally="题" * 200), "recorded")
+
+    def test_an_event_held_is_known_whoever_sends_it_again(self):
+        """A copy of a file under another operator sends the original's event again, under a
+        client of its own: the event is known, and nothing is counted twice."""
+        event = str(uuid.uuid4())
+        self.assertEqual(self.record(1, (1, 0, 0, 0), event), "recorded")
+        copy = str(uuid.uuid4())
+        self.assertEqual(self.record(1, (1, 0, 0, 0), event, client=copy, role="operator2"),
+                         "known")
+        self.assertEqual(self.record(1, (1, 0, 0, 0), event, role="operator2"), "known")
+        self.assertEqual(self.counts(), [1, 0, 0, 0])
+        self.assertIsNone(self.counts(copy))
 
     def test_a_count_may_reach_the_largest_one(self):
         self.assertEqual(self.record(1, (2147483647, 0, 0, 1)), "recorded")
