@@ -14,7 +14,6 @@
 #include "sheet_report.h"
 #include "status_text.h"
 #include "test/answer_sheets.h"
-#include "test/test_reports.h"
 #include "version.h"
 
 #include <QCommandLineParser>
@@ -387,9 +386,9 @@ CommandOutput RunWithoutWindow(const CommandLine &line) {
         std::stable_sort(
             reports.begin(), reports.end(),
             [](const FileReport &a, const FileReport &b) { return NaturalLess(a.path, b.path); });
-    CountOverSheets(reports);
+    // The items of a test, made again with what its sheets give them.
+    const QList<TestReliability> tests = AddGroupsFromSheets(reports);
     if (line.csv) {
-        const QList<TestReliability> tests = AddGroupsFromSheets(reports);
         // A table of one test's items says its figures in its 合计 row; any other test's
         // reliability is said on standard error, and so is why a test has none.
         const std::optional<TestTotals> oneTest = TotalsOfOneTest(reports, tests);
@@ -409,8 +408,6 @@ CommandOutput RunWithoutWindow(const CommandLine &line) {
         }
         return output;
     }
-    // The sheets' groups and correlations, as the table has them.
-    (void)AddGroupsFromSheets(reports);
     for (const FileReport &report : reports) {
         if (!report.texts)
             continue;
@@ -418,8 +415,6 @@ CommandOutput RunWithoutWindow(const CommandLine &line) {
             output.out +=
                 (output.out.isEmpty() ? "" : "\n") + ("==> " + report.path + " <==\n").toUtf8();
         output.out += printedReport(*report.texts);
-        for (const QString &line : SheetFigureLines(report))
-            output.out += line.toUtf8() + '\n';
     }
     if (const QByteArray tests = TestLines(reports); !tests.isEmpty())
         output.out += '\n' + tests;

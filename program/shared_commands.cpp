@@ -134,7 +134,8 @@ CommandOutput SharedSummary(const QString &service, const QString &prefix, bool 
     for (const auto &[name, counts] : rows) {
         FileReport report;
         report.path = name;
-        report.texts = ReportTexts{counts, {}, {}, {}, std::nullopt, std::nullopt};
+        report.texts = ReportTexts();
+        report.texts->counts = counts;
         reports << report;
     }
     CommandOutput output;

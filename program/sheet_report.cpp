@@ -34,18 +34,6 @@ QString kr20Text(const std::optional<double> &kr20) {
 
 } // namespace
 
-QStringList SheetFigureLines(const FileReport &report) {
-    QStringList lines;
-    if (!report.texts || !report.texts->analysis ||
-        report.groupSource != FileReport::GroupSource::Sheets)
-        return lines;
-    if (report.groups)
-        lines << DiscriminationLine(AnalyzeGroups(*report.groups, report.texts->analysis->key));
-    lines << QStringLiteral("题总相关：%1")
-                 .arg(report.itemRest ? DecimalFraction(*report.itemRest) : QStringLiteral("—"));
-    return lines;
-}
-
 CommandOutput ScoresOfTest(const QString &folder) {
     CommandOutput output;
     QString why;

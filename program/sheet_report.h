@@ -15,8 +15,3 @@ CommandOutput ScoresOfTest(const QString &folder);
 // in a folder with 答卷.csv): a line per folder with its sheets, their mean score, its
 // standard deviation and the test's KR-20. Empty when none does.
 QByteArray TestLines(const QList<FileReport> &reports);
-
-// What the sheets of its test add to the report of an item file whose groups they give (see
-// AddGroupsFromSheets): the groups' discrimination line and the item's correlation with the
-// rest ("题总相关：0.45"). Empty for any other report.
-QStringList SheetFigureLines(const FileReport &report);

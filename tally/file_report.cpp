@@ -2,7 +2,6 @@
 
 #include "answer_key.h"
 #include "count_text.h"
-#include "groups/groups_section.h"
 #include "mRWINI.h"
 #include "profile_format.h"
 #include "result_table.h"
@@ -13,7 +12,7 @@
 #include <algorithm>
 
 // The file is read once, by the batch that looks at it, through a store of its own.
-FileReport ReportOfFile(const QString &path, std::optional<qint64> sheets) {
+FileReport ReportOfFile(const QString &path, const std::optional<SheetFigures> &sheets) {
     TallyStore store(path);
     const StoreScope use(store);
     FileReport report;
@@ -42,7 +41,10 @@ FileReport ReportOfFile(const QString &path, std::optional<qint64> sheets) {
             }
             report.texts = RefreshReport(QString(), {}, sheets);
             report.verified = VerifyFiguresOf(file.content);
-            report.groups = ReadGroupCounts(file.content);
+            report.groups = report.texts->groups;
+            report.groupSource = report.texts->groupsFromSheets ? FileReport::GroupSource::Sheets
+                                                                : FileReport::GroupSource::Hand;
+            report.itemRest = report.texts->itemRest;
             report.inTest = ReadSheetsCounted(file.content).has_value();
         }
         if (const mRWINI::Batch::Result result = look.finish(); !result.status.ok())
@@ -191,12 +193,8 @@ SummaryTable(const QList<FileReport> &reports, bool total,
         if (analysis && report.groups)
             figures = AnalyzeGroups(*report.groups, analysis->key);
         if (analysis) {
-            QList<ItemReason> reasons = analysis->reasons;
-            // Groups counted by hand gave their reasons with the report already.
-            if (figures && figures->enough && report.groupSource == FileReport::GroupSource::Sheets)
-                reasons << figures->reasons;
-            if (report.itemRest && *report.itemRest < 0.20)
-                reasons << ItemReason{ItemReason::Kind::LowItemTotal, {}, 0};
+            // The report's reasons: the item's, its groups' and its correlation's.
+            const QList<ItemReason> &reasons = analysis->reasons;
             row << analysis->key << CorrectShareFraction(*analysis);
             if (anyUnanswered)
                 row << (analysis->unanswered ? QString::number(*analysis->unanswered) : QString());

@@ -32,7 +32,7 @@ struct FileReport {
     // The figures of the file's second passes, when a stack of it was verified.
     std::optional<VerifyFigures> verified;
     // Kelley's groups of the item: counted by hand into the file's "Groups", or taken from the
-    // sheets of the test it is an item of (see AddGroupsFromSheets).
+    // sheets of the test it is an item of (see AddGroupsFromSheets), as its texts have them.
     std::optional<GroupCounts> groups;
     enum class GroupSource { Hand, Sheets };
     GroupSource groupSource = GroupSource::Hand;
@@ -48,7 +48,8 @@ struct FileReport {
 // file (see ReadTallyFile), gives no texts and the reason. The file is read through a store of
 // its own, so nothing of the store in use (its batch, what its reads last saw) changes.
 // sheets: see RefreshReport.
-FileReport ReportOfFile(const QString &path, std::optional<qint64> sheets = std::nullopt);
+FileReport ReportOfFile(const QString &path,
+                        const std::optional<SheetFigures> &sheets = std::nullopt);
 
 // The summary of many tally files: a header row, then a row for each readable file, in the
 // order given, with its name as given, the counts of A to D, the total, the four shares as

@@ -23,7 +23,7 @@ qint64 storedCount(const QString &letter) {
 } // namespace
 
 ReportTexts RefreshReport(const QString &pending, const CountsShown &shown,
-                          std::optional<qint64> sheets) {
+                          const std::optional<SheetFigures> &sheets) {
     std::array<qint64, 4> counts{};
     for (size_t n = 0; n < counts.size(); ++n)
         counts[n] = storedCount(AnswerLetter(quint8(n + 1)));
@@ -42,10 +42,16 @@ ReportTexts RefreshReport(const QString &pending, const CountsShown &shown,
     report << QStringLiteral("平均：") + FormatMean(total);
 
     const QByteArray content = mRWINI::ReadIniFile().value_or(QByteArray());
-    const std::optional<GroupCounts> groups = ReadGroupCounts(content);
+    std::optional<GroupCounts> groups = ReadGroupCounts(content);
+    // Groups counted by hand take precedence, but not a section that holds no answers.
+    const bool handCounted = groups && (TotalOf(groups->upper) > 0 || TotalOf(groups->lower) > 0);
+    const bool groupsFromSheets = sheets && !handCounted;
+    if (groupsFromSheets)
+        groups = sheets->groups;
     std::optional<ItemAnalysis> analysis;
     if (const QString key = ReadAnswerKey(); !key.isEmpty()) {
-        analysis = AnalyzeItem(counts, key, sheets);
+        analysis =
+            AnalyzeItem(counts, key, sheets ? std::optional<qint64>(sheets->sheets) : std::nullopt);
         const std::optional<GroupFigures> figures =
             groups ? std::optional<GroupFigures>(AnalyzeGroups(*groups, key)) : std::nullopt;
         // The groups' reasons follow the item's own, in the ⚠ and the chart alike.
@@ -54,6 +60,13 @@ ReportTexts RefreshReport(const QString &pending, const CountsShown &shown,
         report << CorrectShareLine(*analysis);
         if (figures)
             report << DiscriminationLine(*figures);
+        if (sheets) {
+            report << QStringLiteral("题总相关：%1")
+                          .arg(sheets->itemRest ? DecimalFraction(*sheets->itemRest)
+                                                : QStringLiteral("—"));
+            if (sheets->itemRest && *sheets->itemRest < 0.20)
+                analysis->reasons << ItemReason{ItemReason::Kind::LowItemTotal, {}, 0};
+        }
     }
 
     const QString memory =
@@ -65,5 +78,7 @@ ReportTexts RefreshReport(const QString &pending, const CountsShown &shown,
             analysis,
             ReadSheetStack(),
             groups,
-            CurrentGroup(content)};
+            groupsFromSheets,
+            CurrentGroup(content),
+            sheets ? sheets->itemRest : std::nullopt};
 }

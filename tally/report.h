@@ -10,6 +10,15 @@
 #include <functional>
 #include <optional>
 
+// What the sheets of its test give an item file of a test keyed whole: the base of 正确率 (its
+// sheets that stand), the groups of the sheets ranked by score, and the item's correlation
+// with the rest of the test (see groups_from_sheets.h).
+struct SheetFigures {
+    qint64 sheets = 0;
+    GroupCounts groups;
+    std::optional<double> itemRest;
+};
+
 // The two texts through which the window shows the tally.
 struct ReportTexts {
     // The counts of A to D, as the report shows them.
@@ -26,9 +35,13 @@ struct ReportTexts {
     std::optional<ItemAnalysis> analysis;
     // The stack of sheets being entered, while one is open.
     std::optional<SheetStack> stack;
-    // The groups counted by hand, where the file has them, and the group answers go to now.
+    // The groups: counted by hand, where the file has them, or the sheets' of its test; and
+    // the group answers go to now.
     std::optional<GroupCounts> groups;
+    bool groupsFromSheets = false;
     AnswerGroup group = AnswerGroup::None;
+    // For an item of a test: its correlation with the rest, when the sheets give one.
+    std::optional<double> itemRest;
 };
 
 // Builds both texts from the tally file as it is now: reads the counts of "A" to "D" and
@@ -38,8 +51,10 @@ struct ReportTexts {
 // (see DiscriminationLine). A count that is not a base-36 numeral, or exceeds 2,147,483,647,
 // counts as 0. Raises nothing. shown, when given, makes the counts shown (and analysed) from the
 // file's (a shared tally's: every machine's).
-// sheets, for an item file of a test keyed whole, is the number of its sheets that stand: the
-// base of its 正确率 (see AnalyzeItem).
+// sheets, for an item file of a test keyed whole, are what its test's sheets give: 正确率 is
+// over them (see AnalyzeItem), the groups are theirs unless the file has groups counted by
+// hand with answers, and the report ends with the item's correlation ("题总相关：0.45"), its
+// reasons after the groups'.
 using CountsShown = std::function<std::array<qint64, 4>(const std::array<qint64, 4> &file)>;
 ReportTexts RefreshReport(const QString &pending, const CountsShown &shown = {},
-                          std::optional<qint64> sheets = std::nullopt);
+                          const std::optional<SheetFigures> &sheets = std::nullopt);

@@ -37,6 +37,8 @@ private slots:
     void mean();
     void lastInput_data();
     void lastInput();
+    void anItemOfATest_data();
+    void anItemOfATest();
 };
 
 void ReportTest::newFileGivesThreeLinesAndCreatesTheKeys() {
@@ -170,6 +172,46 @@ void ReportTest::lastInput() {
     TemporaryTally tally;
     tally.setContent("[Statistics]\nA=1\n[Memory]\nLastChoices=" + memory + "\n");
     QCOMPARE(RefreshReport(pending).lastInput, lastInput);
+}
+
+// An item of a test, 36 answers of its 40 sheets: 正确率 over the sheets, the sheets' groups
+// (11 each) unless the file counted groups by hand with answers, and its correlation, each
+// with its reasons. Worked by hand.
+void ReportTest::anItemOfATest_data() {
+    QTest::addColumn<QByteArray>("groups");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<bool>("fromSheets");
+
+    const QString share = QStringLiteral("正确率：60.00%（正确答案：A；未作答 4）");
+    const QString fromSheets = QStringLiteral("区分度：0.64（高分组 90.91%，低分组 27.27%）");
+    const QString itemRest = QStringLiteral("题总相关：0.15");
+    QTest::newRow("the sheets' groups")
+        << QByteArray() << lines({share, fromSheets, itemRest}) << true;
+    QTest::newRow("groups counted by hand take precedence")
+        << QByteArray("[Groups]\nUpper=5,0,0,0\nLower=1,4,0,0\nUpperSize=5\nLowerSize=5\n")
+        << lines({share, "区分度：—（每组至少 10 张）", itemRest}) << false;
+    QTest::newRow("a hand section with no answers does not hide them")
+        << QByteArray("[Groups]\nUpper=0,0,0,0\nLower=0,0,0,0\n")
+        << lines({share, fromSheets, itemRest}) << true;
+}
+
+void ReportTest::anItemOfATest() {
+    QFETCH(QByteArray, groups);
+    QFETCH(QString, end);
+    QFETCH(bool, fromSheets);
+    TemporaryTally tally;
+    tally.setContent(statistics({"O", "A", "2", "0"}) + "[Key]\nAnswer=A\n" + groups);
+    const SheetFigures sheets{40, GroupCounts{{10, 1, 0, 0}, {3, 6, 1, 0}, 11, 11, true}, 0.15};
+
+    const ReportTexts texts = RefreshReport(QString(), {}, sheets);
+    QVERIFY2(texts.report.endsWith(end), qPrintable(texts.report));
+    QCOMPARE(texts.groupsFromSheets, fromSheets);
+    QCOMPARE(texts.itemRest, std::optional<double>(0.15));
+    QVERIFY(texts.analysis);
+    QCOMPARE(texts.analysis->total, qint64(40));
+    QVERIFY(texts.analysis->reasons.contains(
+        ItemReason{ItemReason::Kind::DistractorAlmostNobody, QChar(u'D'), 5}));
+    QCOMPARE(texts.analysis->reasons.last(), (ItemReason{ItemReason::Kind::LowItemTotal, {}, 0}));
 }
 
 QTEST_GUILESS_MAIN(ReportTest)

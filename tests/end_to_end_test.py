@@ -314,6 +314,35 @@ class EndToEndTest(DesktopTestCase):
         self.desktop.close_window("Zelvora")
         self.assertEqual(program.wait_exit(), 0)
 
+    def test_an_item_of_a_test_shows_what_its_sheets_give(self):
+        """The tally's window on an item file of a test shows 正确率 over the sheets, the
+        sheets' groups' D and the item's correlation, as --report --csv has them."""
+        items = os.path.join(self.folder, "items")
+        os.mkdir(items)
+        sheets = [("A" if n % 5 else "B") + ("A" if n % 3 else " ") for n in range(40)]
+        with open(os.path.join(items, "答卷.csv"), "w", encoding="utf-8-sig") as rows:
+            rows.write("序号,第1题,第2题,状态\n")
+            for number, answers in enumerate(sheets, 1):
+                rows.write(f"{number}," + ",".join(a.strip() for a in answers) + ",\n")
+        digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+        for item in range(2):
+            # Counts in base 36, as the file keeps them (under 36 here).
+            counts = [sum(sheet[item] == letter for sheet in sheets) for letter in "ABCD"]
+            with open(os.path.join(items, f"第{item + 1}题.ini"), "w") as item_file:
+                item_file.write("[Statistics]\n" + "".join(
+                    f"{letter}={digits[count]}\n" for letter, count in zip("ABCD", counts)) +
+                    "[Memory]\nLastChoices=\n[Key]\nAnswer=A\n[Sheets]\nLast=40\n")
+        program = Program(self.desktop, self.folder, os.path.join(items, "第2题.ini"))
+        self.desktop.wait_until(lambda: "题总相关：" in program.caption("统计结果："),
+                                "the sheets' figures in the report",
+                                last=lambda: program.caption("统计结果："))
+        report = program.caption("统计结果：").replace("\n", "")
+        self.assertIn("正确率：65.00%（正确答案：A；未作答 14）", report)
+        self.assertIn("区分度：", report)
+        self.assertNotIn("区分度：—", report)
+        self.desktop.close_window("Zelvora - 第2题.ini")
+        self.assertEqual(program.wait_exit(), 0)
+
     def test_two_windows_on_two_files(self):
         items = os.path.join(self.folder, "items")
         os.mkdir(items)

@@ -4,6 +4,7 @@
 #include "app_icon.h"
 #include "caption_breaks.h"
 #include "first_frame.h"
+#include "groups/groups_from_sheets.h"
 #include "heads_down/heads_down.h"
 #include "layout_scale.h"
 #include "mRWINI.h"
@@ -325,6 +326,9 @@ void Form1::contextMenuEvent(QContextMenuEvent *event) {
 void Form1::Form_Load() {
     mRWINI::IniName = QStringLiteral("Sum");
     controller_.handle([this] {
+        // An item of a test shows what the sheets give it; its typing changes no sheet.
+        controller_.sheetFigures = SheetFiguresOfItem(mRWINI::IniPath(mRWINI::IniName),
+                                                      mRWINI::ReadIniFile().value_or(QByteArray()));
         controller_.text1Changed();
         Label3->setText(QStringLiteral("软件作者：Korvel，版本号：%1.%2.%3")
                             .arg(ZelvoraVersionMajor)

@@ -242,7 +242,7 @@ void InputController::refreshLabels() {
 }
 
 void InputController::refresh() {
-    const ReportTexts texts = RefreshReport(window_.text1(), countsShown);
+    const ReportTexts texts = RefreshReport(window_.text1(), countsShown, sheetFigures);
     window_.setLabel1Caption(texts.report);
     window_.setLabel2Caption(texts.lastInput);
     window_.reportRefreshed(texts);

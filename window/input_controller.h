@@ -67,6 +67,9 @@ public:
     void refreshLabels();
     // What the report shows of the file's counts (see RefreshReport): the file's own unless set.
     CountsShown countsShown;
+    // For an item file of a test keyed whole: what its test's sheets give it (see
+    // RefreshReport).
+    std::optional<SheetFigures> sheetFigures;
     // Given the letters typed (mapped to A to D), inside their event: true when another tool
     // took them (the second pass of a stack), which records none of them and leaves the box
     // empty; false, or unset, records them as always.

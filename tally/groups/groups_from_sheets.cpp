@@ -4,6 +4,7 @@
 #include "share_format.h"
 #include "test/answer_sheets.h"
 #include "test/sheet_rules.h"
+#include "test/sheets_counted.h"
 #include "test/test_figures.h"
 #include "test/test_folder.h"
 
@@ -18,17 +19,17 @@ struct TestOfFolder {
     AnswerSheets sheets;
     QStringList keys;
     SheetGroups groups;
-    // Each item's correlation with the rest, worked out for all at once.
-    QList<std::optional<double>> correlations;
+    // What the sheets give each item.
+    QList<SheetFigures> items;
 };
 
 std::optional<TestOfFolder> testIn(const QString &folder) {
     const std::optional<AnswerSheets> sheets = ReadTestSheets(folder).sheets;
     if (!sheets)
         return std::nullopt;
-    TestOfFolder test{*sheets, TestKeys(folder, sheets->items), {}};
+    TestOfFolder test{*sheets, TestKeys(folder, sheets->items), {}, {}};
     test.groups = GroupSheets(test.sheets.rows, test.keys);
-    test.correlations = ItemRestCorrelations(test.sheets.rows, test.keys);
+    test.items = SheetFiguresOfTest(test.sheets.rows, test.keys, sheets->items);
     return test;
 }
 
@@ -52,6 +53,31 @@ TestReliability figuresOf(const QString &folder, const TestOfFolder &test) {
 
 } // namespace
 
+QList<SheetFigures> SheetFiguresOfTest(const QList<SheetRow> &rows, const QStringList &keys,
+                                       int items) {
+    const SheetGroups groups = GroupSheets(rows, keys);
+    const QList<std::optional<double>> correlations = ItemRestCorrelations(rows, keys);
+    const qint64 standing = StandingCount(rows);
+    QList<SheetFigures> figures;
+    for (int item = 0; item < items; ++item)
+        figures << SheetFigures{standing, SheetGroupCounts(rows, groups, item),
+                                correlations.value(item)};
+    return figures;
+}
+
+std::optional<SheetFigures> SheetFiguresOfItem(const QString &path, const QByteArray &content) {
+    // The file's own section first: the name is looked at for the items of a test alone.
+    if (!ReadSheetsCounted(content))
+        return std::nullopt;
+    const int item = itemOf(path);
+    if (item < 0)
+        return std::nullopt;
+    const std::optional<TestOfFolder> test = testIn(QFileInfo(path).absolutePath());
+    if (!test || item >= test->sheets.items)
+        return std::nullopt;
+    return test->items[item];
+}
+
 QList<TestReliability> AddGroupsFromSheets(QList<FileReport> &reports) {
     QMap<QString, std::optional<TestOfFolder>> tests;
     QList<TestReliability> reliabilities;
@@ -68,14 +94,9 @@ QList<TestReliability> AddGroupsFromSheets(QList<FileReport> &reports) {
         const std::optional<TestOfFolder> &test = tests[folder];
         if (!test || item >= test->sheets.items)
             continue;
-        report.itemRest = test->correlations.value(item);
-        // Groups counted by hand take precedence, but not a section that holds no answers.
-        const bool counted = report.groups && (TotalOf(report.groups->upper) > 0 ||
-                                               TotalOf(report.groups->lower) > 0);
-        if (!counted) {
-            report.groups = SheetGroupCounts(test->sheets.rows, test->groups, item);
-            report.groupSource = FileReport::GroupSource::Sheets;
-        }
+        // The report made again with what the sheets give it, as every view of it shows it.
+        if (FileReport again = ReportOfFile(report.path, test->items[item]); again.texts)
+            report = again;
     }
     return reliabilities;
 }

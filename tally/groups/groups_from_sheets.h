@@ -1,6 +1,7 @@
 #pragma once
 
 #include "file_report.h"
+#include "test/answer_sheets.h"
 
 #include <QList>
 #include <QString>
@@ -17,11 +18,21 @@ struct TestReliability {
     NoKr20 noKr20 = NoKr20::None;
 };
 
-// Gives each report of an item file of a test keyed whole (one that holds "Sheets", named
-// 第N题.ini beside a readable 答卷.csv of at least N items) its correlation with the rest of the
-// test and, unless the file holds groups counted by hand, which take precedence, the groups of
-// the sheets ranked by score. Returns each such test's reliability, in the order of its first
-// item among reports.
+// What the sheets of a test give each of its items items (see SheetFigures), worked out once
+// for all of them: in time that grows with sheets × items.
+QList<SheetFigures> SheetFiguresOfTest(const QList<SheetRow> &rows, const QStringList &keys,
+                                       int items);
+
+// What the sheets of its test give the item file at path, which holds content: one that holds
+// "Sheets", named 第N题.ini beside a readable 答卷.csv of at least N items; nothing for any
+// other file (which costs no more than a look at content).
+std::optional<SheetFigures> SheetFiguresOfItem(const QString &path, const QByteArray &content);
+
+// Makes each report of an item file of a test (as SheetFiguresOfItem has it) again with what
+// the sheets give it: 正确率 over the sheets, the groups of the sheets ranked by score unless
+// the file holds groups counted by hand, which take precedence, and its correlation with the
+// rest. Each test's sheets are read once. Returns each such test's figures, in the order of its
+// first item among reports.
 QList<TestReliability> AddGroupsFromSheets(QList<FileReport> &reports);
 
 // The figures of the one test whose items every readable report is, for the table's 合计 row;

@@ -3,6 +3,7 @@
 #include "app_icon.h"
 #include "file_dialogs.h"
 #include "first_frame.h"
+#include "groups/groups_from_sheets.h"
 #include "mRWINI.h"
 #include "message_box.h"
 #include "new_tally.h"
@@ -12,7 +13,7 @@
 #include "status_text.h"
 #include "termination_signals.h"
 #include "test/sheet_refusal.h"
-#include "test/sheet_rules.h"
+#include "test/test_folder.h"
 #include "version.h"
 
 #include <QAction>
@@ -48,6 +49,7 @@ QString itemName(int item) {
 
 SheetWindow::SheetWindow(WholeSheets &sheets, const std::optional<QString> &tornSheet)
     : sheets_(sheets)
+    , keys_(TestKeys(sheets.folder(), sheets.items()))
     , entry_(sheets, *this) {
     setWindowTitle(
         QStringLiteral("Zelvora - 整卷录入（%1 题）- %2")
@@ -198,8 +200,10 @@ ReportTexts SheetWindow::reportOf(int item) {
     mRWINI::Batch look(mRWINI::Batch::Closing::Discard);
     if (sheets_.held().contains(item))
         (void)sheets_.countRows(item);
-    // Over the sheets that stand, as the test's scores count 未作答.
-    const ReportTexts texts = RefreshReport(QString(), {}, StandingCount(sheets_.rows()));
+    // With what the sheets give the item: 正确率 over them, their groups, its correlation.
+    if (!sheetFigures_)
+        sheetFigures_ = SheetFiguresOfTest(sheets_.rows(), keys_, sheets_.items());
+    const ReportTexts texts = RefreshReport(QString(), {}, sheetFigures_->value(item));
     look.finish();
     reports_.insert(item, texts);
     return texts;
@@ -260,6 +264,7 @@ void SheetWindow::itemsSaved(const QMap<int, StoreStatus> &held) {
     held.isEmpty() ? retry_->stop() : retry_->start();
     // The item files were saved (or tried): what they show is read again.
     reports_.clear();
+    sheetFigures_.reset();
     showNotice();
     showReport(reportItem_);
 }

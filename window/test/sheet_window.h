@@ -69,6 +69,8 @@ private:
     void keepSheetInHand();
 
     WholeSheets &sheets_;
+    // The items' keys, which this window never changes.
+    QStringList keys_;
     SheetEntry entry_;
     QLineEdit *answers_;
     QLabel *position_;
@@ -78,6 +80,8 @@ private:
     // The item files' reports since the last event that saved them: a key moves the report to
     // the next item without reading its file again.
     QHash<int, ReportTexts> reports_;
+    // What the sheets give each item since the last event that saved the item files.
+    std::optional<QList<SheetFigures>> sheetFigures_;
     QList<QAction *> entries_;
     QList<QAction *> outside_;
     SheetSound sound_;

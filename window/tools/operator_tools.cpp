@@ -17,7 +17,6 @@
 #include "share_format.h"
 #include "status_text.h"
 #include "test/sheets_counted.h"
-#include "test/test_reports.h"
 #include "tools/answer_key_dialog.h"
 #include "tools/chart_window.h"
 #include "window_places.h"
@@ -441,7 +440,6 @@ void OperatorTools::summarizeTallies() {
         chooseSaveFile(QStringLiteral("保存汇总"), suggested, QStringLiteral("CSV 文件 (*.csv)"));
     if (path.isEmpty())
         return;
-    CountOverSheets(reports);
     const QList<TestReliability> tests = AddGroupsFromSheets(reports);
     const ReplaceResult written = ReplaceFileContent(
         path,
