@@ -126,10 +126,15 @@ CommandOutput SharedSummary(const QString &service, const QString &prefix, bool 
     if (!link)
         return refused(reason);
     QString error;
-    const auto rows = link->readTallies(service, prefix, &error);
+    QStringList tooLarge;
+    const auto rows = link->readTallies(service, prefix, &error, &tooLarge);
     link->end();
     if (!error.isEmpty())
         return refused(QStringLiteral("无法读取服务 %1 上的共享统计：%2").arg(service, error));
+    QByteArray unread;
+    for (const QString &name : tooLarge)
+        unread +=
+            QStringLiteral("共享统计 %1 的总数超出 64 位整数的范围，未列出\n").arg(name).toUtf8();
     QList<FileReport> reports;
     for (const auto &[name, counts] : rows) {
         FileReport report;
@@ -140,5 +145,8 @@ CommandOutput SharedSummary(const QString &service, const QString &prefix, bool 
     }
     CommandOutput output;
     output.out = ToCsv(SummaryTable(reports, total, DescribeReasons), false);
+    output.err = unread;
+    // Every tally that could be read is listed; only a report of none of them fails.
+    output.status = rows.isEmpty() && !tooLarge.isEmpty() ? 1 : 0;
     return output;
 }

@@ -19,8 +19,12 @@ struct SharedTotals {
     std::array<qint64, 4> own{};
     int clients = 0;
     qint64 readAt = 0;
+    // The tally's totals pass the 64-bit range (rows an earlier server took): all is this
+    // file's own counts alone, and the window says so while it goes on sending.
+    bool tooLarge = false;
     bool sameCounts(const SharedTotals &other) const {
-        return all == other.all && own == other.own && clients == other.clients;
+        return all == other.all && own == other.own && clients == other.clients &&
+               tooLarge == other.tooLarge;
     }
 };
 
@@ -81,9 +85,12 @@ public:
 
     // The rows of every shared tally whose name starts with prefix, read at once (for the
     // command line): the tally's name and its counts of A to D; empty with *error set when the
-    // server cannot be reached.
-    virtual QList<std::pair<QString, std::array<qint64, 4>>>
-    readTallies(const QString &service, const QString &prefix, QString *error) = 0;
+    // server cannot be reached. A tally whose totals pass the 64-bit range is left out and
+    // named in *tooLarge.
+    virtual QList<std::pair<QString, std::array<qint64, 4>>> readTallies(const QString &service,
+                                                                         const QString &prefix,
+                                                                         QString *error,
+                                                                         QStringList *tooLarge) = 0;
 
     // Sends outbox's events to the shared tally at once, in order, stopping at the first the
     // server does not take (for the command line): what it took; *error set when the server

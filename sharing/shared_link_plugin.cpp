@@ -117,23 +117,32 @@ void withConnection(const QString &service, QString *error,
 } // namespace
 
 QList<std::pair<QString, std::array<qint64, 4>>>
-SharedLinkPlugin::readTallies(const QString &service, const QString &prefix, QString *error) {
+SharedLinkPlugin::readTallies(const QString &service, const QString &prefix, QString *error,
+                              QStringList *tooLarge) {
     QList<std::pair<QString, std::array<qint64, 4>>> rows;
     withConnection(service, error, [&](QSqlDatabase &db) {
-        // The sums are numeric on the server: one past the 64-bit range fails its cast instead
-        // of wrapping. An empty prefix (bound as NULL) takes every tally.
+        // The sums are numeric on the server, read as text: one past the 64-bit range is no
+        // 64-bit number, and never wraps. An empty prefix (bound as NULL) takes every tally.
         QSqlQuery query(db);
-        query.prepare(QStringLiteral(
-            "SELECT tally, sum(a)::bigint, sum(b)::bigint, sum(c)::bigint, sum(d)::bigint "
-            "FROM zelvora.tally_counts WHERE starts_with(tally, coalesce(?, '')) "
-            "GROUP BY tally ORDER BY tally"));
+        query.prepare(
+            QStringLiteral("SELECT tally, sum(a)::text, sum(b)::text, sum(c)::text, sum(d)::text "
+                           "FROM zelvora.tally_counts WHERE starts_with(tally, coalesce(?, '')) "
+                           "GROUP BY tally ORDER BY tally"));
         query.addBindValue(prefix);
         if (!query.exec())
             *error = summaryError(query.lastError());
         while (query.next()) {
-            rows.append({query.value(0).toString(),
-                         {query.value(1).toLongLong(), query.value(2).toLongLong(),
-                          query.value(3).toLongLong(), query.value(4).toLongLong()}});
+            std::array<qint64, 4> counts{};
+            bool fits = true;
+            for (int n = 0; n < 4; ++n) {
+                bool ok = false;
+                counts[size_t(n)] = query.value(1 + n).toString().toLongLong(&ok);
+                fits = fits && ok;
+            }
+            if (fits)
+                rows.append({query.value(0).toString(), counts});
+            else
+                *tooLarge << query.value(0).toString();
         }
     });
     return rows;

@@ -23,8 +23,10 @@ public:
 
     void start(const QString &service, const QString &tally) override;
     void fileSaved(const SharedFileState &file) override;
-    QList<std::pair<QString, std::array<qint64, 4>>>
-    readTallies(const QString &service, const QString &prefix, QString *error) override;
+    QList<std::pair<QString, std::array<qint64, 4>>> readTallies(const QString &service,
+                                                                 const QString &prefix,
+                                                                 QString *error,
+                                                                 QStringList *tooLarge) override;
     ServerAnswers sendWaiting(const QString &service, const QString &tally,
                               const QList<OutboxEvent> &outbox, QString *error) override;
     bool end() override;

@@ -341,16 +341,16 @@ void SharedWorker::readTotals() {
             QUuid::fromString(query.value(0).toString()) == QUuid::fromString(file_.client);
         for (int n = 0; n < 4; ++n) {
             const qint64 count = query.value(1 + n).toLongLong();
-            // Added up without wrapping: a total past the 64-bit range is said, never shown.
-            if (__builtin_add_overflow(totals.all[size_t(n)], count, &totals.all[size_t(n)])) {
-                fail(QStringLiteral("服务器上的总数超出范围"),
-                     QStringLiteral("%1 的总数超过 9223372036854775807").arg(QChar(u'A' + n)));
-                return;
-            }
+            // Added up without wrapping: a total past the 64-bit range is said, never shown,
+            // and this file's own events go on being sent.
+            if (__builtin_add_overflow(totals.all[size_t(n)], count, &totals.all[size_t(n)]))
+                totals.tooLarge = true;
             if (own)
                 totals.own[size_t(n)] = count;
         }
     }
+    if (totals.tooLarge)
+        totals.all = totals.own;
     // Every read is said, changed or not: the window tells how old the others' counts are.
     totals.readAt = QDateTime::currentMSecsSinceEpoch();
     emit totalsChanged(totals);

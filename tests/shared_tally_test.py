@@ -181,9 +181,21 @@ class SharedTallyTest(DesktopTestCase):
         self.assertEqual(report.returncode, 1, report.stdout)
         self.assertIn("总数超出 64 位整数的范围", report.stderr)
         program = self.open(path)
-        program.label_containing("未连接（服务器上的总数超出范围）")
+        program.label_containing("服务器上的总数超出范围，只显示本机的计数")
         self.assertNotIn("-8446744073709551", program.caption("统计结果："))
+        # The window goes on sending its own answers all the same.
+        events = self.server.events()
+        self.type_into(program, "ab")
+        self.server.wait_until(lambda: self.server.events() > events, "the answers sent")
         self.close(program)
+        # A tally that can be added up is listed beside it, and the report does not fail.
+        self.server.sql(f"SELECT zelvora.record_event(gen_random_uuid(), "
+                        f"'33333333-3333-4333-8333-333333333333', 'other', 1, 1, 0, 0, 0)")
+        report = self.zelvora(os.path.dirname(path), "--report", "--csv", "--shared", "office",
+                              check=False)
+        self.assertEqual(report.returncode, 0, report.stderr)
+        self.assertIn("\nother,1,0,0,0,", report.stdout)
+        self.assertIn(f"共享统计 {TALLY} 的总数超出 64 位整数的范围，未列出", report.stderr)
 
     def test_a_name_of_more_than_200_characters_is_refused(self):
         folder = os.path.join(self.folder, "one")

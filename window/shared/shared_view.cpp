@@ -306,12 +306,17 @@ void SharedView::showLine() {
         // The server counts its clients, one a tally file, not machines.
         const bool none = waiting == 0 && totals_->all == std::array<qint64, 4>{} &&
                           ledger_.file == std::array<qint64, 4>{};
+        const QString sending =
+            waiting > 0 ? QStringLiteral("%1 个答案待发送").arg(waiting) : QStringLiteral("已同步");
         text =
-            none
+            totals_->tooLarge
+                ? QStringLiteral("共享统计 %1：服务器上的总数超出范围，只显示本机的计数，")
+                          .arg(tally_) +
+                      sending
+            : none
                 ? QStringLiteral("共享统计 %1：尚无答案").arg(tally_)
                 : QStringLiteral("共享统计 %1：%2 个统计文件，").arg(tally_).arg(totals_->clients) +
-                      (waiting > 0 ? QStringLiteral("%1 个答案待发送").arg(waiting)
-                                   : QStringLiteral("已同步"));
+                      sending;
         age_->stop();
     } else {
         text =

@@ -31,8 +31,8 @@ public:
         if (waitingChanged)
             waitingChanged(AnswersOf(ReadOutbox(file.content)));
     }
-    QList<std::pair<QString, std::array<qint64, 4>>> readTallies(const QString &, const QString &,
-                                                                 QString *) override {
+    QList<std::pair<QString, std::array<qint64, 4>>>
+    readTallies(const QString &, const QString &, QString *, QStringList *) override {
         return {};
     }
     ServerAnswers sendWaiting(const QString &, const QString &, const QList<OutboxEvent> &,
