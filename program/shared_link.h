@@ -73,8 +73,11 @@ public:
     //   not answer, as they were last read;
     // - stateChanged: whenever the state changes;
     // - waitingChanged: the answers of the outbox's events the server has not answered yet;
-    // - differs: after each connection, once every event was sent, when the server's counts of
-    //   the current id differ from what the file says it holds: the file's less the server's.
+    // - differs: at any read of the totals (one at least every 5 s while connected) once every
+    //   event was sent, when the difference of the server's counts of the current id from
+    //   what the file says it holds has changed since it was last said (a restore of the
+    //   server, a hand edit, a lost transaction): the file's less the server's, zero again
+    //   when they agree once more.
     std::function<void(const QString &client, qint64 sequence)> acknowledged;
     std::function<void(const OutboxEvent &event)> clashed;
     std::function<void(const OutboxEvent &event, const QString &why)> refused;

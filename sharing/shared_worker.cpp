@@ -165,6 +165,7 @@ void SharedWorker::connectNow() {
     }
     connected_ = true;
     checked_ = false;
+    said_ = {};
     health_->start();
     reportState();
     readTotals();
@@ -238,6 +239,7 @@ void SharedWorker::fileSaved(const SharedFileState &file) {
     // Another current id: its counts are read anew and compared once more.
     if (file.client != file_.client) {
         checked_ = false;
+        said_ = {};
         lastTotals_.reset();
     }
     file_ = file;
@@ -355,17 +357,24 @@ void SharedWorker::readTotals() {
     totals.readAt = QDateTime::currentMSecsSinceEpoch();
     emit totalsChanged(totals);
     lastTotals_ = totals;
-    if (pending_.isEmpty() && known_ && !checked_)
+    // At every read, the health check's every 5 s among them, not only after a connection: a
+    // restore of the server, a hand edit or a lost transaction is repaired while the window
+    // stays open.
+    if (pending_.isEmpty() && known_)
         check(totals);
 }
 
 void SharedWorker::check(const SharedTotals &totals) {
     checked_ = true;
-    if (totals.own == file_.own)
-        return;
     std::array<qint64, 4> difference{};
     for (size_t n = 0; n < 4; ++n)
         difference[n] = file_.own[n] - totals.own[n];
+    // Each change of the difference is said once, back to none too: the window repairs what
+    // the server lacks, and keeps what it holds beyond the file, which then differs alike at
+    // every read.
+    if (difference == said_)
+        return;
+    said_ = difference;
     emit differs(difference);
 }
 

@@ -55,7 +55,8 @@ private:
     bool runSchemaScript(const QString &whenNotAllowed);
     void sendPending();
     void readTotals();
-    // After every event was sent: the server's counts of the current id against the file's.
+    // After every event was sent, at every read: the server's counts of the current id against
+    // the file's (see SharedLink::differs).
     void check(const SharedTotals &totals);
     void notified(const QString &name, const QVariant &payload);
     void reportState();
@@ -77,6 +78,9 @@ private:
     bool known_ = false;
     std::optional<qint64> waiting_;
     bool checked_ = false;
+    // The difference of the server's counts of this client from the file's last said (see
+    // check); none since the connection while it is zero.
+    std::array<qint64, 4> said_{};
     QTimer *retry_ = nullptr;
     QTimer *reread_ = nullptr;
     QTimer *trailing_ = nullptr;

@@ -148,6 +148,13 @@ class PostgresServer:
         subprocess.run(["pg_restore", "-h", self.socket, "-p", str(self.port), "-U", "postgres", "-d",
                         "zelvora", path], check=True, timeout=60)
 
+    def restore_in_place(self, path):
+        """The dump at path restored over the database in one transaction, the sessions of the
+        windows left connected, as an administrator restores a backup."""
+        subprocess.run(["pg_restore", "-h", self.socket, "-p", str(self.port), "-U", "postgres",
+                        "--clean", "--if-exists", "--single-transaction", "-d", "zelvora", path],
+                       check=True, timeout=60)
+
     def close(self):
         try:
             self.stop("immediate")

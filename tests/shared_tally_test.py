@@ -557,6 +557,27 @@ class SharedTallyTest(DesktopTestCase):
         self.close(program)
         self.assertEqual(self.server.totals(TALLY), [33, 3, 2, 3])
 
+    def test_a_restore_in_place_is_repaired_while_the_window_stays_open(self):
+        """A backup restored over the server while the window stays connected and nobody types:
+        within 10 s the server holds the file's counts again, sent once."""
+        path = self.machine("one")
+        program = self.open(path)
+        self.type_into(program, "abcdabcdab")
+        self.wait_totals([3, 3, 2, 2])
+        backup = os.path.join(self.server.folder, "backup.dump")
+        self.server.dump(backup)
+        self.type_into(program, "aaaaaaaaaa")
+        self.wait_totals([13, 3, 2, 2])
+        self.server.restore_in_place(backup)
+        restored = time.monotonic()
+        self.assertEqual(self.server.totals(TALLY), [3, 3, 2, 2])
+        self.wait_totals([13, 3, 2, 2])
+        self.assertLess(time.monotonic() - restored, 10)
+        program.label_containing("可能从旧备份恢复")
+        program.label_containing("已同步")
+        self.close(program)
+        self.assertEqual(self.server.totals(TALLY), [13, 3, 2, 2])
+
     def test_a_server_whose_record_event_returns_null(self):
         """An answer that is not one of the server's words acknowledges nothing."""
         path = self.machine("one")

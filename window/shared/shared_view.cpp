@@ -256,12 +256,13 @@ void SharedView::differs(const std::array<qint64, 4> &difference) {
         missing[n] = std::max<qint64>(0, difference[n]);
         ahead[n] = std::max<qint64>(0, -difference[n]);
     }
-    if (ahead != std::array<qint64, 4>{}) {
+    if (ahead != serverAhead_) {
         serverAhead_ = ahead;
         controller_.refreshLabels();
-        notify_(QStringLiteral("服务器上本文件的计数多于文件（%1；文件可能从旧备份恢复）："
-                               "文件的计数不变，共享统计保留服务器的计数。")
-                    .arg(countsText(ahead)));
+        if (ahead != std::array<qint64, 4>{})
+            notify_(QStringLiteral("服务器上本文件的计数多于文件（%1；文件可能从旧备份恢复）："
+                                   "文件的计数不变，共享统计保留服务器的计数。")
+                        .arg(countsText(ahead)));
     }
     if (missing == std::array<qint64, 4>{})
         return;
