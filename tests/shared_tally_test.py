@@ -530,15 +530,21 @@ class SharedTallyTest(DesktopTestCase):
         self.assertEqual(self.server.totals(TALLY), [1, 1, 1, 1])
         self.assertEqual(self.server.clients(TALLY), 2)
 
-    def test_a_server_restored_while_an_event_waits(self):
-        """The server lost answers it had acknowledged; the file's next event is waiting when
-        the window finds the server again: what the server lacks is sent once."""
+    def typed_and_backed_up(self):
+        """A window whose answers the server holds, [3, 3, 2, 2], and then backed up: its file,
+        the window and the dump."""
         path = self.machine("one")
         program = self.open(path)
         self.type_into(program, "abcdabcdab")
         self.wait_totals([3, 3, 2, 2])
         backup = os.path.join(self.server.folder, "backup.dump")
         self.server.dump(backup)
+        return path, program, backup
+
+    def test_a_server_restored_while_an_event_waits(self):
+        """The server lost answers it had acknowledged; the file's next event is waiting when
+        the window finds the server again: what the server lacks is sent once."""
+        path, program, backup = self.typed_and_backed_up()
         for _ in range(3):
             self.type_into(program, "aaaaaaaaaa")
         self.wait_totals([33, 3, 2, 2])
@@ -560,12 +566,7 @@ class SharedTallyTest(DesktopTestCase):
     def test_a_restore_in_place_is_repaired_while_the_window_stays_open(self):
         """A backup restored over the server while the window stays connected and nobody types:
         within 10 s the server holds the file's counts again, sent once."""
-        path = self.machine("one")
-        program = self.open(path)
-        self.type_into(program, "abcdabcdab")
-        self.wait_totals([3, 3, 2, 2])
-        backup = os.path.join(self.server.folder, "backup.dump")
-        self.server.dump(backup)
+        _, program, backup = self.typed_and_backed_up()
         self.type_into(program, "aaaaaaaaaa")
         self.wait_totals([13, 3, 2, 2])
         self.server.restore_in_place(backup)
