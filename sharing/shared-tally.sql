@@ -4,7 +4,8 @@
 -- (a one-person set-up whose role owns the database).
 -- Operators need only the role zelvora_operator: EXECUTE on zelvora.record_event, SELECT on
 -- zelvora.tally_counts and zelvora.schema_version; no role of an operator can change or
--- delete a row directly.
+-- delete a row directly, nor read the client ids of another role's files. The administrator
+-- alone gives a client of version 1 its owner (zelvora.assign_owner, assign_tally_owner).
 BEGIN;
 SELECT pg_advisory_xact_lock(7336201);
 
@@ -98,6 +99,8 @@ DROP FUNCTION IF EXISTS zelvora.record_event(uuid, uuid, text, bigint, bigint, b
 --   'long_name'    the tally's name is longer than 200 characters
 --   'bad_name'     the tally's name is empty or holds a control character (the program's own
 --                  rule for names: 1 to 200 characters, none of them a control character)
+--   'unowned'      a client of a version-1 server that the administrator has not given an
+--                  owner yet (see assign_owner): kept, and sent again later
 --   'busy'         the client's row stayed locked for the lock time-out (2 s): send it again
 --                  later (the usual path raises lock_not_available, 55P03, instead, which the
 --                  program takes alike: catching it there would cost every event a
@@ -157,7 +160,10 @@ BEGIN
         EXCEPTION WHEN lock_not_available THEN
             RETURN 'busy';
         END;
-        IF v_client.owner IS NOT NULL AND v_client.owner <> session_user THEN
+        IF v_client.owner IS NULL THEN
+            RETURN 'unowned';
+        END IF;
+        IF v_client.owner <> session_user THEN
             RETURN 'foreign';
         END IF;
         IF v_client.tally <> p_tally THEN
@@ -183,8 +189,7 @@ BEGIN
             RETURN 'out_of_range';
         END IF;
         UPDATE clients SET a = a + p_a, b = b + p_b, c = c + p_c, d = d + p_d,
-                           last_sequence = greatest(last_sequence, p_sequence),
-                           owner = session_user
+                           last_sequence = greatest(last_sequence, p_sequence)
             WHERE client = p_client;
     END IF;
     INSERT INTO events (event_id, client, sequence, a, b, c, d)
@@ -214,13 +219,38 @@ BEGIN
 END
 $$;
 
--- Each client's counts and last event number, per tally.
+-- Each client's counts, per tally; its id and last event number for its own role only, so that
+-- no operator learns the ids of another's files.
 CREATE VIEW zelvora.tally_counts AS
-    SELECT tally, client, last_sequence, a, b, c, d FROM zelvora.clients;
+    SELECT tally,
+           CASE WHEN owner = session_user THEN client END AS client,
+           CASE WHEN owner = session_user THEN last_sequence END AS last_sequence,
+           a, b, c, d
+        FROM zelvora.clients;
+
+-- The administrator's: gives a client of a version-1 server (one without an owner) to a role,
+-- or every such client of a tally; the number of clients given. A client with an owner keeps
+-- it.
+CREATE OR REPLACE FUNCTION zelvora.assign_owner(p_client uuid, p_owner name)
+    RETURNS integer LANGUAGE sql SET search_path = zelvora, pg_temp
+AS $$
+    WITH given AS (UPDATE clients SET owner = p_owner
+                   WHERE client = p_client AND owner IS NULL RETURNING 1)
+    SELECT count(*)::integer FROM given;
+$$;
+CREATE OR REPLACE FUNCTION zelvora.assign_tally_owner(p_tally text, p_owner name)
+    RETURNS integer LANGUAGE sql SET search_path = zelvora, pg_temp
+AS $$
+    WITH given AS (UPDATE clients SET owner = p_owner
+                   WHERE tally = p_tally AND owner IS NULL RETURNING 1)
+    SELECT count(*)::integer FROM given;
+$$;
 
 REVOKE ALL ON ALL TABLES IN SCHEMA zelvora FROM PUBLIC;
 REVOKE ALL ON FUNCTION zelvora.record_event(uuid, uuid, text, bigint, bigint, bigint, bigint,
                                             bigint) FROM PUBLIC;
+REVOKE ALL ON FUNCTION zelvora.assign_owner(uuid, name), zelvora.assign_tally_owner(text, name)
+    FROM PUBLIC;
 
 -- The operators' role, where the account running this may make roles; what it may read and
 -- call, where the account may grant it.

@@ -270,6 +270,13 @@ void SharedWorker::sendPending() {
         // A commit whose outcome is unknown (the connection dropped after it was sent) is
         // simply sent again: the server recognises the event by its id.
         const std::optional<QString> answer = RecordEvent(db_, tally_, event, &error);
+        // A client of a version-1 server waits for its owner, given by the administrator.
+        if (answer && *answer == u"unowned") {
+            fail(QStringLiteral("等待管理员指定本机共享编号的所属"),
+                 QStringLiteral("record_event 的结果为 unowned：请管理员运行 "
+                                "zelvora.assign_owner 或 zelvora.assign_tally_owner"));
+            return;
+        }
         // The client's row stayed locked past the server's lock time-out: sent again later.
         if ((answer && *answer == u"busy") || (!answer && error.nativeErrorCode() == lockTimeout)) {
             fail(QStringLiteral("服务器忙：本机的记录正等待另一个连接，稍后重发"),

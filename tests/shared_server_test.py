@@ -48,7 +48,7 @@ class SharedServerTest(unittest.TestCase):
             f"{a}, {b}, {c}, {d})", role).stdout.strip()
 
     def counts(self, client=CLIENT):
-        rows = self.server.sql(f"SELECT a, b, c, d FROM zelvora.tally_counts "
+        rows = self.server.sql(f"SELECT a, b, c, d FROM zelvora.clients "
                                f"WHERE client = '{client}'")
         return [int(value) for value in rows[0]] if rows else None
 
@@ -167,6 +167,14 @@ class SharedServerTest(unittest.TestCase):
             session.wait(timeout=60)
         self.assertEqual(self.counts(), [1, 0, 0, 0])
 
+    def test_an_operator_sees_the_ids_of_its_own_clients_only(self):
+        self.assertEqual(self.record(1, (1, 0, 0, 0)), "recorded")
+        own = self.as_operator("SELECT client, last_sequence, a FROM zelvora.tally_counts")
+        self.assertEqual(own.stdout.strip(), f"{CLIENT}|1|1")
+        other = self.as_operator("SELECT client, last_sequence, a FROM zelvora.tally_counts",
+                                 role="operator2")
+        self.assertEqual(other.stdout.strip(), "||1")
+
     def test_an_operator_reads_and_calls_but_changes_no_row(self):
         self.assertEqual(self.record(1, (1, 0, 0, 0)), "recorded")
         self.assertEqual(self.as_operator(
@@ -183,7 +191,8 @@ class SharedServerTest(unittest.TestCase):
                 self.assertIn("permission denied", refused.stderr)
 
     def test_a_version_1_server_is_upgraded_by_running_the_script_again(self):
-        """Its clients belong to the role of the first call after the upgrade."""
+        """Its clients wait for the owner that the administrator gives them: no call claims
+        one, so an id read before the upgrade is of no use to another role."""
         self.server.sql("DROP SCHEMA zelvora CASCADE")
         self.server.sql("""
             CREATE SCHEMA zelvora;
@@ -205,9 +214,19 @@ class SharedServerTest(unittest.TestCase):
                         f"VALUES ('{CLIENT}', '第1题', 3)")
         self.server.sql(f"INSERT INTO zelvora.counts VALUES ('第1题', 'A', '{CLIENT}', 3)")
         self.server.make_schema()
-        self.assertEqual(self.record(4, (0, 1, 0, 0), role="operator2"), "recorded")
-        self.assertEqual(self.record(5, (0, 1, 0, 0)), "foreign")
+        self.assertEqual(self.record(4, (-3, 0, 0, 0), role="operator2"), "unowned")
+        self.assertEqual(self.record(4, (0, 1, 0, 0)), "unowned")
+        self.assertEqual(self.counts(), [3, 0, 0, 0])
+        self.assertEqual(self.server.sql(
+            f"SELECT zelvora.assign_tally_owner('第1题', 'operator')"), [["1"]])
+        self.assertEqual(self.server.sql(
+            f"SELECT zelvora.assign_owner('{CLIENT}', 'operator2')"), [["0"]])
+        self.assertEqual(self.record(4, (0, 1, 0, 0)), "recorded")
+        self.assertEqual(self.record(5, (-3, 0, 0, 0), role="operator2"), "foreign")
         self.assertEqual(self.counts(), [3, 1, 0, 0])
+        refused = self.as_operator(f"SELECT zelvora.assign_owner('{CLIENT}', 'operator2')",
+                                   role="operator2", check=False)
+        self.assertIn("permission denied", refused.stderr)
         self.assertEqual(self.server.sql("SELECT max(version) FROM zelvora.schema_version"),
                          [["2"]])
 
