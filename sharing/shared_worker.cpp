@@ -272,7 +272,7 @@ void SharedWorker::sendPending() {
         const std::optional<QString> answer = RecordEvent(db_, tally_, event, &error);
         // A client of a version-1 server waits for its owner, given by the administrator.
         if (answer && *answer == u"unowned") {
-            fail(QStringLiteral("等待管理员指定本机共享编号的所属"),
+            fail(QStringLiteral("等待管理员为本机的共享编号指定操作员"),
                  QStringLiteral("record_event 的结果为 unowned：请管理员运行 "
                                 "zelvora.assign_owner 或 zelvora.assign_tally_owner"));
             return;
