@@ -39,8 +39,8 @@ QByteArray countsText(const std::array<qint64, 4> &counts) {
 // content without key in the section, its other entries kept in order.
 QByteArray withoutKey(const QByteArray &content, QByteArrayView key) {
     QList<std::pair<QByteArray, QByteArray>> entries;
-    for (const QByteArray name : {QByteArray("Current"), QByteArray("Upper"), QByteArray("Lower"),
-                                  QByteArray("UpperSize"), QByteArray("LowerSize")}) {
+    for (const QByteArray &name : {QByteArray("Current"), QByteArray("Upper"), QByteArray("Lower"),
+                                   QByteArray("UpperSize"), QByteArray("LowerSize")}) {
         if (name == key)
             continue;
         if (const std::optional<QByteArray> value =
@@ -104,7 +104,7 @@ void SetCurrentGroup(AnswerGroup group, std::optional<qint64> size) {
             mRWINI::WriteIniFile(withoutKey(*content, "Current"));
         return;
     }
-    for (const QByteArray key : {QByteArray("Upper"), QByteArray("Lower")}) {
+    for (const QByteArray &key : {QByteArray("Upper"), QByteArray("Lower")}) {
         if (!profile::findValue(*content, GroupsSection, key))
             content = profile::withValue(*content, GroupsSection, key, "0,0,0,0");
     }

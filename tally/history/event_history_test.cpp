@@ -173,7 +173,7 @@ void EventHistoryTest::heldAnswersCountInTheirGroup() {
     tally.setContent(fresh + "[Groups]\nCurrent=Upper\nUpper=1,0,0,0\nLower=3,0,0,0\n");
     Driver driver(tally);
     const auto groups = [&tally] { return profile::sectionText(tally.content(), "Groups"); };
-    for (const QString &token : {"ro", "a", "b", "rw", "r"})
+    for (const char *token : {"ro", "a", "b", "rw", "r"})
         driver.run(token);
     QCOMPARE(groups(), QByteArray("[Groups]\nCurrent=Upper\nUpper=2,1,0,0\nLower=3,0,0,0\n"));
     driver.run("z");
