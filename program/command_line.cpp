@@ -284,8 +284,10 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
     }
     if (line.files.contains(QString()))
         return misuse(QStringLiteral("统计文件的名称不能为空。"));
+    // Each refusal names what is missing: a test's folder for --scores, files otherwise.
     if (line.action == CommandLine::Action::Report && line.files.isEmpty() && !parser.isSet(shared))
-        return misuse(QStringLiteral("--report 需要至少一个统计文件。"));
+        return misuse(line.scores && line.csv ? QStringLiteral("--scores 需要试卷的文件夹。")
+                                              : QStringLiteral("--report 需要至少一个统计文件。"));
     if (line.csv && line.action != CommandLine::Action::Report)
         return misuse(QStringLiteral("--csv 只能与 --report 一起使用。"));
     if (line.total && !line.csv)
@@ -295,7 +297,7 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
             line.total)
             return misuse(QStringLiteral("--scores 只能与 --report --csv 一起使用。"));
         if (line.files.size() != 1)
-            return misuse(QStringLiteral("--scores 需要一个文件夹。"));
+            return misuse(QStringLiteral("--scores 只需要一个试卷的文件夹。"));
     }
     if (parser.isSet(sheets)) {
         bool number = false;

@@ -91,7 +91,7 @@ SheetWindow::SheetWindow(WholeSheets &sheets, const std::optional<QString> &torn
     addEntry(QStringLiteral("帮助"), QKeySequence(Qt::Key_F1), &SheetWindow::showHelp);
     addOutsideEntry(QStringLiteral("新建统计…"), QKeySequence(Qt::CTRL | Qt::Key_N));
     addOutsideEntry(QStringLiteral("设置正确答案…"), QKeySequence(Qt::CTRL | Qt::Key_K));
-    addOutsideEntry(QStringLiteral("新的一叠…"), QKeySequence(Qt::CTRL | Qt::Key_B));
+    addOutsideEntry(QStringLiteral("本叠张数…"), QKeySequence(Qt::CTRL | Qt::Key_B));
     addOutsideEntry(QStringLiteral("核对本叠"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B));
     addOutsideEntry(QStringLiteral("共享统计…"), QKeySequence());
     addOutsideEntry(QStringLiteral("分组…"), QKeySequence(Qt::Key_F8));

@@ -93,7 +93,7 @@ OperatorTools::OperatorTools(QWidget *window, InputWindow &io, InputController &
     };
     sheets = addTool(QStringLiteral("整卷录入…"), {QKeySequence(Qt::Key_F7)},
                      &OperatorTools::startSheetEntry);
-    sheets->setWhatsThis(QStringLiteral("整卷录入：一张答卷一张地录入各题（第1题.ini…），"
+    sheets->setWhatsThis(QStringLiteral("整卷录入：逐张录入整张答卷，各题记入 第1题.ini…，"
                                         "答卷记在 答卷.csv"));
     chooseKey = [this](const QString &key) -> std::optional<QString> {
         AnswerKeyDialog dialog(key, window_);
