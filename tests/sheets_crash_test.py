@@ -65,7 +65,9 @@ def check(folder):
 def paste(desktop, rng):
     sheets = "\n".join("".join(rng.choice("ABCD-") for _ in range(ITEMS)) for _ in range(SHEETS))
     desktop.set_clipboard(sheets.encode())
-    desktop.key("shift+Insert")
+    # Sent without xdotool's usual pause after the key: the paste may be on disk within it, and
+    # the kills are timed from the key.
+    desktop.run(["xdotool", "key", "--delay", "0", "shift+Insert"])
 
 
 def measure(program, desktop, rng):
@@ -73,14 +75,18 @@ def measure(program, desktop, rng):
     try:
         shutil.copy(program, folder)
         process = start(program, folder, desktop)
-        began = time.monotonic()
-        paste(desktop, rng)
         sheets = os.path.join(folder, "答卷.csv")
         header = os.path.getsize(sheets)
+        # The paste is durable from its record on (its temporary file first); time counts from
+        # the key, as the trials' kills do.
+        record = os.path.join(folder, ".答卷.csv.zelvora-paste")
+        paste(desktop, rng)
+        began = time.monotonic()
         appended = None
         last = os.path.join(folder, f"第{ITEMS}题.ini")
         while time.monotonic() - began < 120:
-            if appended is None and os.path.getsize(sheets) > header:
+            if appended is None and (os.path.getsize(sheets) > header or os.path.exists(record)
+                                     or os.path.exists(record + ".zelvora-tmp")):
                 appended = time.monotonic() - began
             with open(last, "rb") as item_file:
                 if b"Last=%d" % SHEETS in item_file.read():
@@ -101,8 +107,8 @@ def main(program):
     behind = 0
     try:
         appended, recording = measure(program, desktop, rng)
-        print(f"paste of {SHEETS} sheets of {ITEMS} items: appended after {appended * 1000:.0f} "
-              f"ms, in its last item file after {recording * 1000:.0f} ms")
+        print(f"paste of {SHEETS} sheets of {ITEMS} items: begun on disk after "
+              f"{appended * 1000:.0f} ms, in its last item file after {recording * 1000:.0f} ms")
         # Kills land around the append, however early it comes in a trial: the estimate moves
         # to lie between the latest kill that found none of the paste and the earliest that
         # found all of it; past the append they reach the item files' saves too.

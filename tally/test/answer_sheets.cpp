@@ -150,27 +150,30 @@ QByteArray AnswerSheetLine(const SheetRow &row) {
 }
 
 QByteArray AnswerSheetLine(const SheetRow &row, const SheetLayout &layout) {
-    QByteArrayList fields;
-    for (const SheetLayout::Column &column : layout.columns) {
+    // Built byte by byte, with no field of its own: a paste makes tens of thousands of lines.
+    QByteArray line;
+    line.reserve(layout.columns.size() * 2 + 32);
+    for (qsizetype n = 0; n < layout.columns.size(); ++n) {
+        if (n > 0)
+            line += ',';
+        const SheetLayout::Column &column = layout.columns[n];
         switch (column.kind) {
         case Kind::Number:
-            fields << QByteArray::number(row.number);
+            line += QByteArray::number(row.number);
             break;
-        case Kind::Item: {
-            const QChar answer =
-                column.item < row.answers.size() ? row.answers[column.item] : QChar(u' ');
-            fields << (answer == u' ' ? QByteArray() : QByteArray(1, char(answer.unicode())));
+        case Kind::Item:
+            if (column.item < row.answers.size() && row.answers[column.item] != u' ')
+                line += char(row.answers[column.item].unicode());
             break;
-        }
         case Kind::Status:
-            fields << (row.takenBack ? takenBackStatus : QByteArray());
+            if (row.takenBack)
+                line += takenBackStatus;
             break;
         case Kind::Other:
-            fields << QByteArray();
             break;
         }
     }
-    return fields.join(',') + layout.lineEnd;
+    return line + layout.lineEnd;
 }
 
 QByteArray KeptSheetLine(qint64 number, const QString &answers) {

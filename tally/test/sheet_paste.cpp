@@ -4,16 +4,27 @@
 
 namespace {
 
-// The answer of one item's text, a space for 未作答; others counts what is not an answer.
-QChar itemAnswer(const QString &item, int *others) {
-    if (item.isEmpty() || item == u"-" || item == u" ")
+// The answer of one character, a space for 未作答; others counts what is not an answer.
+QChar characterAnswer(QChar c, int *others) {
+    if (c == u'-' || c == u' ')
         return u' ';
-    const QChar letter = item.size() == 1 ? TypedAnswer(item[0]) : QChar();
+    const QChar letter = TypedAnswer(c);
     if (letter.isNull()) {
         ++*others;
         return u' ';
     }
     return letter;
+}
+
+// The answer of one cell's text, as characterAnswer has it; an empty cell is 未作答.
+QChar itemAnswer(QStringView item, int *others) {
+    if (item.isEmpty())
+        return u' ';
+    if (item.size() > 1) {
+        ++*others;
+        return u' ';
+    }
+    return characterAnswer(item[0], others);
 }
 
 } // namespace
@@ -26,26 +37,30 @@ SheetPaste ReadSheetPaste(const QString &text, int items) {
         // A spreadsheet's row of empty cells is a sheet left blank; an empty line is nothing.
         if (!line.contains(u'\t') && line.trimmed().isEmpty())
             continue;
-        QStringList fields;
+        QString sheet;
+        bool tooLong = false;
         if (line.contains(u'\t')) {
-            for (const QString &field : line.split(u'\t'))
+            QList<QStringView> fields;
+            for (const QStringView field : QStringView(line).split(u'\t'))
                 fields << field.trimmed();
             // Empty cells after the last item are no items (a copy one column too wide).
             while (fields.size() > items && fields.last().isEmpty())
                 fields.removeLast();
+            tooLong = fields.size() > items;
+            for (qsizetype n = 0; !tooLong && n < fields.size(); ++n)
+                sheet += itemAnswer(fields[n], &paste.others);
         } else {
-            for (const QChar c : line)
-                fields << QString(c);
+            // A character per item, read as it stands: no text of its own for each.
+            tooLong = line.size() > items;
+            for (qsizetype n = 0; !tooLong && n < line.size(); ++n)
+                sheet += characterAnswer(line[n], &paste.others);
         }
-        if (fields.size() > items) {
+        if (tooLong) {
             paste.sheets.clear();
             paste.others = 0;
             paste.longLine = index + 1;
             return paste;
         }
-        QString sheet;
-        for (const QString &field : fields)
-            sheet += itemAnswer(field, &paste.others);
         paste.sheets << sheet.leftJustified(items, u' ');
     }
     return paste;

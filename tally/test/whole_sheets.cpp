@@ -195,7 +195,13 @@ WholeSheets::Recording WholeSheets::record(const QStringList &sheets) {
     rows_ += added;
     for (const SheetRow &row : added)
         recording.numbers << row.number;
-    bringAll();
+    if (slices_ && (added.size() > 1 || !waiting_.isEmpty())) {
+        waiting_.clear();
+        for (int item = 0; item < items_; ++item)
+            waiting_ << item;
+    } else {
+        bringAll();
+    }
     return recording;
 }
 
@@ -223,6 +229,12 @@ void WholeSheets::bringHeld() {
         bring(item);
 }
 
+bool WholeSheets::bringNext() {
+    if (!waiting_.isEmpty())
+        bring(waiting_.takeFirst());
+    return !waiting_.isEmpty();
+}
+
 StoreStatus WholeSheets::countRows(int item) const {
     return mRWINI::Change(0, [this, item] {
         // A file made now has counted no row, whenever the rows were recorded.
@@ -247,6 +259,7 @@ void WholeSheets::bring(int item) {
 }
 
 void WholeSheets::bringAll() {
+    waiting_.clear();
     for (int item = 0; item < items_; ++item)
         bring(item);
 }

@@ -102,6 +102,17 @@ public:
     // Brings the held item files to the rows again; the ones that still fail stay held.
     void bringHeld();
 
+    // Where slices is true, the item files wait after a paste, and after any sheet recorded
+    // while some wait, to be brought to the rows one at a time by bringNext, so that a window
+    // never stops for all of them at once; the rows are their record, so a kill meanwhile loses
+    // nothing (the next open brings them). Otherwise, as by default, every event brings them
+    // all before it returns.
+    void setBringsInSlices(bool slices) { slices_ = slices; }
+    // Brings the next item file that waits; whether any waits after it.
+    bool bringNext();
+    // The item files waiting to be brought, in order.
+    const QList<int> &waiting() const { return waiting_; }
+
     // The item files whose last save failed, with why.
     const QMap<int, StoreStatus> &held() const { return held_; }
 
@@ -141,4 +152,6 @@ private:
     qint64 countedBefore_ = 0;
     bool csvMissing_ = false;
     QMap<int, StoreStatus> held_;
+    bool slices_ = false;
+    QList<int> waiting_;
 };

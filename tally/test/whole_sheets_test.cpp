@@ -81,6 +81,7 @@ private slots:
     void killAtEachPointOfAPaste_data();
     void killAtEachPointOfAPaste();
     void aPasteCostsTheWritesOfOneSheet();
+    void itemFilesBroughtInSlices();
     void failedAppendRecordsNothing();
     void itemFileUnwritableForAWhile();
     void aMissingItemFileCountsEveryRow();
@@ -312,6 +313,37 @@ void WholeSheetsTest::aPasteCostsTheWritesOfOneSheet() {
     QCOMPARE(whole.lastNumber(), qint64(1003));
     QCOMPARE(countsOf(folder.path()), (QStringList{"2,1,0,1000", "0,2,1001,0", "0,1000,2,1"}));
     QVERIFY(!QFileInfo::exists(PasteRecordPath(AnswerSheetsPath(folder.path()))));
+}
+
+// In slices, a paste's item files wait, and so do all after a sheet typed meanwhile; a kill
+// while they wait loses nothing: the next open brings them to the rows, as at once.
+void WholeSheetsTest::itemFilesBroughtInSlices() {
+    const QTemporaryDir atOnce;
+    {
+        WholeSheets whole(atOnce.path(), items);
+        QVERIFY(whole.open().opened());
+        QVERIFY(whole.record({"ABC", "DDA"}).status.ok());
+        QVERIFY(whole.record({"BCD"}).status.ok());
+    }
+    const QTemporaryDir sliced;
+    {
+        WholeSheets whole(sliced.path(), items);
+        whole.setBringsInSlices(true);
+        QVERIFY(whole.open().opened());
+        const Files before = filesOf(sliced.path());
+        QVERIFY(whole.record({"ABC", "DDA"}).status.ok());
+        QCOMPARE(whole.waiting(), (QList<int>{0, 1, 2}));
+        QVERIFY(whole.bringNext());
+        QCOMPARE(whole.waiting(), (QList<int>{1, 2}));
+        QVERIFY(whole.record({"BCD"}).status.ok());
+        QCOMPARE(whole.waiting(), (QList<int>{0, 1, 2}));
+        QCOMPARE(filesOf(sliced.path())[QStringLiteral("第3题.ini")],
+                 before[QStringLiteral("第3题.ini")]);
+    }
+    WholeSheets started(sliced.path(), items);
+    QVERIFY(started.open().opened());
+    QCOMPARE(countsOf(sliced.path()), countsOf(atOnce.path()));
+    QCOMPARE(rowsOf(sliced.path()), rowsOf(atOnce.path()));
 }
 
 void WholeSheetsTest::failedAppendRecordsNothing() {

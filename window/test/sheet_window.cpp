@@ -22,6 +22,7 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -40,6 +41,8 @@ namespace {
 
 // How long a held item file waits before it is saved again.
 constexpr int retryMs = 5000;
+// How long a paste's item files are saved before the notice says how far they are.
+constexpr qint64 progressAfterMs = 500;
 
 QString itemName(int item) {
     return QStringLiteral("第%1题").arg(item + 1);
@@ -100,6 +103,11 @@ SheetWindow::SheetWindow(WholeSheets &sheets, const std::optional<QString> &torn
         return ChooseSaveFile(this, QStringLiteral("导出为 CSV"), suggested,
                               QStringLiteral("CSV 文件 (*.csv)"));
     };
+    // A paste's item files are saved one at a time between events, so keys go on being taken.
+    sheets_.setBringsInSlices(true);
+    bringing_ = new QTimer(this);
+    bringing_->setInterval(0);
+    connect(bringing_, &QTimer::timeout, this, &SheetWindow::bringNextItem);
     retry_ = new QTimer(this);
     retry_->setInterval(retryMs);
     connect(retry_, &QTimer::timeout, this, [this] {
@@ -198,7 +206,7 @@ ReportTexts SheetWindow::reportOf(int item) {
     // A look that writes nothing: the item file is saved only by the sheets' own events. A held
     // file is shown with the sheets that wait for its next save.
     mRWINI::Batch look(mRWINI::Batch::Closing::Discard);
-    if (sheets_.held().contains(item))
+    if (sheets_.held().contains(item) || sheets_.waiting().contains(item))
         (void)sheets_.countRows(item);
     // With what the sheets give the item: 正确率 over them, their groups, its correlation.
     if (!sheetFigures_)
@@ -251,7 +259,27 @@ void SheetWindow::sheetInHandNotKept(const StoreStatus &status) {
             .arg(DescribeStatus(status)));
 }
 
+void SheetWindow::bringNextItem() {
+    const bool more = sheets_.bringNext();
+    // Said once the saves take longer than a glance.
+    if (bringingFor_.elapsed() > progressAfterMs) {
+        progress_ = QStringLiteral("正在保存各题文件：%1 / %2")
+                        .arg(sheets_.items() - sheets_.waiting().size())
+                        .arg(sheets_.items());
+        showNotice();
+    }
+    if (!more)
+        itemsSaved(sheets_.held());
+}
+
 void SheetWindow::itemsSaved(const QMap<int, StoreStatus> &held) {
+    if (!sheets_.waiting().isEmpty() && !bringing_->isActive()) {
+        bringingFor_.start();
+        bringing_->start();
+    } else if (sheets_.waiting().isEmpty()) {
+        bringing_->stop();
+        progress_.clear();
+    }
     QStringList lines;
     for (auto it = held.cbegin(); it != held.cend(); ++it)
         lines << QStringLiteral("%1.ini 尚未保存：%2")
@@ -271,7 +299,7 @@ void SheetWindow::itemsSaved(const QMap<int, StoreStatus> &held) {
 
 void SheetWindow::showNotice() {
     QStringList lines;
-    for (const QString &line : {heldText_, soundProblem_, said_}) {
+    for (const QString &line : {progress_, heldText_, soundProblem_, said_}) {
         if (!line.isEmpty())
             lines << line;
     }
@@ -374,6 +402,8 @@ void SheetWindow::closeEvent(QCloseEvent *event) {
     } else if (!sheetInHandSettled()) {
         event->ignore();
         return;
+    }
+    while (sheets_.bringNext()) {
     }
     sheets_.bringHeld();
     if (!sheets_.held().isEmpty()) {

@@ -4,6 +4,7 @@
 #include "test/sheet_entry.h"
 #include "test/sheet_sound.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QWidget>
 
@@ -51,6 +52,8 @@ private:
     void sheetsReread(const WholeSheets::Opening &reread) override;
     void sheetInHandNotKept(const StoreStatus &status) override;
     void itemsSaved(const QMap<int, StoreStatus> &held) override;
+    // Saves the next item file that waits after a paste, saying how far they are.
+    void bringNextItem();
 
     bool answerKey(QKeyEvent *event);
     QAction *addEntry(const QString &text, const QKeySequence &key, void (SheetWindow::*slot)());
@@ -77,6 +80,9 @@ private:
     QLabel *report_;
     NoticeBar *notice_;
     QTimer *retry_;
+    QTimer *bringing_;
+    QElapsedTimer bringingFor_;
+    QString progress_;
     // The item files' reports since the last event that saved them: a key moves the report to
     // the next item without reading its file again.
     QHash<int, ReportTexts> reports_;

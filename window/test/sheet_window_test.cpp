@@ -3,7 +3,9 @@
 #include "notice_bar.h"
 #include "temporary_tally.h"
 
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +30,7 @@ private slots:
     void toolsOfOneTallySaySo_data();
     void toolsOfOneTallySaySo();
     void aHeldItemFileShowsItsSheets();
+    void aPasteSavesItsItemFilesBetweenKeys();
 };
 
 void SheetWindowTest::keysOfTheBox() {
@@ -112,6 +115,31 @@ void SheetWindowTest::aHeldItemFileShowsItsSheets() {
                  report.contains(QStringLiteral("总计：2")),
              qPrintable(report));
     QVERIFY(QFile::setPermissions(first, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+}
+
+// A paste's rows are in 答卷.csv when the key returns; its item files are saved one at a time
+// afterwards, keys taken meanwhile, and a sheet typed then follows the paste's last.
+void SheetWindowTest::aPasteSavesItsItemFilesBetweenKeys() {
+    const QTemporaryDir folder;
+    WholeSheets sheets(folder.path(), 3);
+    QVERIFY(sheets.open().opened());
+    const QByteArray before = FileContent(sheets.itemPath(0));
+    SheetWindow window(sheets, std::nullopt);
+    window.show();
+    QLineEdit *box = window.findChild<QLineEdit *>();
+    QGuiApplication::clipboard()->setText(QStringLiteral("ABC\nBCD\nCDA\n"));
+    QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
+    QCOMPARE(rowsOf(folder.path(), 3), "1,A,B,C,\n2,B,C,D,\n3,C,D,A,\n");
+    QCOMPARE(sheets.waiting(), (QList<int>{0, 1, 2}));
+    QCOMPARE(FileContent(sheets.itemPath(0)), before);
+    QTest::keyClicks(box, QStringLiteral("d"));
+    QCOMPARE(box->text(), QStringLiteral("D"));
+    QTRY_VERIFY(sheets.waiting().isEmpty());
+    QVERIFY(FileContent(sheets.itemPath(0)).contains("[Statistics]\nA=1\nB=1\nC=1\nD=0\n"));
+    QTest::keyClicks(box, QStringLiteral("ab"));
+    QCOMPARE(rowsOf(folder.path(), 3), "1,A,B,C,\n2,B,C,D,\n3,C,D,A,\n4,D,A,B,\n");
+    QTRY_VERIFY(sheets.waiting().isEmpty());
+    QVERIFY(FileContent(sheets.itemPath(0)).contains("[Statistics]\nA=1\nB=1\nC=1\nD=1\n"));
 }
 
 QTEST_MAIN(SheetWindowTest)
