@@ -69,9 +69,17 @@ QString ChartView::title() const {
     const qint64 total = TotalOf(counts_);
     if (!analysis_)
         return QStringLiteral("答案分布（总计 %1）").arg(total);
+    // The report's share: over the answers, or over a test's sheets, 未作答 said.
+    const QString share =
+        analysis_->total ? FormatShare(analysis_->correct, analysis_->total) : QStringLiteral("—");
+    if (analysis_->unanswered)
+        return QStringLiteral("答案分布（总计 %1，正确答案 %2，正确率 %3，未作答 %4）")
+            .arg(total)
+            .arg(analysis_->key, share)
+            .arg(*analysis_->unanswered);
     return QStringLiteral("答案分布（总计 %1，正确答案 %2，正确率 %3）")
         .arg(total)
-        .arg(analysis_->key, total ? FormatShare(analysis_->correct, total) : QStringLiteral("—"));
+        .arg(analysis_->key, share);
 }
 
 void ChartView::paintEvent(QPaintEvent *) {

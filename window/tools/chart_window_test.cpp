@@ -14,6 +14,8 @@ class ChartWindowTest : public QObject {
 private slots:
     void labelsStandClearOfTheirBars_data();
     void labelsStandClearOfTheirBars();
+    void titleSaysTheReportsShare_data();
+    void titleSaysTheReportsShare();
 };
 
 namespace {
@@ -94,6 +96,27 @@ void ChartWindowTest::labelsStandClearOfTheirBars() {
         QVERIFY2(clear >= int(2 * scale),
                  qPrintable(QStringLiteral("bar %1: %2 clear rows").arg(n).arg(clear)));
     }
+}
+
+// The title's 正确率 is the report's: over the answers, or over a test's sheets.
+void ChartWindowTest::titleSaysTheReportsShare_data() {
+    QTest::addColumn<std::optional<qint64>>("sheets");
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("a tally") << std::optional<qint64>()
+                             << "答案分布（总计 20，正确答案 A，正确率 65.00%）";
+    QTest::newRow("an item of a test of 40 sheets")
+        << std::optional<qint64>(40) << "答案分布（总计 20，正确答案 A，正确率 32.50%，未作答 20）";
+}
+
+void ChartWindowTest::titleSaysTheReportsShare() {
+    QFETCH(std::optional<qint64>, sheets);
+    QFETCH(QString, title);
+    ChartView view;
+    const std::array<qint64, 4> counts{13, 5, 1, 1};
+    view.setCounts(counts);
+    view.setAnalysis(AnalyzeItem(counts, QStringLiteral("A"), sheets));
+    QCOMPARE(view.title(), title);
 }
 
 QTEST_MAIN(ChartWindowTest)
