@@ -109,19 +109,23 @@ def main(program):
         appended, recording = measure(program, desktop, rng)
         print(f"paste of {SHEETS} sheets of {ITEMS} items: begun on disk after "
               f"{appended * 1000:.0f} ms, in its last item file after {recording * 1000:.0f} ms")
-        # Kills land around the append, however early it comes in a trial: the estimate moves
-        # to lie between the latest kill that found none of the paste and the earliest that
-        # found all of it; past the append they reach the item files' saves too.
+        # Every other kill lands around the moment the paste is first on disk, however early it
+        # comes in a trial: the estimate moves to lie between the latest kill that found none of
+        # the paste and the earliest that found all of it. The others land in the item files'
+        # saves that follow it, one at a time.
         saves = max(0.0, recording - appended)
         latest_none = 0.0
         earliest_all = None
         estimate = appended
+        trials = 0
         def trial(folder):
-            nonlocal behind, latest_none, earliest_all, estimate
+            nonlocal behind, latest_none, earliest_all, estimate, trials
             shutil.copy(program, folder)
             process = start(program, folder, desktop)
             paste(desktop, rng)
-            kill_after = rng.uniform(0.5 * estimate, 1.5 * estimate + saves)
+            trials += 1
+            kill_after = (rng.uniform(0, 2 * estimate) if trials % 2
+                          else rng.uniform(estimate, estimate + saves))
             time.sleep(kill_after)
             process.send_signal(signal.SIGKILL)
             process.wait(timeout=10)
