@@ -18,18 +18,16 @@ namespace {
 struct TestOfFolder {
     AnswerSheets sheets;
     QStringList keys;
-    SheetGroups groups;
-    // What the sheets give each item.
-    QList<SheetFigures> items;
+    // What the sheets give each item, and their groups.
+    std::optional<TestSheetFigures> items;
 };
 
 std::optional<TestOfFolder> testIn(const QString &folder) {
     const std::optional<AnswerSheets> sheets = ReadTestSheets(folder).sheets;
     if (!sheets)
         return std::nullopt;
-    TestOfFolder test{*sheets, TestKeys(folder, sheets->items), {}, {}};
-    test.groups = GroupSheets(test.sheets.rows, test.keys);
-    test.items = SheetFiguresOfTest(test.sheets.rows, test.keys, sheets->items);
+    TestOfFolder test{*sheets, TestKeys(folder, sheets->items), std::nullopt};
+    test.items.emplace(test.sheets.rows, test.keys);
     return test;
 }
 
@@ -44,7 +42,7 @@ TestReliability figuresOf(const QString &folder, const TestOfFolder &test) {
     const QList<SheetRow> &rows = test.sheets.rows;
     TestReliability figures{AnswerSheetsPath(folder), StandingCount(rows), {}, {}};
     figures.totals = {Kr20(rows, test.keys), ScoreFiguresOf(rows, test.keys).mean,
-                      test.groups.upper.size(), test.groups.lower.size()};
+                      test.items->groups().upper.size(), test.items->groups().lower.size()};
     if (!figures.totals.kr20)
         figures.noKr20 = KeyedItems(test.keys) < 2 ? TestReliability::NoKr20::FewKeyedItems
                                                    : TestReliability::NoKr20::NoVariance;
@@ -53,16 +51,14 @@ TestReliability figuresOf(const QString &folder, const TestOfFolder &test) {
 
 } // namespace
 
-QList<SheetFigures> SheetFiguresOfTest(const QList<SheetRow> &rows, const QStringList &keys,
-                                       int items) {
-    const SheetGroups groups = GroupSheets(rows, keys);
-    const QList<std::optional<double>> correlations = ItemRestCorrelations(rows, keys);
-    const qint64 standing = StandingCount(rows);
-    QList<SheetFigures> figures;
-    for (int item = 0; item < items; ++item)
-        figures << SheetFigures{standing, SheetGroupCounts(rows, groups, item),
-                                correlations.value(item)};
-    return figures;
+TestSheetFigures::TestSheetFigures(const QList<SheetRow> &rows, const QStringList &keys)
+    : rows_(rows)
+    , groups_(GroupSheets(rows, keys))
+    , correlations_(rows, keys)
+    , standing_(StandingCount(rows)) {}
+
+SheetFigures TestSheetFigures::of(int item) const {
+    return SheetFigures{standing_, SheetGroupCounts(rows_, groups_, item), correlations_.of(item)};
 }
 
 std::optional<SheetFigures> SheetFiguresOfItem(const QString &path, const QByteArray &content) {
@@ -75,7 +71,7 @@ std::optional<SheetFigures> SheetFiguresOfItem(const QString &path, const QByteA
     const std::optional<TestOfFolder> test = testIn(QFileInfo(path).absolutePath());
     if (!test || item >= test->sheets.items)
         return std::nullopt;
-    return test->items[item];
+    return test->items->of(item);
 }
 
 QList<TestReliability> AddGroupsFromSheets(QList<FileReport> &reports) {
@@ -95,7 +91,7 @@ QList<TestReliability> AddGroupsFromSheets(QList<FileReport> &reports) {
         if (!test || item >= test->sheets.items)
             continue;
         // The report made again with what the sheets give it, as every view of it shows it.
-        if (FileReport again = ReportOfFile(report.path, test->items[item]); again.texts)
+        if (FileReport again = ReportOfFile(report.path, test->items->of(item)); again.texts)
             report = again;
     }
     return reliabilities;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "file_report.h"
+#include "groups/sheet_groups.h"
 #include "test/answer_sheets.h"
+#include "test/test_figures.h"
 
 #include <QList>
 #include <QString>
@@ -18,10 +20,21 @@ struct TestReliability {
     NoKr20 noKr20 = NoKr20::None;
 };
 
-// What the sheets of a test give each of its items items (see SheetFigures), worked out once
-// for all of them: in time that grows with sheets × items.
-QList<SheetFigures> SheetFiguresOfTest(const QList<SheetRow> &rows, const QStringList &keys,
-                                       int items);
+// What the sheets of a test give any of its items (see SheetFigures), the scores and the
+// groups worked out once: each item's then costs one pass over the sheets, so a view that
+// shows one item pays for that one, and all of them grow with sheets × items.
+class TestSheetFigures {
+public:
+    TestSheetFigures(const QList<SheetRow> &rows, const QStringList &keys);
+    SheetFigures of(int item) const;
+    const SheetGroups &groups() const { return groups_; }
+
+private:
+    QList<SheetRow> rows_;
+    SheetGroups groups_;
+    ItemRestCorrelations correlations_;
+    qint64 standing_;
+};
 
 // What the sheets of its test give the item file at path, which holds content: one that holds
 // "Sheets", named 第N题.ini beside a readable 答卷.csv of at least N items; nothing for any

@@ -25,16 +25,17 @@ QString InHandFile::PathFor(const QString &csvPath) {
     return csv.dir().filePath(QStringLiteral(".%1.zelvora-in-hand").arg(csv.fileName()));
 }
 
-std::optional<InHandFile::Kept> InHandFile::read() const {
-    const TallyRead file = ReadTallyFile(path_);
-    const qsizetype end = file.content.indexOf('\n');
-    if (file.status != TallyRead::Status::Read || end < 0)
+namespace {
+
+std::optional<InHandFile::Kept> keptIn(const QByteArray &content) {
+    const qsizetype end = content.indexOf('\n');
+    if (end < 0)
         return std::nullopt;
     bool ok = false;
-    Kept kept{file.content.left(end).toLongLong(&ok), {}};
+    InHandFile::Kept kept{content.left(end).toLongLong(&ok), {}};
     if (!ok || kept.number <= 0)
         return std::nullopt;
-    for (const char answer : file.content.mid(end + 1)) {
+    for (const char answer : content.mid(end + 1)) {
         if (answer != '-' && (answer < 'A' || answer > 'D'))
             return std::nullopt;
         kept.answers += answer == '-' ? QChar(u' ') : QChar(answer);
@@ -42,6 +43,17 @@ std::optional<InHandFile::Kept> InHandFile::read() const {
     if (kept.answers.isEmpty())
         return std::nullopt;
     return kept;
+}
+
+} // namespace
+
+std::optional<InHandFile::Kept> InHandFile::read() const {
+    const TallyRead file = ReadTallyFile(path_);
+    return file.status == TallyRead::Status::Read ? keptIn(file.content) : std::nullopt;
+}
+
+std::optional<InHandFile::Kept> InHandFile::kept() const {
+    return keptIn(held_);
 }
 
 StoreStatus InHandFile::make() {

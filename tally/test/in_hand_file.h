@@ -30,6 +30,9 @@ public:
 
     // Makes the file, empty, where it is missing; keeps one that is there as it is.
     StoreStatus make();
+    // What the file held when make read it, or as this window has written it since (read's
+    // rule), without reading it again.
+    std::optional<Kept> kept() const;
     // Keeps answers as sheet number's in hand; empty answers: no sheet is in hand.
     StoreStatus hold(qint64 number, const QString &answers);
 

@@ -75,14 +75,13 @@ std::optional<double> ItemRestCorrelation(const QList<SheetRow> &rows, const QSt
     return restCorrelation(standing, scoresOf(standing, keys), keys, item);
 }
 
-QList<std::optional<double>> ItemRestCorrelations(const QList<SheetRow> &rows,
-                                                  const QStringList &keys) {
-    const QList<SheetRow> standing = StandingSheets(rows);
-    const QList<int> scores = scoresOf(standing, keys);
-    QList<std::optional<double>> correlations;
-    for (int item = 0; item < keys.size(); ++item)
-        correlations << restCorrelation(standing, scores, keys, item);
-    return correlations;
+ItemRestCorrelations::ItemRestCorrelations(const QList<SheetRow> &rows, const QStringList &keys)
+    : standing_(StandingSheets(rows))
+    , scores_(scoresOf(standing_, keys))
+    , keys_(keys) {}
+
+std::optional<double> ItemRestCorrelations::of(int item) const {
+    return restCorrelation(standing_, scores_, keys_, item);
 }
 
 std::optional<double> Kr20(const QList<SheetRow> &rows, const QStringList &keys) {

@@ -27,10 +27,18 @@ ScoreFigures ScoreFiguresOf(const QList<SheetRow> &rows, const QStringList &keys
 // items; nothing for an item without a key, or when either has no variance.
 std::optional<double> ItemRestCorrelation(const QList<SheetRow> &rows, const QStringList &keys,
                                           int item);
-// The same for every item of keys, in order, the scores worked out once: in time that grows
-// with sheets × items.
-QList<std::optional<double>> ItemRestCorrelations(const QList<SheetRow> &rows,
-                                                  const QStringList &keys);
+// The same for any item, the scores of the sheets that stand worked out once: each item's then
+// costs one pass over the sheets, so all of them grow with sheets × items.
+class ItemRestCorrelations {
+public:
+    ItemRestCorrelations(const QList<SheetRow> &rows, const QStringList &keys);
+    std::optional<double> of(int item) const;
+
+private:
+    QList<SheetRow> standing_;
+    QList<int> scores_;
+    QStringList keys_;
+};
 
 // Kuder–Richardson 20 over the items with a key: k / (k − 1) × (1 − Σ p q / σ²), with σ² the
 // scores' variance (see ScoreFigures); nothing for fewer than two keyed items or scores without

@@ -54,10 +54,8 @@ void TestFiguresTest::correlations() {
     QCOMPARE(r.has_value(), expected > -2);
     if (r)
         QVERIFY2(qAbs(*r - expected) < 1e-6, qPrintable(QString::number(*r)));
-    // Worked out for every item at once, the same figure.
-    const QList<std::optional<double>> all = ItemRestCorrelations(rows, keys);
-    QCOMPARE(all.size(), keys.size());
-    QCOMPARE(all[item], r);
+    // With the scores worked out once, the same figure.
+    QCOMPARE(ItemRestCorrelations(rows, keys).of(item), r);
 }
 
 void TestFiguresTest::reliability_data() {

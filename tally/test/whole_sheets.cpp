@@ -147,13 +147,13 @@ WholeSheets::Opening WholeSheets::open() {
     }
     countedBefore_ = lastNumber();
     bringAll();
+    if (const StoreStatus made = inHand_.make(); !made.ok())
+        return refused(Refusal::Unreadable, inHand_.path(), made);
     // The sheet kept beside 答卷.csv is newer than a row cut short; one recorded since is done.
-    if (const std::optional<InHandFile::Kept> kept = inHand_.read()) {
+    if (const std::optional<InHandFile::Kept> kept = inHand_.kept()) {
         if (kept->number > lastNumber())
             opening.tornSheet = kept->answers;
     }
-    if (const StoreStatus made = inHand_.make(); !made.ok())
-        return refused(Refusal::Unreadable, inHand_.path(), made);
     if (!opening.tornSheet)
         (void)inHand_.hold(lastNumber() + 1, QString());
     return opening;

@@ -210,8 +210,8 @@ ReportTexts SheetWindow::reportOf(int item) {
         (void)sheets_.countRows(item);
     // With what the sheets give the item: 正确率 over them, their groups, its correlation.
     if (!sheetFigures_)
-        sheetFigures_ = SheetFiguresOfTest(sheets_.rows(), keys_, sheets_.items());
-    const ReportTexts texts = RefreshReport(QString(), {}, sheetFigures_->value(item));
+        sheetFigures_.emplace(sheets_.rows(), keys_);
+    const ReportTexts texts = RefreshReport(QString(), {}, sheetFigures_->of(item));
     look.finish();
     reports_.insert(item, texts);
     return texts;

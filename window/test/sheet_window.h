@@ -1,5 +1,6 @@
 #pragma once
 
+#include "groups/groups_from_sheets.h"
 #include "report.h"
 #include "test/sheet_entry.h"
 #include "test/sheet_sound.h"
@@ -87,7 +88,7 @@ private:
     // the next item without reading its file again.
     QHash<int, ReportTexts> reports_;
     // What the sheets give each item since the last event that saved the item files.
-    std::optional<QList<SheetFigures>> sheetFigures_;
+    std::optional<TestSheetFigures> sheetFigures_;
     QList<QAction *> entries_;
     QList<QAction *> outside_;
     SheetSound sound_;
