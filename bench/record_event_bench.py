@@ -1,7 +1,9 @@
-"""zelvora.record_event against a one-row insert, both through pgbench on one throw-away
-PostgreSQL 15 with its default durability (fsync and synchronous commit on), as an operator's
-role of the README's set-up: commits a second at 1, 8, 32 and 64 clients, each client its own
-tally file of one shared tally, and whether every recorded event was counted once."""
+"""zelvora.record_event against a one-row insert into a table shaped like zelvora.events (its
+columns, its unique event id and its primary key), both through pgbench in prepared mode over
+TCP on one throw-away PostgreSQL 15 with its default durability (fsync and synchronous commit
+on), as an operator's role of the README's set-up: commits a second at 1, 8, 32 and 64
+clients, each client its own tally file of one shared tally, and whether every recorded event
+was counted once."""
 
 import os
 import re
@@ -18,7 +20,9 @@ SECONDS = 5
 # Rounds of the two, taken in turn, of which the median counts: a shared disk varies.
 ROUNDS = 3
 
-INSERT = "INSERT INTO bench_insert VALUES (gen_random_uuid(), :client_id, 1);\n"
+INSERT = ("INSERT INTO bench_insert (event_id, client, sequence, a, b, c, d) VALUES "
+          "(gen_random_uuid(), md5(:client_id::text)::uuid, nextval('bench_sequence'), "
+          "1, 0, 0, 0);\n")
 # One event of one answer: each pgbench client is a client of its own; the sequence numbers
 # come from one sequence, so each client's rise.
 RECORD = ("SELECT zelvora.record_event(gen_random_uuid(), md5(:client_id::text)::uuid, "
@@ -31,7 +35,7 @@ def rate(server, script, clients):
         file.write(script)
     try:
         result = subprocess.run(
-            [os.path.join(BIN, "pgbench"), "-n", "-c", str(clients), "-j", str(min(clients, 8)),
+            [os.path.join(BIN, "pgbench"), "-n", "-M", "prepared", "-c", str(clients), "-j", str(min(clients, 8)),
              "-T", str(SECONDS), "-f", file.name, "-h", "127.0.0.1", "-p", str(server.port),
              "-U", "operator", "zelvora"],
             env=dict(os.environ, **server.env), capture_output=True, text=True, check=True,
@@ -45,7 +49,8 @@ def main():
     server = PostgresServer(durable=True)
     try:
         server.make_schema()
-        server.sql("CREATE TABLE bench_insert (id uuid, client int, a bigint)")
+        server.sql("CREATE TABLE bench_insert (LIKE zelvora.events INCLUDING DEFAULTS, "
+                   "UNIQUE (event_id), PRIMARY KEY (client, sequence))")
         server.sql("GRANT INSERT ON bench_insert TO operator")
         server.sql("CREATE SEQUENCE bench_sequence")
         server.sql("GRANT USAGE ON bench_sequence TO operator")

@@ -232,7 +232,8 @@ int main(int argc, char **argv) {
     const double outbox = t.at(needed[5]);
     const double bytes = t.at(needed[7]) - t.at(needed[6]);
     std::printf("a typed answer of a shared file: %.0f us without waiting events, %.0f us with "
-                "50,000; writing those bytes %.0f us; ratio %.3f (target at most 1.1)\n",
+                "50,000 (target under one frame, 16,000 us); writing those bytes %.0f us; ratio "
+                "%.3f\n",
                 shared, outbox, bytes, outbox / (shared + bytes));
     return 0;
 }

@@ -168,6 +168,18 @@ bool seekSection(LineCursor &cursor, QByteArrayView section, Line &line) {
     return false;
 }
 
+// content with the removed bytes at at replaced by insertion, copied once: a tally file may
+// carry megabytes after the line that changes.
+QByteArray spliced(QByteArrayView content, qsizetype at, qsizetype removed,
+                   QByteArrayView insertion) {
+    QByteArray result;
+    result.reserve(content.size() - removed + insertion.size());
+    result.append(content.first(at));
+    result.append(insertion);
+    result.append(content.sliced(at + removed));
+    return result;
+}
+
 } // namespace
 
 QByteArray firstLineEnding(QByteArrayView content) {
@@ -207,8 +219,8 @@ QByteArray withValue(QByteArrayView content, QByteArrayView section, QByteArrayV
     const QByteArray eol = firstLineEnding(content);
     LineCursor cursor(content);
     Line line;
-    QByteArray result = content.toByteArray();
     if (!seekSection(cursor, section, line)) {
+        QByteArray result = content.toByteArray();
         const qsizetype first = content.startsWith(byteOrderMark) ? byteOrderMark.size() : 0;
         if (content.size() > first && content.back() != '\n' && content.back() != '\r')
             result += eol;
@@ -224,27 +236,26 @@ QByteArray withValue(QByteArrayView content, QByteArrayView section, QByteArrayV
             continue;
         // Only the value's bytes change: the key keeps its spelling and its blanks.
         if (isKey(line, key))
-            return result.replace(line.valueBegin, line.valueEnd - line.valueBegin,
-                                  storedValue(value));
+            return spliced(content, line.valueBegin, line.valueEnd - line.valueBegin,
+                           storedValue(value));
         lastOfSection = line;
     }
     if (bare)
-        return result.insert(bare->nameEnd, '=' + storedValue(value));
+        return spliced(content, bare->nameEnd, 0, '=' + storedValue(value));
     if (lastOfSection.next == lastOfSection.end)
-        return result.insert(lastOfSection.next, eol + keyLine(key, value));
-    return result.insert(lastOfSection.next, keyLine(key, value) + eol);
+        return spliced(content, lastOfSection.next, 0, eol + keyLine(key, value));
+    return spliced(content, lastOfSection.next, 0, keyLine(key, value) + eol);
 }
 
 QByteArray sectionText(QByteArrayView content, QByteArrayView section) {
-    const QByteArray bytes = content.toByteArray();
-    LineCursor cursor(bytes);
+    LineCursor cursor(content);
     Line line;
     if (!seekSection(cursor, section, line))
         return QByteArray();
     const qsizetype begin = line.begin;
     // The section ends where the next one begins, found at the speed of a byte search.
-    const qsizetype end = cursor.nextSection(line) ? line.begin : bytes.size();
-    QByteArray text = bytes.mid(begin, end - begin);
+    const qsizetype end = cursor.nextSection(line) ? line.begin : content.size();
+    QByteArray text = content.sliced(begin, end - begin).toByteArray();
     // The last line of a file may have no line ending; the text always has one.
     if (!text.endsWith('\n') && !text.endsWith('\r'))
         text += '\n';

@@ -16,9 +16,10 @@
 namespace {
 
 // The rows of folder's 答卷.csv; nothing, with why, when it cannot be read.
-std::optional<AnswerSheets> sheetsOf(const QString &folder, QString *why) {
+std::optional<AnswerSheets> sheetsOf(const QString &folder, QString *why,
+                                     const SheetRowVisitor &eachRow = {}) {
     const QString path = QDir::toNativeSeparators(AnswerSheetsPath(folder));
-    const TestSheetsRead read = ReadTestSheets(folder);
+    const TestSheetsRead read = ReadTestSheets(folder, eachRow);
     if (read.status == TallyRead::Status::Missing)
         *why = QStringLiteral("文件夹 %1 里没有 答卷.csv").arg(QDir::toNativeSeparators(folder));
     else if (read.status == TallyRead::Status::Failed)
@@ -36,18 +37,26 @@ QString kr20Text(const std::optional<double> &kr20) {
 
 CommandOutput ScoresOfTest(const QString &folder) {
     CommandOutput output;
+    // The lines are written as the rows are read, so that no row is kept.
+    std::optional<ScoresCsv> scores;
+    const auto add = [&](const AnswerSheets &header, const SheetRow &row) {
+        if (!scores)
+            scores.emplace(TestKeys(folder, header.items));
+        scores->add(row);
+    };
     QString why;
-    const std::optional<AnswerSheets> sheets = sheetsOf(folder, &why);
+    const std::optional<AnswerSheets> sheets = sheetsOf(folder, &why, add);
     if (!sheets) {
         output.err = (why + u'\n').toUtf8();
         output.status = 1;
         return output;
     }
-    const QStringList keys = TestKeys(folder, sheets->items);
-    output.out = ToCsv(ScoreTable(sheets->rows, keys), false);
+    if (!scores)
+        scores.emplace(TestKeys(folder, sheets->items));
+    output.out = scores->text();
     output.err = QStringLiteral("%1 道题中 %2 道有正确答案，得分按这些题计\n")
                      .arg(sheets->items)
-                     .arg(KeyedItems(keys))
+                     .arg(KeyedItems(scores->keys()))
                      .toUtf8();
     return output;
 }

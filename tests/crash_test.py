@@ -15,6 +15,7 @@ import sys
 import tempfile
 import time
 
+from count_text import base36
 from desktop_session import DesktopSession, WAIT_SECONDS
 from kill_trials import exit_status, run_trials
 import test_runner
@@ -31,18 +32,8 @@ TEMPORARY = "Sum.ini.zelvora-tmp"
 def initial_file(rng):
     counts = [rng.randrange(0, 5000) for _ in range(4)]
     return (b"\n".join([b"; tally of room 3", b"[Statistics]"] + [
-        bytes([letter]) + b"=" + base36(count) for letter, count in zip(b"ABCD", counts)
+        bytes([letter]) + b"=" + base36(count).encode() for letter, count in zip(b"ABCD", counts)
     ] + [b"[Memory]", b"LastChoices=DCBA", b"[Note]", b"Note=" + NOTE]) + b"\n", counts)
-
-
-def base36(number):
-    digits = b"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"
-    text = b""
-    while True:
-        number, digit = divmod(number, 36)
-        text = digits[digit:digit + 1] + text
-        if number == 0:
-            return text
 
 
 def parse(content):

@@ -10,22 +10,12 @@ import sys
 import time
 import unittest
 
+from count_text import base36
 from desktop_session import DesktopTestCase, WAIT_SECONDS
 from sound_server import SoundServer, pitch_of, sounding_stretches, RATE
 import test_runner
 
 LETTERS = {"A": 523.25, "B": 659.26, "C": 783.99, "D": 1046.5}
-
-
-def base36(number):
-    """number as the tally file writes a count."""
-    digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"
-    text = ""
-    while True:
-        number, digit = divmod(number, 36)
-        text = digits[digit] + text
-        if not number:
-            return text
 
 
 class SoundTest(DesktopTestCase):

@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QStringList>
 
+#include <algorithm>
+#include <charconv>
+
 namespace {
 
 const QByteArray byteOrderMark = "\xEF\xBB\xBF";
@@ -150,30 +153,43 @@ QByteArray AnswerSheetLine(const SheetRow &row) {
 }
 
 QByteArray AnswerSheetLine(const SheetRow &row, const SheetLayout &layout) {
-    // Built byte by byte, with no field of its own: a paste makes tens of thousands of lines.
     QByteArray line;
-    line.reserve(layout.columns.size() * 2 + 32);
+    AppendAnswerSheetLine(line, row, layout);
+    return line;
+}
+
+void AppendAnswerSheetLine(QByteArray &lines, const SheetRow &row, const SheetLayout &layout) {
+    // Written through a pointer into room made first: a paste makes tens of thousands of lines
+    // of hundreds of fields. A field is at most a number (20 bytes), a letter or 状态.
+    const qsizetype start = lines.size();
+    const qsizetype room =
+        layout.columns.size() * 2 + 24 + takenBackStatus.size() + layout.lineEnd.size();
+    if (lines.capacity() < start + room)
+        lines.reserve(std::max(start + room, lines.capacity() * 2));
+    lines.resize(start + room);
+    char *out = lines.data() + start;
     for (qsizetype n = 0; n < layout.columns.size(); ++n) {
         if (n > 0)
-            line += ',';
+            *out++ = ',';
         const SheetLayout::Column &column = layout.columns[n];
         switch (column.kind) {
         case Kind::Number:
-            line += QByteArray::number(row.number);
+            out = std::to_chars(out, out + 24, row.number).ptr;
             break;
         case Kind::Item:
             if (column.item < row.answers.size() && row.answers[column.item] != u' ')
-                line += char(row.answers[column.item].unicode());
+                *out++ = char(row.answers[column.item].unicode());
             break;
         case Kind::Status:
             if (row.takenBack)
-                line += takenBackStatus;
+                out = std::copy(takenBackStatus.begin(), takenBackStatus.end(), out);
             break;
         case Kind::Other:
             break;
         }
     }
-    return line + layout.lineEnd;
+    out = std::copy(layout.lineEnd.begin(), layout.lineEnd.end(), out);
+    lines.truncate(out - lines.constData());
 }
 
 QByteArray KeptSheetLine(qint64 number, const QString &answers) {
@@ -190,7 +206,7 @@ QByteArray AnswerSheetsContent(int items, const QList<SheetRow> &rows) {
     return content;
 }
 
-ParsedAnswerSheets ParseAnswerSheets(const QByteArray &content) {
+ParsedAnswerSheets ParseAnswerSheets(const QByteArray &content, const SheetRowVisitor &eachRow) {
     const qsizetype start = content.startsWith(byteOrderMark) ? byteOrderMark.size() : 0;
     const std::optional<CsvRecord> header = ReadCsvRecord(content, start);
     const std::optional<SheetLayout> layout = header ? layoutOf(*header) : std::nullopt;
@@ -205,6 +221,7 @@ ParsedAnswerSheets ParseAnswerSheets(const QByteArray &content) {
         sheets.layout.lineEnd = "\r\n";
     qsizetype at = headerEnd;
     qsizetype line = 2;
+    qint64 lastNumber = 0;
     for (; at < content.size(); ++line) {
         const std::optional<CsvRecord> record = ReadCsvRecord(content, at);
         std::pair<qsizetype, qsizetype> status;
@@ -215,10 +232,15 @@ ParsedAnswerSheets ParseAnswerSheets(const QByteArray &content) {
             sheets.tornRow = row;
             break;
         }
-        if (!row || row->number <= sheets.lastNumber())
+        if (!row || row->number <= lastNumber)
             return {std::nullopt, line};
-        sheets.rows << *row;
-        sheets.statusFields << status;
+        lastNumber = row->number;
+        if (eachRow) {
+            eachRow(sheets, *row);
+        } else {
+            sheets.rows << *row;
+            sheets.statusFields << status;
+        }
         at = record->next;
     }
     sheets.wholeSize = at;

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -62,6 +63,8 @@ QString ExpectedHeaderText(int items);
 // The line of row, with its line break, in layout (the standard one by default).
 QByteArray AnswerSheetLine(const SheetRow &row);
 QByteArray AnswerSheetLine(const SheetRow &row, const SheetLayout &layout);
+// AnswerSheetLine(row, layout) added at the end of lines.
+void AppendAnswerSheetLine(QByteArray &lines, const SheetRow &row, const SheetLayout &layout);
 // A sheet's number and answers (a space for 未作答) as its line begins, without 状态 or line
 // break: what the window of 1.1.21 kept at the end of 答卷.csv when it ended on a signal, a row
 // cut short, whose answers an open gives back as the sheet in hand.
@@ -95,7 +98,13 @@ struct ParsedAnswerSheets {
     qsizetype badLine = 0;
 };
 
-ParsedAnswerSheets ParseAnswerSheets(const QByteArray &content);
+// Each row of a 答卷.csv as it is read, with what the file's header says (its items and
+// layout; no rows).
+using SheetRowVisitor = std::function<void(const AnswerSheets &header, const SheetRow &row)>;
+// With eachRow, each row goes to it and the result keeps none (nor their statusFields): one
+// pass over a large file that holds no more than its bytes.
+ParsedAnswerSheets ParseAnswerSheets(const QByteArray &content,
+                                     const SheetRowVisitor &eachRow = {});
 
 // content, which parsed is of, with the 状态 of each row as rows has it (rows: parsed's rows,
 // in order, their 状态 changed); every other byte as it was.

@@ -112,6 +112,18 @@ void AnswerSheetsTest::reads() {
     QCOMPARE(parsed.sheets->wholeSize, wholeSize);
     QCOMPARE(parsed.sheets->torn.value_or(QString()), torn);
     QCOMPARE(bool(parsed.sheets->torn), !torn.isEmpty());
+
+    // A pass that hands each row on keeps none, and hands on the same rows.
+    QList<SheetRow> visited;
+    const ParsedAnswerSheets passed =
+        ParseAnswerSheets(content, [&](const AnswerSheets &header, const SheetRow &row) {
+            QCOMPARE(header.items, 3);
+            visited << row;
+        });
+    QVERIFY(passed.sheets);
+    QVERIFY(passed.sheets->rows.isEmpty());
+    QCOMPARE(visited, rows);
+    QCOMPARE(passed.sheets->wholeSize, wholeSize);
 }
 
 void AnswerSheetsTest::refuses_data() {
@@ -153,6 +165,10 @@ void AnswerSheetsTest::refuses() {
     const ParsedAnswerSheets parsed = ParseAnswerSheets(content);
     QVERIFY(!parsed.sheets);
     QCOMPARE(parsed.badLine, badLine);
+    const ParsedAnswerSheets passed =
+        ParseAnswerSheets(content, [](const AnswerSheets &, const SheetRow &) {});
+    QVERIFY(!passed.sheets);
+    QCOMPARE(passed.badLine, badLine);
 }
 
 // A sheet kept in hand is a row cut short: it counts for nothing, and its answers, blanks

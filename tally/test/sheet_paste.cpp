@@ -31,37 +31,45 @@ QChar itemAnswer(QStringView item, int *others) {
 
 SheetPaste ReadSheetPaste(const QString &text, int items) {
     SheetPaste paste;
-    const QStringList lines = QString(text).remove(u'\r').split(u'\n');
-    for (qsizetype index = 0; index < lines.size(); ++index) {
-        const QString &line = lines[index];
+    // Read in place, a line at a time: a paste may hold millions of characters. A CR is no
+    // character of a sheet, wherever it stands.
+    const bool hasCarriageReturns = text.contains(u'\r');
+    const QString withoutReturns = hasCarriageReturns ? QString(text).remove(u'\r') : QString();
+    const QStringView whole = hasCarriageReturns ? QStringView(withoutReturns) : QStringView(text);
+    qsizetype index = 0;
+    for (const QStringView line : whole.tokenize(u'\n')) {
+        ++index;
         // A spreadsheet's row of empty cells is a sheet left blank; an empty line is nothing.
-        if (!line.contains(u'\t') && line.trimmed().isEmpty())
+        const bool hasTabs = line.contains(u'\t');
+        if (!hasTabs && line.trimmed().isEmpty())
             continue;
-        QString sheet;
+        // Items the line does not reach stay 未作答.
+        QString sheet(items, u' ');
+        QChar *answers = sheet.data();
         bool tooLong = false;
-        if (line.contains(u'\t')) {
+        if (hasTabs) {
             QList<QStringView> fields;
-            for (const QStringView field : QStringView(line).split(u'\t'))
+            for (const QStringView field : line.split(u'\t'))
                 fields << field.trimmed();
             // Empty cells after the last item are no items (a copy one column too wide).
             while (fields.size() > items && fields.last().isEmpty())
                 fields.removeLast();
             tooLong = fields.size() > items;
             for (qsizetype n = 0; !tooLong && n < fields.size(); ++n)
-                sheet += itemAnswer(fields[n], &paste.others);
+                answers[n] = itemAnswer(fields[n], &paste.others);
         } else {
             // A character per item, read as it stands: no text of its own for each.
             tooLong = line.size() > items;
             for (qsizetype n = 0; !tooLong && n < line.size(); ++n)
-                sheet += characterAnswer(line[n], &paste.others);
+                answers[n] = characterAnswer(line[n], &paste.others);
         }
         if (tooLong) {
             paste.sheets.clear();
             paste.others = 0;
-            paste.longLine = index + 1;
+            paste.longLine = index;
             return paste;
         }
-        paste.sheets << sheet.leftJustified(items, u' ');
+        paste.sheets << sheet;
     }
     return paste;
 }

@@ -2,18 +2,23 @@
 
 #include "test/sheet_rules.h"
 
-QList<QStringList> ScoreTable(const QList<SheetRow> &rows, const QStringList &keys) {
-    QStringList header{QStringLiteral("序号")};
+ScoresCsv::ScoresCsv(const QStringList &keys)
+    : keys_(keys)
+    , csv_(QByteArrayLiteral("序号")) {
     for (qsizetype item = 1; item <= keys.size(); ++item)
-        header << QStringLiteral("第%1题").arg(item);
-    header << QStringLiteral("得分");
-    QList<QStringList> table{header};
-    for (const SheetRow &row : StandingSheets(rows)) {
-        QStringList fields{QString::number(row.number)};
-        for (const QChar answer : row.answers)
-            fields << (answer == u' ' ? QString() : QString(answer));
-        fields << QString::number(SheetScore(row, keys));
-        table << fields;
+        csv_ += ",第" + QByteArray::number(item) + "题";
+    csv_ += ",得分\r\n";
+}
+
+void ScoresCsv::add(const SheetRow &row) {
+    if (row.takenBack)
+        return;
+    csv_ += QByteArray::number(row.number);
+    // Answers are A–D or a space, so each is one byte of UTF-8.
+    for (const QChar answer : row.answers) {
+        csv_ += ',';
+        if (answer != u' ')
+            csv_ += char(answer.unicode());
     }
-    return table;
+    csv_ += ',' + QByteArray::number(SheetScore(row, keys_)) + "\r\n";
 }

@@ -4,14 +4,16 @@
 #include "test/answer_sheets_file.h"
 #include "test/whole_sheets.h"
 
-TestSheetsRead ReadTestSheets(const QString &folder) {
-    AnswerSheetsFile file(AnswerSheetsPath(folder));
-    const AnswerSheetsFile::Read read = file.read();
+TestSheetsRead ReadTestSheets(const QString &folder, const SheetRowVisitor &eachRow) {
+    const TallyRead file = ReadTallyFile(AnswerSheetsPath(folder), MaxAnswerSheetsSize);
     TestSheetsRead test;
-    test.status = read.status;
-    test.failure = read.failure;
-    test.sheets = read.parsed.sheets;
-    test.badLine = read.parsed.badLine;
+    test.status = file.status;
+    test.failure = file.failure;
+    if (file.status != TallyRead::Status::Read)
+        return test;
+    const ParsedAnswerSheets parsed = ParseAnswerSheets(file.content, eachRow);
+    test.sheets = parsed.sheets;
+    test.badLine = parsed.badLine;
     return test;
 }
 

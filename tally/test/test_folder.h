@@ -20,7 +20,8 @@ struct TestSheetsRead {
     qsizetype badLine = 0;
 };
 
-TestSheetsRead ReadTestSheets(const QString &folder);
+// With eachRow, the rows go to it, not into sheets (see ParseAnswerSheets).
+TestSheetsRead ReadTestSheets(const QString &folder, const SheetRowVisitor &eachRow = {});
 
 // The key of each of the items item files of the test in folder, empty for one without a
 // key (or without a file).

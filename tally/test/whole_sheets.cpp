@@ -11,6 +11,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 namespace {
 
 using Refusal = WholeSheets::Opening::Refusal;
@@ -46,10 +48,11 @@ StoreStatus storedCountsOf(const QByteArray &content) {
 
 // The sheet's answers as a row holds them: a character per item, A to D or a space.
 QString rowAnswers(const QString &sheet, int items) {
-    QString answers = sheet.left(items).leftJustified(items, u' ');
-    for (QChar &answer : answers) {
-        if (answer < u'A' || answer > u'D')
-            answer = u' ';
+    QString answers(items, u' ');
+    QChar *out = answers.data();
+    for (qsizetype n = 0; n < std::min<qsizetype>(items, sheet.size()); ++n) {
+        if (sheet[n] >= u'A' && sheet[n] <= u'D')
+            out[n] = sheet[n];
     }
     return answers;
 }
@@ -183,10 +186,12 @@ WholeSheets::Recording WholeSheets::record(const QStringList &sheets) {
         return recording;
     }
     QList<SheetRow> added;
+    added.reserve(sheets.size());
     QByteArray lines;
+    lines.reserve(sheets.size() * (layout_.columns.size() * 2 + 16));
     for (const QString &sheet : sheets) {
         added << SheetRow{lastNumber() + added.size() + 1, rowAnswers(sheet, items_), false};
-        lines += AnswerSheetLine(added.last(), layout_);
+        AppendAnswerSheetLine(lines, added.last(), layout_);
     }
     recording.status =
         added.size() > 1 ? file_.appendPaste(lines, added.size()) : file_.append(lines);
