@@ -25,10 +25,12 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
@@ -81,9 +83,22 @@ SheetWindow::SheetWindow(WholeSheets &sheets, const std::optional<QString> &torn
     auto *version =
         new QLabel(QStringLiteral("整卷录入 · 版本号：%1").arg(ZelvoraVersionText), this);
     notice_ = new NoticeBar(this);
+    // How far a long paste's item files are saved, beside the version line, in room kept for
+    // it so that the window never changes its size.
+    saving_ = new QProgressBar(this);
+    saving_->setAccessibleName(QStringLiteral("各题文件保存进度"));
+    saving_->setFormat(QStringLiteral("%v / %m"));
+    saving_->setFocusPolicy(Qt::NoFocus);
+    QSizePolicy kept = saving_->sizePolicy();
+    kept.setRetainSizeWhenHidden(true);
+    saving_->setSizePolicy(kept);
+    saving_->hide();
+    auto *versionLine = new QHBoxLayout;
+    versionLine->addWidget(version);
+    versionLine->addWidget(saving_, 1);
     layout->addWidget(input);
     layout->addWidget(result);
-    layout->addWidget(version);
+    layout->addLayout(versionLine);
     layout->addWidget(notice_);
     // Wide enough for the caption with its folder, as far as the screen allows.
     const int captionWidth = fontMetrics().horizontalAdvance(windowTitle()) + 160;
@@ -263,9 +278,11 @@ void SheetWindow::bringNextItem() {
     const bool more = sheets_.bringNext();
     // Said once the saves take longer than a glance.
     if (bringingFor_.elapsed() > progressAfterMs) {
-        progress_ = QStringLiteral("正在保存各题文件：%1 / %2")
-                        .arg(sheets_.items() - sheets_.waiting().size())
-                        .arg(sheets_.items());
+        const qsizetype saved = sheets_.items() - sheets_.waiting().size();
+        progress_ = QStringLiteral("正在保存各题文件：%1 / %2").arg(saved).arg(sheets_.items());
+        saving_->setRange(0, sheets_.items());
+        saving_->setValue(int(saved));
+        saving_->show();
         showNotice();
     }
     if (!more)
@@ -279,6 +296,7 @@ void SheetWindow::itemsSaved(const QMap<int, StoreStatus> &held) {
     } else if (sheets_.waiting().isEmpty()) {
         bringing_->stop();
         progress_.clear();
+        saving_->hide();
     }
     QStringList lines;
     for (auto it = held.cbegin(); it != held.cend(); ++it)

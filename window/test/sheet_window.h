@@ -15,6 +15,7 @@ class NoticeBar;
 class QAction;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QTimer;
 
 // The window of a test keyed a sheet at a time: the box that shows the sheet in hand, the
@@ -82,6 +83,7 @@ private:
     NoticeBar *notice_;
     QTimer *retry_;
     QTimer *bringing_;
+    QProgressBar *saving_;
     QElapsedTimer bringingFor_;
     QString progress_;
     // The item files' reports since the last event that saved them: a key moves the report to
