@@ -138,7 +138,12 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
     const QCommandLineOption scores(
         QStringLiteral("scores"),
         QStringLiteral("与 --report --csv 一起：列出\u200b文件夹里 答卷.csv "
-                       "的\u200b每张答卷和\u200b得分（答对的\u200b题数）。"));
+                       "的\u200b每张答卷和\u200b得分（答对的\u200b题数）、"
+                       "错误和\u200b未作答的\u200b题数、得分率和\u200b名次。"));
+    const QCommandLineOption distribution(
+        QStringLiteral("distribution"),
+        QStringLiteral("与 --report --csv 一起：文件夹里\u200b试卷得分的\u200b分布："
+                       "每个\u200b分数的\u200b人数、累计\u200b人数和\u200b百分等级。"));
     const QCommandLineOption groupOption(
         QStringLiteral("group"),
         QStringLiteral("设置\u200b统计文件的\u200b当前分组：高分组、低分组，"
@@ -158,6 +163,7 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
     parser.addOption(unshare);
     parser.addOption(shared);
     parser.addOption(scores);
+    parser.addOption(distribution);
     parser.addOption(groupOption);
     parser.addOption(groupSize);
     parser.addOption(sheets);
@@ -166,11 +172,11 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
                                  QStringLiteral("[统计文件]"));
 
     CommandLine line;
-    line.help =
-        alignedHelp(parser.helpText(),
-                    {helpOption, versionOption, report, csv, total, key, keys, givenOrder, share,
-                     unshare, shared, scores, sheets, groupOption, groupSize, verbose},
-                    {{QStringLiteral("[统计文件]"), filesHelp}});
+    line.help = alignedHelp(parser.helpText(),
+                            {helpOption, versionOption, report, csv, total, key, keys, givenOrder,
+                             share, unshare, shared, scores, distribution, sheets, groupOption,
+                             groupSize, verbose},
+                            {{QStringLiteral("[统计文件]"), filesHelp}});
     const auto misuse = [&line](const QString &error) {
         line.action = CommandLine::Action::Misuse;
         line.error = error;
@@ -198,9 +204,10 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
             return misuse(
                 QStringLiteral("--group-size 只能与 --group 高分组 或 低分组 一起使用。"));
         if (line.action != CommandLine::Action::Window || parser.isSet(sheets) ||
-            parser.isSet(scores))
+            parser.isSet(scores) || parser.isSet(distribution))
             return misuse(QStringLiteral("--group 不能与 --key、--keys、--share、--unshare、"
-                                         "--report、--sheets 或 --scores 一起使用。"));
+                                         "--report、--sheets、--scores 或 --distribution "
+                                         "一起使用。"));
         line.group = name == QStringLiteral("高分组")   ? AnswerGroup::Upper
                      : name == QStringLiteral("低分组") ? AnswerGroup::Lower
                                                         : AnswerGroup::None;
@@ -224,6 +231,7 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
     }
     line.total = parser.isSet(total);
     line.scores = parser.isSet(scores);
+    line.distribution = parser.isSet(distribution);
     line.sharedName = parser.value(share);
     line.sharedService = parser.value(shared);
     if (parser.isSet(share) && parser.isSet(unshare))
@@ -285,19 +293,24 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
     if (line.files.contains(QString()))
         return misuse(QStringLiteral("统计文件的名称不能为空。"));
     // Each refusal names what is missing: a test's folder for --scores, files otherwise.
+    const QString testOption =
+        line.scores ? QStringLiteral("--scores") : QStringLiteral("--distribution");
     if (line.action == CommandLine::Action::Report && line.files.isEmpty() && !parser.isSet(shared))
-        return misuse(line.scores && line.csv ? QStringLiteral("--scores 需要试卷的文件夹。")
-                                              : QStringLiteral("--report 需要至少一个统计文件。"));
+        return misuse((line.scores || line.distribution) && line.csv
+                          ? QStringLiteral("%1 需要试卷的文件夹。").arg(testOption)
+                          : QStringLiteral("--report 需要至少一个统计文件。"));
     if (line.csv && line.action != CommandLine::Action::Report)
         return misuse(QStringLiteral("--csv 只能与 --report 一起使用。"));
     if (line.total && !line.csv)
         return misuse(QStringLiteral("--total 只能与 --report --csv 一起使用。"));
-    if (line.scores) {
+    if (line.scores && line.distribution)
+        return misuse(QStringLiteral("--scores 和 --distribution 只能用其中一个。"));
+    if (line.scores || line.distribution) {
         if (line.action != CommandLine::Action::Report || !line.csv || parser.isSet(shared) ||
             line.total)
-            return misuse(QStringLiteral("--scores 只能与 --report --csv 一起使用。"));
+            return misuse(QStringLiteral("%1 只能与 --report --csv 一起使用。").arg(testOption));
         if (line.files.size() != 1)
-            return misuse(QStringLiteral("--scores 只需要一个试卷的文件夹。"));
+            return misuse(QStringLiteral("%1 只需要一个试卷的文件夹。").arg(testOption));
     }
     if (parser.isSet(sheets)) {
         bool number = false;
@@ -344,6 +357,8 @@ CommandOutput RunWithoutWindow(const CommandLine &line) {
     }
     if (line.scores)
         return ScoresOfTest(line.files.first());
+    if (line.distribution)
+        return DistributionOfTest(line.files.first());
     if (!line.sharedService.isEmpty())
         return SharedSummary(line.sharedService, line.files.value(0), line.total);
     QList<FileReport> reports;

@@ -31,8 +31,10 @@ struct CommandLine {
     // For SetGroup.
     AnswerGroup group = AnswerGroup::None;
     std::optional<qint64> groupSize;
-    // For Report with --csv: the scores of the test in the folder files[0].
+    // For Report with --csv: the scores of the test in the folder files[0], or their
+    // distribution.
     bool scores = false;
+    bool distribution = false;
     // For Report: list the files in the order given, not in the natural order of their paths.
     bool inGivenOrder = false;
     // For SetKeys, normalized; an empty key removes the file's key.

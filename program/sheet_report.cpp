@@ -17,9 +17,9 @@ namespace {
 
 // The rows of folder's 答卷.csv; nothing, with why, when it cannot be read.
 std::optional<AnswerSheets> sheetsOf(const QString &folder, QString *why,
-                                     const SheetRowVisitor &eachRow = {}) {
+                                     const QList<SheetRowVisitor> &passes = {}) {
     const QString path = QDir::toNativeSeparators(AnswerSheetsPath(folder));
-    const TestSheetsRead read = ReadTestSheets(folder, eachRow);
+    const TestSheetsRead read = ReadTestSheets(folder, passes);
     if (read.status == TallyRead::Status::Missing)
         *why = QStringLiteral("文件夹 %1 里没有 答卷.csv").arg(QDir::toNativeSeparators(folder));
     else if (read.status == TallyRead::Status::Failed)
@@ -35,30 +35,58 @@ QString kr20Text(const std::optional<double> &kr20) {
 
 } // namespace
 
-CommandOutput ScoresOfTest(const QString &folder) {
+namespace {
+
+// The scores of the test in folder, as what --scores or --distribution print of them: one
+// pass over the rows for the ranks, a second for the lines when lines is set.
+CommandOutput scoresOutput(const QString &folder, bool lines) {
     CommandOutput output;
-    // The lines are written as the rows are read, so that no row is kept.
+    QStringList keys;
+    std::optional<ScoreHistogram> histogram;
     std::optional<ScoresCsv> scores;
-    const auto add = [&](const AnswerSheets &header, const SheetRow &row) {
+    const auto start = [&](int items) {
+        keys = TestKeys(folder, items);
+        histogram.emplace(int(KeyedItems(keys)));
+    };
+    const auto rank = [&](const AnswerSheets &header, const SheetRow &row) {
+        if (!histogram)
+            start(header.items);
+        if (!row.takenBack)
+            histogram->add(SheetScore(row, keys));
+    };
+    const auto write = [&](const AnswerSheets &, const SheetRow &row) {
         if (!scores)
-            scores.emplace(TestKeys(folder, header.items));
+            scores.emplace(keys, *histogram);
         scores->add(row);
     };
     QString why;
-    const std::optional<AnswerSheets> sheets = sheetsOf(folder, &why, add);
+    const std::optional<AnswerSheets> sheets = sheetsOf(
+        folder, &why, lines ? QList<SheetRowVisitor>{rank, write} : QList<SheetRowVisitor>{rank});
     if (!sheets) {
         output.err = (why + u'\n').toUtf8();
         output.status = 1;
         return output;
     }
-    if (!scores)
-        scores.emplace(TestKeys(folder, sheets->items));
-    output.out = scores->text();
+    if (!histogram)
+        start(sheets->items);
+    if (lines && !scores)
+        scores.emplace(keys, *histogram);
+    output.out = lines ? scores->text() : DistributionCsv(*histogram);
     output.err = QStringLiteral("%1 道题中 %2 道有正确答案，得分按这些题计\n")
                      .arg(sheets->items)
-                     .arg(KeyedItems(scores->keys()))
+                     .arg(KeyedItems(keys))
                      .toUtf8();
     return output;
+}
+
+} // namespace
+
+CommandOutput ScoresOfTest(const QString &folder) {
+    return scoresOutput(folder, true);
+}
+
+CommandOutput DistributionOfTest(const QString &folder) {
+    return scoresOutput(folder, false);
 }
 
 QByteArray TestLines(const QList<FileReport> &reports) {

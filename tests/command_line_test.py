@@ -70,6 +70,12 @@ class CommandLine(unittest.TestCase):
             (["--report"], 2, "", "--report 需要至少一个统计文件。"),
             (["--report", "--csv", "--scores", "gone"], 1, "", "里没有 答卷.csv"),
             (["--key", "A", "--scores", "a.ini"], 2, "", "--scores 只能与"),
+            (["--distribution", "."], 2, "", "--distribution 只能与 --report --csv 一起使用"),
+            (["--report", "--csv", "--distribution"], 2, "", "--distribution 需要试卷的文件夹。"),
+            (["--report", "--csv", "--distribution", ".", "a"], 2, "", "只需要一个试卷的文件夹"),
+            (["--report", "--csv", "--scores", "--distribution", "."], 2, "", "只能用其中一个"),
+            (["--report", "--csv", "--distribution", "gone"], 1, "", "里没有 答卷.csv"),
+            (["--group", "高分组", "--distribution", "."], 2, "", "--group 不能与"),
             (["--group", "中分组", "a.ini"], 2, "", "“中分组”不是分组"),
             (["--group-size", "5", "a.ini"], 2, "", "--group-size 只能与 --group"),
             (["--group", "-", "--group-size", "5", "a.ini"], 2, "", "--group-size 只能与"),
@@ -252,8 +258,14 @@ class CommandLine(unittest.TestCase):
         result = run("--report", "--csv", "--scores", "test", cwd=self.folder)
         self.assertEqual(result.returncode, 0, result.stderr.decode())
         self.assertEqual(result.stdout.decode().splitlines(),
-                         ["序号,第1题,第2题,第3题,得分", "1,A,B,C,2", "2,A,,D,1", "4,B,B,C,1"])
+                         ["序号,第1题,第2题,第3题,得分,正确,错误,未作答,满分,得分率,名次",
+                          "1,A,B,C,2,2,0,0,2,1,1", "2,A,,D,1,1,0,1,2,0.5,2",
+                          "4,B,B,C,1,1,1,0,2,0.5,2"])
         self.assertEqual(result.stderr.decode(), "3 道题中 2 道有正确答案，得分按这些题计\n")
+        distribution = run("--report", "--csv", "--distribution", "test", cwd=self.folder)
+        self.assertEqual(distribution.returncode, 0, distribution.stderr.decode())
+        self.assertEqual(distribution.stdout.decode().splitlines(),
+                         ["分数,人数,累计人数,百分等级", "2,1,3,83.33", "1,2,2,33.33", "0,0,0,0.00"])
 
         report = run("--report", os.path.join("test", "第1题.ini"), cwd=self.folder)
         self.assertEqual(report.returncode, 0, report.stderr.decode())

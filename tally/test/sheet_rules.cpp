@@ -31,3 +31,18 @@ int SheetScore(const SheetRow &row, const QStringList &keys) {
         score += AnsweredCorrectly(row, keys, item) ? 1 : 0;
     return score;
 }
+
+SheetMarks MarksOf(const SheetRow &row, const QStringList &keys) {
+    SheetMarks marks;
+    for (int item = 0; item < keys.size(); ++item) {
+        if (keys[item].isEmpty())
+            continue;
+        if (AnsweredCorrectly(row, keys, item))
+            ++marks.correct;
+        else if (item >= row.answers.size() || row.answers[item] == u' ')
+            ++marks.unanswered;
+        else
+            ++marks.wrong;
+    }
+    return marks;
+}

@@ -23,3 +23,15 @@ bool AnsweredCorrectly(const SheetRow &row, const QStringList &keys, int item);
 
 // The score of row: its correct answers over the items with a key.
 int SheetScore(const SheetRow &row, const QStringList &keys);
+
+// What row did on the items with a key: answered correctly (its score), answered otherwise, or
+// left 未作答; the three add up to the full marks, the keyed items.
+struct SheetMarks {
+    int correct = 0;
+    int wrong = 0;
+    int unanswered = 0;
+
+    int fullMarks() const { return correct + wrong + unanswered; }
+    bool operator==(const SheetMarks &) const = default;
+};
+SheetMarks MarksOf(const SheetRow &row, const QStringList &keys);

@@ -17,22 +17,33 @@ void SheetRulesTest::scores_data() {
     QTest::addColumn<QString>("answers");
     QTest::addColumn<QStringList>("keys");
     QTest::addColumn<int>("score");
+    QTest::addColumn<int>("wrong");
+    QTest::addColumn<int>("unanswered");
 
     const QStringList keys{"A", "B", "C", "D"};
-    QTest::newRow("all correct") << "ABCD" << keys << 4;
-    QTest::newRow("none correct") << "DCBA" << keys << 0;
-    QTest::newRow("未作答 is wrong") << "A  D" << keys << 2;
+    QTest::newRow("all correct") << "ABCD" << keys << 4 << 0 << 0;
+    QTest::newRow("none correct") << "DCBA" << keys << 0 << 4 << 0;
+    QTest::newRow("未作答 is wrong") << "A  D" << keys << 2 << 0 << 2;
     QTest::newRow("an item without a key counts for nothing")
-        << "ABCD" << QStringList{"A", "", "C", ""} << 2;
+        << "ABCD" << QStringList{"A", "", "C", ""} << 2 << 0 << 0;
+    QTest::newRow("an item without a key left blank counts for nothing")
+        << "DB  " << QStringList{"A", "", "C", ""} << 0 << 1 << 1;
     QTest::newRow("a key of several letters")
-        << "CCCC" << QStringList{"AC", "BC", "D", "ABCD"} << 3;
+        << "CCCC" << QStringList{"AC", "BC", "D", "ABCD"} << 3 << 1 << 0;
+    QTest::newRow("items past a short row are 未作答") << "AB" << keys << 2 << 0 << 2;
 }
 
 void SheetRulesTest::scores() {
     QFETCH(QString, answers);
     QFETCH(QStringList, keys);
     QFETCH(int, score);
-    QCOMPARE(SheetScore(SheetRow{1, answers, false}, keys), score);
+    QFETCH(int, wrong);
+    QFETCH(int, unanswered);
+    const SheetRow row{1, answers, false};
+    QCOMPARE(SheetScore(row, keys), score);
+    const SheetMarks marks = MarksOf(row, keys);
+    QCOMPARE(marks, (SheetMarks{score, wrong, unanswered}));
+    QCOMPARE(marks.fullMarks(), int(KeyedItems(keys)));
 }
 
 void SheetRulesTest::answeredCorrectly_data() {

@@ -1,13 +1,15 @@
 #include "test/sheet_scores.h"
 
+#include "analysis/group_analysis.h"
 #include "test/sheet_rules.h"
 
-ScoresCsv::ScoresCsv(const QStringList &keys)
+ScoresCsv::ScoresCsv(const QStringList &keys, const ScoreHistogram &ranks)
     : keys_(keys)
+    , ranks_(ranks)
     , csv_(QByteArrayLiteral("序号")) {
     for (qsizetype item = 1; item <= keys.size(); ++item)
         csv_ += ",第" + QByteArray::number(item) + "题";
-    csv_ += ",得分\r\n";
+    csv_ += QStringLiteral(",得分,正确,错误,未作答,满分,得分率,名次\r\n").toUtf8();
 }
 
 void ScoresCsv::add(const SheetRow &row) {
@@ -20,5 +22,21 @@ void ScoresCsv::add(const SheetRow &row) {
         if (answer != u' ')
             csv_ += char(answer.unicode());
     }
-    csv_ += ',' + QByteArray::number(SheetScore(row, keys_)) + "\r\n";
+    const SheetMarks marks = MarksOf(row, keys_);
+    for (const int figure :
+         {marks.correct, marks.correct, marks.wrong, marks.unanswered, marks.fullMarks()})
+        csv_ += ',' + QByteArray::number(figure);
+    csv_ += ',';
+    if (marks.fullMarks() > 0)
+        csv_ += DecimalFraction(double(marks.correct) / marks.fullMarks()).toUtf8();
+    csv_ += ',' + QByteArray::number(ranks_.rankOf(marks.correct)) + "\r\n";
+}
+
+QByteArray DistributionCsv(const ScoreHistogram &histogram) {
+    QByteArray csv = QStringLiteral("分数,人数,累计人数,百分等级\r\n").toUtf8();
+    for (const ScoreBand &band : histogram.bands())
+        csv += QByteArray::number(band.score) + ',' + QByteArray::number(band.sheets) + ',' +
+               QByteArray::number(band.cumulative) + ',' +
+               QByteArray::number(band.percentileRank, 'f', 2) + "\r\n";
+    return csv;
 }

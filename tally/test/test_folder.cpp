@@ -4,14 +4,21 @@
 #include "test/answer_sheets_file.h"
 #include "test/whole_sheets.h"
 
-TestSheetsRead ReadTestSheets(const QString &folder, const SheetRowVisitor &eachRow) {
+TestSheetsRead ReadTestSheets(const QString &folder, const QList<SheetRowVisitor> &passes) {
     const TallyRead file = ReadTallyFile(AnswerSheetsPath(folder), MaxAnswerSheetsSize);
     TestSheetsRead test;
     test.status = file.status;
     test.failure = file.failure;
     if (file.status != TallyRead::Status::Read)
         return test;
-    const ParsedAnswerSheets parsed = ParseAnswerSheets(file.content, eachRow);
+    ParsedAnswerSheets parsed;
+    if (passes.isEmpty())
+        parsed = ParseAnswerSheets(file.content);
+    for (const SheetRowVisitor &pass : passes) {
+        parsed = ParseAnswerSheets(file.content, pass);
+        if (!parsed.sheets)
+            break;
+    }
     test.sheets = parsed.sheets;
     test.badLine = parsed.badLine;
     return test;

@@ -20,8 +20,9 @@ struct TestSheetsRead {
     qsizetype badLine = 0;
 };
 
-// With eachRow, the rows go to it, not into sheets (see ParseAnswerSheets).
-TestSheetsRead ReadTestSheets(const QString &folder, const SheetRowVisitor &eachRow = {});
+// With passes, the file is read once and its rows go to each pass in turn, not into sheets
+// (see ParseAnswerSheets): a test's figures that need every score before a sheet's line.
+TestSheetsRead ReadTestSheets(const QString &folder, const QList<SheetRowVisitor> &passes = {});
 
 // The key of each of the items item files of the test in folder, empty for one without a
 // key (or without a file).
