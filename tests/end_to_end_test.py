@@ -710,14 +710,15 @@ class EndToEndTest(DesktopTestCase):
                                 "the item's window to close")
         self.assertIsNotNone(again)
 
-    def start_test_window(self, items):
-        """Starts the test's window on the folder; the process and the sheet box, once it has
-        the focus."""
+    def start_test_window(self, items, folder=None):
+        """Starts the test's window on folder (the test's folder by default); the process and
+        the sheet box, once it has the focus."""
+        folder = folder or self.folder
         process = subprocess.Popen(
-            [os.path.join(self.folder, "zelvora"), "--sheets", str(items), self.folder],
+            [os.path.join(self.folder, "zelvora"), "--sheets", str(items), folder],
             cwd=self.folder, env=dict(self.desktop.env, **ACCESSIBLE), stdout=subprocess.DEVNULL,
             stderr=subprocess.PIPE)
-        window = self.desktop.new_window(f"Zelvora - 整卷录入（{items} 题）- {self.folder}")
+        window = self.desktop.new_window(f"Zelvora - 整卷录入（{items} 题）- {folder}")
         application = self.desktop.wait_until(lambda: application_of(process.pid),
                                               "the test's window on AT-SPI")
         self.desktop.activate(window)
@@ -797,6 +798,23 @@ class EndToEndTest(DesktopTestCase):
             "the groups' counts", last=program.file)
         self.desktop.close_window("Zelvora")
         self.assertEqual(program.wait_exit(), 0)
+
+    def test_a_new_tests_folder_is_made_one_level_deep(self):
+        """--sheets makes a missing folder whose parent exists; a missing parent, or a file
+        in the folder's place, is refused and nothing is made."""
+        made = os.path.join(self.folder, "期中考试")
+        process, _ = self.start_test_window(3, made)
+        self.assertTrue(os.path.isfile(os.path.join(made, "答卷.csv")))
+        self.desktop.close_window("Zelvora - 整卷录入")
+        self.assertEqual(process.wait(timeout=WAIT_SECONDS), 0)
+        with open(os.path.join(self.folder, "一个文件"), "wb"):
+            pass
+        for name, said in ((os.path.join("没有", "新的"), "上一级文件夹不存在"),
+                           ("一个文件", "这是一个文件")):
+            refused = self.refused_copy("--sheets", "3", name, stderr=subprocess.PIPE)
+            self.assertEqual(self.answer_refusal(refused), 1)
+            self.assertIn(said, refused.stderr.read().decode())
+        self.assertFalse(os.path.exists(os.path.join(self.folder, "没有")))
 
     def test_a_test_whose_item_is_open_elsewhere_is_refused(self):
         first = Program(self.desktop, self.folder, os.path.join(self.folder, "第2题.ini"))

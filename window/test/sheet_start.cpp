@@ -40,9 +40,16 @@ int RunSheetWindow(const QString &folder, int items) {
     const QString returnTo = qEnvironmentVariable("ZELVORA_RETURN_TO");
     qunsetenv("ZELVORA_RETURN_TO");
     const QString absolute = QFileInfo(folder).absoluteFilePath();
-    if (!QFileInfo(absolute).isDir())
+    // A new test's folder is made, one level only: a mistyped parent is refused, not built.
+    const QFileInfo place(absolute);
+    const QString shown = QDir::toNativeSeparators(absolute);
+    if (place.exists() && !place.isDir())
+        return RefuseStart(QStringLiteral("整卷录入需要文件夹，而这是一个文件：\n%1").arg(shown));
+    if (!place.exists() && !QFileInfo(place.absolutePath()).isDir())
         return RefuseStart(
-            QStringLiteral("整卷录入的文件夹不存在：\n%1").arg(QDir::toNativeSeparators(absolute)));
+            QStringLiteral("无法新建整卷录入的文件夹，因为上一级文件夹不存在：\n%1").arg(shown));
+    if (!place.exists() && !QDir().mkdir(absolute))
+        return RefuseStart(QStringLiteral("无法新建整卷录入的文件夹：\n%1").arg(shown));
     WholeSheets sheets(absolute, items);
     std::vector<std::unique_ptr<TallyLock>> locks;
     bool noLocks = false;
