@@ -16,6 +16,14 @@ qsizetype StandingCount(const QList<SheetRow> &rows) {
                          [](const SheetRow &row) { return !row.takenBack; });
 }
 
+QString RecordedSheetsText(const QList<SheetRow> &rows) {
+    const qsizetype standing = StandingCount(rows);
+    const QString text = QStringLiteral("已录 %1 张").arg(standing);
+    return standing == rows.size()
+               ? text
+               : text + QStringLiteral("（撤销 %1 张）").arg(rows.size() - standing);
+}
+
 qsizetype KeyedItems(const QStringList &keys) {
     return std::count_if(keys.cbegin(), keys.cend(),
                          [](const QString &key) { return !key.isEmpty(); });

@@ -14,6 +14,10 @@ QList<SheetRow> StandingSheets(const QList<SheetRow> &rows);
 // How many sheets stand.
 qsizetype StandingCount(const QList<SheetRow> &rows);
 
+// What the test holds, as the window's line says it: "已录 36 张", and "（撤销 1 张）" after it
+// when sheets were taken back.
+QString RecordedSheetsText(const QList<SheetRow> &rows);
+
 // How many of keys are keys (not empty): the items a score counts.
 qsizetype KeyedItems(const QStringList &keys);
 

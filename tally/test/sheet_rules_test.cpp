@@ -75,6 +75,9 @@ void SheetRulesTest::standingSheets() {
     QCOMPARE(StandingSheets(rows), (QList<SheetRow>{{2, "B", false}, {4, "D", false}}));
     QCOMPARE(StandingCount(rows), qsizetype(2));
     QCOMPARE(StandingCount({}), qsizetype(0));
+    QCOMPARE(RecordedSheetsText(rows), QStringLiteral("已录 2 张（撤销 2 张）"));
+    QCOMPARE(RecordedSheetsText({{1, "A", false}}), QStringLiteral("已录 1 张"));
+    QCOMPARE(RecordedSheetsText({}), QStringLiteral("已录 0 张"));
 }
 
 QTEST_GUILESS_MAIN(SheetRulesTest)

@@ -13,6 +13,7 @@
 #include "status_text.h"
 #include "termination_signals.h"
 #include "test/sheet_refusal.h"
+#include "test/sheet_rules.h"
 #include "test/test_folder.h"
 #include "version.h"
 
@@ -210,7 +211,8 @@ bool SheetWindow::answerKey(QKeyEvent *event) {
 void SheetWindow::showSheet(const SheetInHand &sheet, qint64 number) {
     QString shown = sheet.answers();
     answers_->setText(shown.replace(u' ', u'-'));
-    position_->setText(SheetInHandLine(number, sheet));
+    position_->setText(RecordedSheetsText(sheets_.rows()) + QStringLiteral(" · ") +
+                       SheetInHandLine(number, sheet));
     showReport(sheet.next() < sheet.items() ? sheet.next() : sheet.items() - 1);
 }
 
