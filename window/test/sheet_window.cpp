@@ -73,6 +73,8 @@ SheetWindow::SheetWindow(WholeSheets &sheets, const std::optional<QString> &torn
     answers_->setContextMenuPolicy(Qt::NoContextMenu);
     answers_->installEventFilter(this);
     position_ = new QLabel(input);
+    // A long test's answers so far run onto a second line rather than past the window's edge.
+    position_->setWordWrap(true);
     inputLayout->addWidget(answers_);
     inputLayout->addWidget(position_);
     auto *result = new QGroupBox(QStringLiteral("统计结果"), this);
