@@ -45,6 +45,7 @@ FileReport ReportOfFile(const QString &path, const std::optional<SheetFigures> &
             report.groupSource = report.texts->groupsFromSheets ? FileReport::GroupSource::Sheets
                                                                 : FileReport::GroupSource::Hand;
             report.itemRest = report.texts->itemRest;
+            report.kr20WithoutItem = report.texts->kr20WithoutItem;
             report.inTest = ReadSheetsCounted(file.content).has_value();
         }
         if (const mRWINI::Batch::Result result = look.finish(); !result.status.ok())
@@ -174,7 +175,7 @@ SummaryTable(const QList<FileReport> &reports, bool total,
     if (anyGroups)
         rows.first() << groupHeader();
     if (anyItemRest)
-        rows.first() << QStringLiteral("题总相关");
+        rows.first() << QStringLiteral("题总相关") << QStringLiteral("删除该题后信度");
     if (total && test)
         rows.first() << QStringLiteral("信度（KR-20）");
     GroupSums groupSums;
@@ -236,7 +237,8 @@ SummaryTable(const QList<FileReport> &reports, bool total,
             row << QStringList(int(groupHeader().size()), QString());
         }
         if (anyItemRest)
-            row << (report.itemRest ? DecimalFraction(*report.itemRest) : QString());
+            row << (report.itemRest ? DecimalFraction(*report.itemRest) : QString())
+                << (report.kr20WithoutItem ? DecimalFraction(*report.kr20WithoutItem) : QString());
         if (total && test)
             row << QString();
         rows << row;
@@ -254,7 +256,7 @@ SummaryTable(const QList<FileReport> &reports, bool total,
             rows.last() << (test ? testGroupColumns(groupSums, *test)
                                  : groupTotalColumns(groupSums));
         if (anyItemRest)
-            rows.last() << QString();
+            rows.last() << QString() << QString();
         if (test)
             rows.last() << (test->kr20 ? DecimalFraction(*test->kr20) : QString());
     }

@@ -39,6 +39,8 @@ struct FileReport {
     // For an item of a test keyed whole: its correlation with the rest of the test, when the
     // sheets give one.
     std::optional<double> itemRest;
+    // And the test's KR-20 without it.
+    std::optional<double> kr20WithoutItem;
     // The file holds "Sheets": it is an item of a test keyed whole.
     bool inTest = false;
 };

@@ -64,6 +64,9 @@ ReportTexts RefreshReport(const QString &pending, const CountsShown &shown,
             report << QStringLiteral("题总相关：%1")
                           .arg(sheets->itemRest ? DecimalFraction(*sheets->itemRest)
                                                 : QStringLiteral("—"));
+            report << QStringLiteral("删除该题后信度：%1")
+                          .arg(sheets->kr20WithoutItem ? DecimalFraction(*sheets->kr20WithoutItem)
+                                                       : QStringLiteral("—"));
             if (sheets->itemRest && *sheets->itemRest < 0.20)
                 analysis->reasons << ItemReason{ItemReason::Kind::LowItemTotal, {}, 0};
         }
@@ -80,5 +83,6 @@ ReportTexts RefreshReport(const QString &pending, const CountsShown &shown,
             groups,
             groupsFromSheets,
             CurrentGroup(content),
-            sheets ? sheets->itemRest : std::nullopt};
+            sheets ? sheets->itemRest : std::nullopt,
+            sheets ? sheets->kr20WithoutItem : std::nullopt};
 }

@@ -17,6 +17,8 @@ struct SheetFigures {
     qint64 sheets = 0;
     GroupCounts groups;
     std::optional<double> itemRest;
+    // The test's KR-20 without the item (删除该题后信度).
+    std::optional<double> kr20WithoutItem;
 };
 
 // The two texts through which the window shows the tally.
@@ -40,8 +42,10 @@ struct ReportTexts {
     std::optional<GroupCounts> groups;
     bool groupsFromSheets = false;
     AnswerGroup group = AnswerGroup::None;
-    // For an item of a test: its correlation with the rest, when the sheets give one.
+    // For an item of a test: its correlation with the rest, and the test's KR-20 without it,
+    // when the sheets give them.
     std::optional<double> itemRest;
+    std::optional<double> kr20WithoutItem;
 };
 
 // Builds both texts from the tally file as it is now: reads the counts of "A" to "D" and

@@ -184,7 +184,7 @@ void ReportTest::anItemOfATest_data() {
 
     const QString share = QStringLiteral("正确率：60.00%（正确答案：A；未作答 4）");
     const QString fromSheets = QStringLiteral("区分度：0.64（高分组 90.91%，低分组 27.27%）");
-    const QString itemRest = QStringLiteral("题总相关：0.15");
+    const QString itemRest = QStringLiteral("题总相关：0.15\r\n删除该题后信度：0.8234");
     QTest::newRow("the sheets' groups")
         << QByteArray() << lines({share, fromSheets, itemRest}) << true;
     QTest::newRow("groups counted by hand take precedence")
@@ -201,12 +201,14 @@ void ReportTest::anItemOfATest() {
     QFETCH(bool, fromSheets);
     TemporaryTally tally;
     tally.setContent(statistics({"O", "A", "2", "0"}) + "[Key]\nAnswer=A\n" + groups);
-    const SheetFigures sheets{40, GroupCounts{{10, 1, 0, 0}, {3, 6, 1, 0}, 11, 11, true}, 0.15};
+    const SheetFigures sheets{40, GroupCounts{{10, 1, 0, 0}, {3, 6, 1, 0}, 11, 11, true}, 0.15,
+                              0.8234};
 
     const ReportTexts texts = RefreshReport(QString(), {}, sheets);
     QVERIFY2(texts.report.endsWith(end), qPrintable(texts.report));
     QCOMPARE(texts.groupsFromSheets, fromSheets);
     QCOMPARE(texts.itemRest, std::optional<double>(0.15));
+    QCOMPARE(texts.kr20WithoutItem, std::optional<double>(0.8234));
     QVERIFY(texts.analysis);
     QCOMPARE(texts.analysis->total, qint64(40));
     QVERIFY(texts.analysis->reasons.contains(

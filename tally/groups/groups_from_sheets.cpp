@@ -58,7 +58,8 @@ TestSheetFigures::TestSheetFigures(const QList<SheetRow> &rows, const QStringLis
     , standing_(StandingCount(rows)) {}
 
 SheetFigures TestSheetFigures::of(int item) const {
-    return SheetFigures{standing_, SheetGroupCounts(rows_, groups_, item), correlations_.of(item)};
+    return SheetFigures{standing_, SheetGroupCounts(rows_, groups_, item), correlations_.of(item),
+                        correlations_.kr20Without(item)};
 }
 
 std::optional<SheetFigures> SheetFiguresOfItem(const QString &path, const QByteArray &content) {

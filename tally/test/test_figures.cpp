@@ -78,10 +78,50 @@ std::optional<double> ItemRestCorrelation(const QList<SheetRow> &rows, const QSt
 ItemRestCorrelations::ItemRestCorrelations(const QList<SheetRow> &rows, const QStringList &keys)
     : standing_(StandingSheets(rows))
     , scores_(scoresOf(standing_, keys))
-    , keys_(keys) {}
+    , keys_(keys) {
+    for (const int score : scores_) {
+        scoreSum_ += score;
+        scoreSquares_ += double(score) * score;
+    }
+    for (int item = 0; item < keys.size(); ++item) {
+        if (keys[item].isEmpty() || standing_.isEmpty())
+            continue;
+        const double p = double(std::count_if(standing_.cbegin(), standing_.cend(),
+                                              [&](const SheetRow &row) {
+                                                  return AnsweredCorrectly(row, keys, item);
+                                              })) /
+                         double(standing_.size());
+        pq_ += p * (1 - p);
+    }
+}
 
 std::optional<double> ItemRestCorrelations::of(int item) const {
     return restCorrelation(standing_, scores_, keys_, item);
+}
+
+std::optional<double> ItemRestCorrelations::kr20Without(int item) const {
+    const qsizetype keyed = KeyedItems(keys_) - 1;
+    if (keys_.value(item).isEmpty() || keyed < 2 || standing_.isEmpty())
+        return std::nullopt;
+    // The rest's score is the score less the item's mark: its variance from the sums of the
+    // scores, of their squares and of the scores of the sheets that answered the item right.
+    const double n = double(standing_.size());
+    double correct = 0;
+    double scoreWhenCorrect = 0;
+    for (qsizetype sheet = 0; sheet < standing_.size(); ++sheet) {
+        if (AnsweredCorrectly(standing_[sheet], keys_, item)) {
+            ++correct;
+            scoreWhenCorrect += scores_[sheet];
+        }
+    }
+    const double p = correct / n;
+    const double restMean = scoreSum_ / n - p;
+    const double restSquares = (scoreSquares_ - 2 * scoreWhenCorrect + correct) / n;
+    const double variance = restSquares - restMean * restMean;
+    if (variance <= 1e-12)
+        return std::nullopt;
+    const double pq = pq_ - p * (1 - p);
+    return double(keyed) / double(keyed - 1) * (1 - pq / variance);
 }
 
 std::optional<double> Kr20(const QList<SheetRow> &rows, const QStringList &keys) {

@@ -28,16 +28,25 @@ ScoreFigures ScoreFiguresOf(const QList<SheetRow> &rows, const QStringList &keys
 std::optional<double> ItemRestCorrelation(const QList<SheetRow> &rows, const QStringList &keys,
                                           int item);
 // The same for any item, the scores of the sheets that stand worked out once: each item's then
-// costs one pass over the sheets, so all of them grow with sheets × items.
+// costs one pass over the sheets, so all of them grow with sheets × items. Also what the test's
+// KR-20 would be without the item (删除该题后信度).
 class ItemRestCorrelations {
 public:
     ItemRestCorrelations(const QList<SheetRow> &rows, const QStringList &keys);
     std::optional<double> of(int item) const;
+    // Kr20 over the keyed items but item: nothing for an item without a key (it is in no
+    // score), when fewer than two keyed items remain, or their scores have no variance.
+    std::optional<double> kr20Without(int item) const;
 
 private:
     QList<SheetRow> standing_;
     QList<int> scores_;
     QStringList keys_;
+    // Over the sheets that stand: the sum of the scores, of their squares, and Σ p q of the
+    // keyed items.
+    double scoreSum_ = 0;
+    double scoreSquares_ = 0;
+    double pq_ = 0;
 };
 
 // Kuder–Richardson 20 over the items with a key: k / (k − 1) × (1 − Σ p q / σ²), with σ² the
