@@ -14,6 +14,7 @@
 #include "sheet_report.h"
 #include "status_text.h"
 #include "test/answer_sheets.h"
+#include "test_workbook.h"
 #include "version.h"
 
 #include <QCommandLineParser>
@@ -144,6 +145,11 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
         QStringLiteral("distribution"),
         QStringLiteral("与 --report --csv 一起：文件夹里\u200b试卷得分的\u200b分布："
                        "每个\u200b分数的\u200b人数、累计\u200b人数和\u200b百分等级。"));
+    const QCommandLineOption workbook(
+        QStringLiteral("xlsx"),
+        QStringLiteral("与 --report 一起：把\u200b文件夹里的\u200b整张\u200b试卷写成 Excel "
+                       "工作簿（题目分析、成绩、分数分布、答卷\u200b四个\u200b工作表）。"),
+        QStringLiteral("工作簿"));
     const QCommandLineOption groupOption(
         QStringLiteral("group"),
         QStringLiteral("设置\u200b统计文件的\u200b当前分组：高分组、低分组，"
@@ -164,6 +170,7 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
     parser.addOption(shared);
     parser.addOption(scores);
     parser.addOption(distribution);
+    parser.addOption(workbook);
     parser.addOption(groupOption);
     parser.addOption(groupSize);
     parser.addOption(sheets);
@@ -174,8 +181,8 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
     CommandLine line;
     line.help = alignedHelp(parser.helpText(),
                             {helpOption, versionOption, report, csv, total, key, keys, givenOrder,
-                             share, unshare, shared, scores, distribution, sheets, groupOption,
-                             groupSize, verbose},
+                             share, unshare, shared, scores, distribution, workbook, sheets,
+                             groupOption, groupSize, verbose},
                             {{QStringLiteral("[统计文件]"), filesHelp}});
     const auto misuse = [&line](const QString &error) {
         line.action = CommandLine::Action::Misuse;
@@ -232,6 +239,7 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
     line.total = parser.isSet(total);
     line.scores = parser.isSet(scores);
     line.distribution = parser.isSet(distribution);
+    line.workbook = parser.value(workbook);
     line.sharedName = parser.value(share);
     line.sharedService = parser.value(shared);
     if (parser.isSet(share) && parser.isSet(unshare))
@@ -296,13 +304,25 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
     const QString testOption =
         line.scores ? QStringLiteral("--scores") : QStringLiteral("--distribution");
     if (line.action == CommandLine::Action::Report && line.files.isEmpty() && !parser.isSet(shared))
-        return misuse((line.scores || line.distribution) && line.csv
+        return misuse(!line.workbook.isEmpty() ? QStringLiteral("--xlsx 需要试卷的文件夹。")
+                      : (line.scores || line.distribution) && line.csv
                           ? QStringLiteral("%1 需要试卷的文件夹。").arg(testOption)
                           : QStringLiteral("--report 需要至少一个统计文件。"));
     if (line.csv && line.action != CommandLine::Action::Report)
         return misuse(QStringLiteral("--csv 只能与 --report 一起使用。"));
     if (line.total && !line.csv)
         return misuse(QStringLiteral("--total 只能与 --report --csv 一起使用。"));
+    if (parser.isSet(workbook)) {
+        if (line.workbook.isEmpty())
+            return misuse(QStringLiteral("--xlsx 需要工作簿的文件名。"));
+        if (line.action != CommandLine::Action::Report || line.csv || line.total || line.scores ||
+            line.distribution || parser.isSet(shared))
+            return misuse(
+                QStringLiteral("--xlsx 只能与 --report 一起使用，不能与 --csv、"
+                               "--total、--scores、--distribution 或 --shared 一起使用。"));
+        if (line.files.size() != 1)
+            return misuse(QStringLiteral("--xlsx 需要一个试卷的文件夹。"));
+    }
     if (line.scores && line.distribution)
         return misuse(QStringLiteral("--scores 和 --distribution 只能用其中一个。"));
     if (line.scores || line.distribution) {
@@ -359,6 +379,14 @@ CommandOutput RunWithoutWindow(const CommandLine &line) {
         return ScoresOfTest(line.files.first());
     if (line.distribution)
         return DistributionOfTest(line.files.first());
+    if (!line.workbook.isEmpty()) {
+        if (const std::optional<QString> why =
+                WriteTestWorkbook(line.files.first(), line.workbook)) {
+            output.err = (*why + u'\n').toUtf8();
+            output.status = 1;
+        }
+        return output;
+    }
     if (!line.sharedService.isEmpty())
         return SharedSummary(line.sharedService, line.files.value(0), line.total);
     QList<FileReport> reports;

@@ -35,6 +35,8 @@ struct CommandLine {
     // distribution.
     bool scores = false;
     bool distribution = false;
+    // For Report with --xlsx: the workbook to write the test in the folder files[0] to.
+    QString workbook;
     // For Report: list the files in the order given, not in the natural order of their paths.
     bool inGivenOrder = false;
     // For SetKeys, normalized; an empty key removes the file's key.

@@ -28,7 +28,7 @@ require_packages() {
 
 # Packages that building the program needs.
 BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools fonts-wqy-microhei
-    qt6-translations-l10n)
+    qt6-translations-l10n libxlsxwriter-dev pkg-config)
 
 # Packages that building the sound plugin needs. Debian's Qt TextToSpeech CMake files ask for
 # Qt Qml's integration files without depending on them, hence qt6-declarative-dev.

@@ -10,11 +10,42 @@ import tempfile
 import time
 import unicodedata
 import unittest
+import xml.etree.ElementTree as ElementTree
+import zipfile
 
 import test_runner
 
 PROGRAM = None
 TIME_SCALE = int(os.environ.get("ZELVORA_TIME_SCALE", "1"))
+
+
+def read_workbook(path):
+    """The sheets of an .xlsx workbook, in order: {name: (rows, frozen)}, each row a list of
+    (text, kind) cells from column A on, kind "n" for a number, "s" for text, None for a gap;
+    frozen, whether the first row is frozen."""
+    main = "{http://schemas.openxmlformats.org/spreadsheetml/2006/main}"
+    relation = "{http://schemas.openxmlformats.org/officeDocument/2006/relationships}id"
+    with zipfile.ZipFile(path) as workbook:
+        targets = {item.get("Id"): item.get("Target") for item in ElementTree.fromstring(
+            workbook.read("xl/_rels/workbook.xml.rels"))}
+        sheets = {}
+        for sheet in ElementTree.fromstring(workbook.read("xl/workbook.xml")).iter(main + "sheet"):
+            xml = ElementTree.fromstring(workbook.read("xl/" + targets[sheet.get(relation)]))
+            rows = []
+            for row in xml.iter(main + "row"):
+                cells = []
+                for cell in row.iter(main + "c"):
+                    column = ord(re.match("[A-Z]+", cell.get("r")).group()[-1]) - ord("A")
+                    cells += [(None, None)] * (column - len(cells))
+                    if cell.get("t") == "inlineStr":
+                        cells.append(("".join(cell.itertext()), "s"))
+                    else:
+                        cells.append((cell.find(main + "v").text, "n"))
+                rows.append(cells)
+            pane = xml.find(f".//{main}pane")
+            sheets[sheet.get("name")] = (rows, pane is not None and pane.get("ySplit") == "1"
+                                         and pane.get("state") == "frozen")
+        return sheets
 
 
 def run(*arguments, cwd=None, display=None, prefix=()):
@@ -75,6 +106,12 @@ class CommandLine(unittest.TestCase):
             (["--report", "--csv", "--distribution", ".", "a"], 2, "", "只需要一个试卷的文件夹"),
             (["--report", "--csv", "--scores", "--distribution", "."], 2, "", "只能用其中一个"),
             (["--report", "--csv", "--distribution", "gone"], 1, "", "里没有 答卷.csv"),
+            (["--report", "--xlsx", "t.xlsx"], 2, "", "--xlsx 需要试卷的文件夹。"),
+            (["--report", "--xlsx", "", "."], 2, "", "--xlsx 需要工作簿的文件名。"),
+            (["--report", "--csv", "--xlsx", "t.xlsx", "."], 2, "", "--xlsx 只能与 --report"),
+            (["--xlsx", "t.xlsx", "."], 2, "", "--xlsx 只能与 --report"),
+            (["--report", "--xlsx", "t.xlsx", ".", "a"], 2, "", "--xlsx 需要一个试卷的文件夹"),
+            (["--report", "--xlsx", "t.xlsx", "gone"], 1, "", "里没有 答卷.csv"),
             (["--group", "高分组", "--distribution", "."], 2, "", "--group 不能与"),
             (["--group", "中分组", "a.ini"], 2, "", "“中分组”不是分组"),
             (["--group-size", "5", "a.ini"], 2, "", "--group-size 只能与 --group"),
@@ -262,6 +299,31 @@ class CommandLine(unittest.TestCase):
                           "1,A,B,C,2,2,0,0,2,1,1", "2,A,,D,1,1,0,1,2,0.5,2",
                           "4,B,B,C,1,1,1,0,2,0.5,2"])
         self.assertEqual(result.stderr.decode(), "3 道题中 2 道有正确答案，得分按这些题计\n")
+        # The whole test as a workbook: its four sheets, numbers as numbers, headers frozen.
+        made = run("--report", "--xlsx", "测验.xlsx", "test", cwd=self.folder)
+        self.assertEqual((made.returncode, made.stderr.decode()), (0, ""))
+        workbook = read_workbook(os.path.join(self.folder, "测验.xlsx"))
+        self.assertEqual(list(workbook), ["题目分析", "成绩", "分数分布", "答卷"])
+        self.assertTrue(all(frozen for _, frozen in workbook.values()))
+        scores = workbook["成绩"][0]
+        self.assertEqual(scores[0][0], ("序号", "s"))
+        self.assertEqual(scores[2], [("2", "n"), ("A", "s"), (None, None), ("D", "s"), ("1", "n"),
+                                     ("1", "n"), ("0", "n"), ("1", "n"), ("2", "n"), ("0.5", "n"),
+                                     ("2", "n")])
+        self.assertEqual(workbook["分数分布"][0][1], [("2", "n"), ("1", "n"), ("3", "n"),
+                                                  ("83.33", "n")])
+        self.assertEqual(workbook["答卷"][0][3][-1], ("已撤销", "s"))
+        items = workbook["题目分析"][0]
+        self.assertEqual(items[1][0], (os.path.join("test", "第1题.ini"), "s"))
+        self.assertEqual(items[1][items[0].index(("正确率", "s"))], ("0.6667", "n"))
+        self.assertEqual(items[-1][0], ("合计", "s"))
+        # A workbook that cannot be written leaves nothing behind and says why.
+        failed = run("--report", "--xlsx", os.path.join("没有", "测验.xlsx"), "test",
+                     cwd=self.folder)
+        self.assertEqual(failed.returncode, 1)
+        self.assertIn("无法新建工作簿", failed.stderr.decode())
+        self.assertEqual(sorted(os.listdir(self.folder)), sorted(
+            name for name in os.listdir(self.folder) if not name.endswith(".zelvora-tmp")))
         distribution = run("--report", "--csv", "--distribution", "test", cwd=self.folder)
         self.assertEqual(distribution.returncode, 0, distribution.stderr.decode())
         self.assertEqual(distribution.stdout.decode().splitlines(),

@@ -11,7 +11,7 @@ cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work" >/dev/null
 package="$(ls "$work"/zelvora_*.deb)"
 depends="$(dpkg-deb --field "$package" Depends)"
 echo "Depends: $depends"
-for needed in fonts-wqy-microhei libqt6widgets6 libc6; do
+for needed in fonts-wqy-microhei libqt6widgets6 libc6 libxlsxwriter4; do
     if [[ "$depends" != *"$needed"* ]]; then
         echo "the package does not depend on $needed"
         exit 1
