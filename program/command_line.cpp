@@ -14,7 +14,7 @@
 #include "sheet_report.h"
 #include "status_text.h"
 #include "test/answer_sheets.h"
-#include "test_workbook.h"
+#include "test_export.h"
 #include "version.h"
 
 #include <QCommandLineParser>

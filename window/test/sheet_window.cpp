@@ -9,12 +9,12 @@
 #include "new_tally.h"
 #include "notice_bar.h"
 #include "report.h"
-#include "result_table.h"
 #include "status_text.h"
 #include "termination_signals.h"
 #include "test/sheet_refusal.h"
 #include "test/sheet_rules.h"
 #include "test/test_folder.h"
+#include "test_export.h"
 #include "version.h"
 
 #include <QAction>
@@ -108,7 +108,7 @@ SheetWindow::SheetWindow(WholeSheets &sheets, const std::optional<QString> &torn
     setMinimumWidth(std::clamp(captionWidth, 460, screen()->availableGeometry().width() * 9 / 10));
 
     addEntry(QStringLiteral("结束整卷录入"), QKeySequence(Qt::Key_F7), &SheetWindow::endMode);
-    addEntry(QStringLiteral("导出为 CSV…"), QKeySequence::Save, &SheetWindow::exportItem);
+    addEntry(QStringLiteral("导出整卷…"), QKeySequence::Save, &SheetWindow::exportTest);
     addEntry(QStringLiteral("帮助"), QKeySequence(Qt::Key_F1), &SheetWindow::showHelp);
     addOutsideEntry(QStringLiteral("新建统计…"), QKeySequence(Qt::CTRL | Qt::Key_N));
     addOutsideEntry(QStringLiteral("设置正确答案…"), QKeySequence(Qt::CTRL | Qt::Key_K));
@@ -118,8 +118,8 @@ SheetWindow::SheetWindow(WholeSheets &sheets, const std::optional<QString> &torn
     addOutsideEntry(QStringLiteral("分组…"), QKeySequence(Qt::Key_F8));
 
     chooseExportFile = [this](const QString &suggested) {
-        return ChooseSaveFile(this, QStringLiteral("导出为 CSV"), suggested,
-                              QStringLiteral("CSV 文件 (*.csv)"));
+        return ChooseSaveFile(this, QStringLiteral("导出整卷"), suggested,
+                              QStringLiteral("Excel 工作簿 (*.xlsx);;CSV 文件 (*.csv)"));
     };
     // A paste's item files are saved one at a time between events, so keys go on being taken.
     sheets_.setBringsInSlices(true);
@@ -330,22 +330,28 @@ void SheetWindow::showNotice() {
     notice_->fit(width() - 24);
 }
 
-void SheetWindow::exportItem() {
-    const QString name = itemName(reportItem_);
-    const QString suggested =
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
-        QStringLiteral("/%1-%2.csv").arg(name, FileTimeStamp(QDateTime::currentDateTime()));
-    const QString path = chooseExportFile(suggested);
+void SheetWindow::exportTest() {
+    const QString suggested = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+                              QStringLiteral("/%1-%2.xlsx")
+                                  .arg(QFileInfo(sheets_.folder()).fileName(),
+                                       FileTimeStamp(QDateTime::currentDateTime()));
+    QString path = chooseExportFile(suggested);
     if (path.isEmpty())
         return;
-    const ReplaceResult written =
-        ReplaceFileContent(path, ToCsv(ResultTable(reportOf(reportItem_), QString()), true));
-    if (!written.replaced())
-        ShowMessage(
-            this, QMessageBox::Warning, QStringLiteral("Zelvora"),
-            QStringLiteral("无法导出到：\n%1\n原因：%2").arg(path, DescribeStatus(written.status)));
+    // The tables read the item files: a paste's that wait are saved first.
+    while (sheets_.bringNext()) {
+    }
+    itemsSaved(sheets_.held());
+    const bool asCsv = path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
+    if (!asCsv && QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".xlsx");
+    const std::optional<QString> why = asCsv ? WriteTestCsvFiles(sheets_.folder(), path)
+                                             : WriteTestWorkbook(sheets_.folder(), path);
+    if (why)
+        ShowMessage(this, QMessageBox::Warning, QStringLiteral("Zelvora"),
+                    QStringLiteral("无法导出整卷：\n%1").arg(*why));
     else
-        say(QStringLiteral("已导出%1到 %2").arg(name, QDir::toNativeSeparators(path)));
+        say(QStringLiteral("已导出整卷到 %1").arg(QDir::toNativeSeparators(path)));
 }
 
 QString SheetWindow::helpText() const {

@@ -66,7 +66,7 @@ private:
     // 结束整卷录入: the window closes once the sheet in hand is settled.
     void endMode();
     void showNotice();
-    void exportItem();
+    void exportTest();
     void showHelp();
     // Whether the window may close: no sheet in hand, once the operator has chosen.
     bool sheetInHandSettled();

@@ -3,6 +3,7 @@
 #include "notice_bar.h"
 #include "temporary_tally.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
@@ -31,6 +32,7 @@ private slots:
     void toolsOfOneTallySaySo();
     void aHeldItemFileShowsItsSheets();
     void aPasteSavesItsItemFilesBetweenKeys();
+    void ctrlSExportsTheWholeTest();
 };
 
 void SheetWindowTest::keysOfTheBox() {
@@ -140,6 +142,43 @@ void SheetWindowTest::aPasteSavesItsItemFilesBetweenKeys() {
     QCOMPARE(rowsOf(folder.path(), 3), "1,A,B,C,\n2,B,C,D,\n3,C,D,A,\n4,D,A,B,\n");
     QTRY_VERIFY(sheets.waiting().isEmpty());
     QVERIFY(FileContent(sheets.itemPath(0)).contains("[Statistics]\nA=1\nB=1\nC=1\nD=1\n"));
+}
+
+// Ctrl+S writes the whole test, a paste's waiting item files saved first: a workbook, or CSV
+// files when the name chosen is a .csv one.
+void SheetWindowTest::ctrlSExportsTheWholeTest() {
+    const QTemporaryDir folder;
+    WholeSheets sheets(folder.path(), 2);
+    QVERIFY(sheets.open().opened());
+    SheetWindow window(sheets, std::nullopt);
+    window.show();
+    QLineEdit *box = window.findChild<QLineEdit *>();
+    QGuiApplication::clipboard()->setText(QStringLiteral("AB\nBA\nAA\n"));
+    QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
+    QString chosen = folder.filePath(QStringLiteral("测验"));
+    window.chooseExportFile = [&chosen](const QString &suggested) {
+        return suggested.endsWith(QStringLiteral(".xlsx")) ? chosen : QString();
+    };
+    QAction *exportTest = nullptr;
+    for (QAction *action : window.findChildren<QAction *>()) {
+        if (action->text() == QStringLiteral("导出整卷…"))
+            exportTest = action;
+    }
+    QVERIFY(exportTest);
+    QCOMPARE(exportTest->shortcut(), QKeySequence(QKeySequence::Save));
+    exportTest->trigger();
+    QVERIFY(sheets.waiting().isEmpty());
+    QCOMPARE(FileContent(chosen + QStringLiteral(".xlsx")).left(2), QByteArray("PK"));
+    QVERIFY(window.findChild<NoticeBar *>()->text().contains(QStringLiteral("已导出整卷到")));
+
+    chosen = folder.filePath(QStringLiteral("测验.csv"));
+    exportTest->trigger();
+    const QByteArray items = FileContent(chosen);
+    QVERIFY2(items.startsWith("\xEF\xBB\xBF文件,A,B,C,D,"), items.constData());
+    QVERIFY(items.contains("\r\n合计,"));
+    QCOMPARE(FileContent(folder.filePath(QStringLiteral("测验-成绩.csv"))).split('\n').size(), 5);
+    QVERIFY(FileContent(folder.filePath(QStringLiteral("测验-分数分布.csv")))
+                .startsWith("\xEF\xBB\xBF分数,人数,累计人数,百分等级\r\n"));
 }
 
 QTEST_MAIN(SheetWindowTest)

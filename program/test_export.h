@@ -15,3 +15,9 @@ inline constexpr qint64 MaxWorkbookRows = 1048576;
 
 // Writes the test in folder to path; nothing on success, otherwise why nothing was written.
 std::optional<QString> WriteTestWorkbook(const QString &folder, const QString &path);
+
+// The same tables but 答卷 (already a CSV file of the folder) as CSV files a spreadsheet opens
+// (UTF-8 with a byte-order mark): 题目分析 at path, 成绩 and 分数分布 beside it, named after it
+// (测验.csv, 测验-成绩.csv, 测验-分数分布.csv), each replaced durably; nothing on success,
+// otherwise why (the files written before the failure stay).
+std::optional<QString> WriteTestCsvFiles(const QString &folder, const QString &path);

@@ -1,6 +1,7 @@
-#include "test_workbook.h"
+#include "test_export.h"
 
 #include "durable_write.h"
+#include "file_replace.h"
 #include "file_report.h"
 #include "groups/groups_from_sheets.h"
 #include "result_table.h"
@@ -16,6 +17,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <variant>
 
 #include <xlsxwriter.h>
 
@@ -87,9 +90,8 @@ bool flushFile(const QByteArray &path) {
     return flushed;
 }
 
-} // namespace
-
-std::optional<QString> WriteTestWorkbook(const QString &folder, const QString &path) {
+// The tables of the test in folder, or why it cannot be read.
+std::variant<QList<Sheet>, QString> tablesOf(const QString &folder) {
     const TallyRead read = ReadTallyFile(AnswerSheetsPath(folder), MaxAnswerSheetsSize);
     const QString sheetsName = QDir::toNativeSeparators(AnswerSheetsPath(folder));
     if (read.status == TallyRead::Status::Missing)
@@ -106,12 +108,21 @@ std::optional<QString> WriteTestWorkbook(const QString &folder, const QString &p
         return QStringLiteral("答卷.csv 有 %1 行，超过电子表格一个工作表的上限 %2 行，未写入工作簿")
             .arg(rows)
             .arg(MaxWorkbookRows);
-    const QList<Sheet> sheets{
+    return QList<Sheet>{
         {"题目分析", itemsTable(folder, parsed.sheets->items)},
         {"成绩", ScoresOfTest(folder).out},
         {"分数分布", DistributionOfTest(folder).out},
         {"答卷", read.content.first(parsed.sheets->wholeSize)},
     };
+}
+
+} // namespace
+
+std::optional<QString> WriteTestWorkbook(const QString &folder, const QString &path) {
+    const std::variant<QList<Sheet>, QString> tables = tablesOf(folder);
+    if (const QString *why = std::get_if<QString>(&tables))
+        return *why;
+    const QList<Sheet> &sheets = std::get<QList<Sheet>>(tables);
     const QString shown = QDir::toNativeSeparators(path);
     const QByteArray target = QFile::encodeName(QFileInfo(path).absoluteFilePath());
     const QByteArray temporary = target + ".zelvora-tmp";
@@ -147,5 +158,24 @@ std::optional<QString> WriteTestWorkbook(const QString &folder, const QString &p
     if (!flushFile(temporary) || ::rename(temporary.constData(), target.constData()) != 0)
         return failed(DescribeStatus(StoreStatus::fromErrno(errno)));
     SyncFolder(QFile::encodeName(QFileInfo(path).absolutePath()));
+    return std::nullopt;
+}
+
+std::optional<QString> WriteTestCsvFiles(const QString &folder, const QString &path) {
+    const std::variant<QList<Sheet>, QString> tables = tablesOf(folder);
+    if (const QString *why = std::get_if<QString>(&tables))
+        return *why;
+    const QList<Sheet> &sheets = std::get<QList<Sheet>>(tables);
+    const QFileInfo chosen(path);
+    const QString stem = chosen.absolutePath() + u'/' + chosen.completeBaseName();
+    for (qsizetype n = 0; n < 3; ++n) {
+        const QString file =
+            n == 0 ? chosen.absoluteFilePath()
+                   : stem + u'-' + QString::fromUtf8(sheets[n].name) + QStringLiteral(".csv");
+        const ReplaceResult written = ReplaceFileContent(file, "\xEF\xBB\xBF" + sheets[n].csv);
+        if (!written.replaced())
+            return QStringLiteral("无法写入 %1：%2")
+                .arg(QDir::toNativeSeparators(file), DescribeStatus(written.status));
+    }
     return std::nullopt;
 }
