@@ -4,6 +4,7 @@
 #include "file_report.h"
 #include "groups/groups_from_sheets.h"
 #include "help_text.h"
+#include "key_list.h"
 #include "natural_order.h"
 #include "new_tally.h"
 #include "resolved_path.h"
@@ -258,18 +259,25 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
         if (parser.isSet(key) && parser.isSet(keys))
             return misuse(QStringLiteral("--key 和 --keys 只能用其中一个。"));
         const QString given = parser.isSet(key) ? parser.value(key) : parser.value(keys);
-        const QStringList items = parser.isSet(key) || given.contains(u',')
-                                      ? given.split(u',')
-                                      : given.split(QString(), Qt::SkipEmptyParts);
-        for (const QString &item : items) {
-            const std::optional<QString> normalized = item == QStringLiteral("-")
-                                                          ? std::optional<QString>(QString())
-                                                          : NormalizeKey(item);
-            if (!normalized)
-                return misuse(QStringLiteral("“%1”不是正确答案：请用 A–D、a–d 或 1–4，"
-                                             "- 表示删除。")
-                                  .arg(item));
-            line.keys << *normalized;
+        const auto notAKey = [&misuse](const QString &text) {
+            return misuse(QStringLiteral("“%1”不是正确答案：请用 A–D、a–d 或 1–4，"
+                                         "- 表示删除。")
+                              .arg(text));
+        };
+        // --key gives one file's key, whatever its letters, unless it has commas; --keys a key
+        // per file.
+        if (parser.isSet(key) && !given.contains(u',')) {
+            const std::optional<QString> single = given == QStringLiteral("-")
+                                                      ? std::optional<QString>(QString())
+                                                      : NormalizeKey(given);
+            if (!single)
+                return notAKey(given);
+            line.keys << *single;
+        } else {
+            const std::variant<QStringList, QString> read = ReadKeyList(given);
+            if (const QString *bad = std::get_if<QString>(&read))
+                return notAKey(*bad);
+            line.keys = std::get<QStringList>(read);
         }
         if (parser.isSet(key) && line.keys.size() == 1 && line.files.size() != 1)
             return misuse(QStringLiteral("--key 只用于一个统计文件；多个文件请用 --keys。"));
