@@ -47,7 +47,7 @@ QString KeyListText(const QStringList &keys) {
     if (letters) {
         QString text;
         for (const QString &key : keys)
-            text += key.isEmpty() ? QStringLiteral(" ") : key;
+            text += key.isEmpty() ? QStringLiteral("-") : key;
         return text;
     }
     QStringList shown;

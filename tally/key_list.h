@@ -13,5 +13,5 @@
 std::variant<QStringList, QString> ReadKeyList(const QString &text);
 
 // keys as ReadKeyList reads them back: letters where each has one letter at most, fields
-// otherwise.
+// otherwise, "-" for an item without a key.
 QString KeyListText(const QStringList &keys);

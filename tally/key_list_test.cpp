@@ -63,7 +63,7 @@ void KeyListTest::textReadsBack_data() {
     QTest::addColumn<QStringList>("keys");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("letters") << QStringList{"B", "", "C"} << "B C";
+    QTest::newRow("letters") << QStringList{"B", "", "C"} << "B-C";
     QTest::newRow("a key of two letters makes fields") << QStringList{"B", "AC", ""} << "B,AC,-";
 }
 

@@ -816,6 +816,18 @@ class EndToEndTest(DesktopTestCase):
             self.assertIn(said, refused.stderr.read().decode())
         self.assertFalse(os.path.exists(os.path.join(self.folder, "没有")))
 
+    def test_keys_of_an_open_test_are_set_in_its_window(self):
+        """--keys on the items of a test whose window is open is refused, saying to use Ctrl+K
+        there."""
+        process, _ = self.start_test_window(3)
+        items = [f"第{n}题.ini" for n in (1, 2, 3)]
+        refused = subprocess.run([os.path.join(self.folder, "zelvora"), "--keys", "ABC", *items],
+                                 cwd=self.folder, capture_output=True, timeout=WAIT_SECONDS)
+        self.assertEqual(refused.returncode, 1)
+        self.assertIn("按 Ctrl+K 设置各题的正确答案", refused.stderr.decode())
+        self.desktop.close_window("Zelvora - 整卷录入")
+        self.assertEqual(process.wait(timeout=WAIT_SECONDS), 0)
+
     def test_a_test_whose_item_is_open_elsewhere_is_refused(self):
         first = Program(self.desktop, self.folder, os.path.join(self.folder, "第2题.ini"))
         first.wait_file(FRESH)

@@ -1,7 +1,10 @@
 #include "test/sheet_entry.h"
 
 #include "answer_letters.h"
+#include "key_list.h"
 #include "test/sheet_paste.h"
+
+#include <algorithm>
 
 SheetEntry::SheetEntry(WholeSheets &sheets, SheetEntryView &view)
     : sheets_(sheets)
@@ -109,13 +112,35 @@ bool SheetEntry::record(const QStringList &sheets) {
     return true;
 }
 
+void SheetEntry::setKeys(const QStringList &keys) {
+    const QStringList before = sheets_.keys();
+    QStringList after = before;
+    for (qsizetype item = 0; item < std::min(keys.size(), after.size()); ++item)
+        after[item] = keys[item];
+    if (after == before) {
+        view_.say(QStringLiteral("正确答案没有变化"));
+        return show();
+    }
+    if (const StoreStatus status = sheets_.setKeys(after); !status.ok()) {
+        view_.keysNotSet(status);
+        return dropped();
+    }
+    history_.keysSet(before, after);
+    view_.say(QStringLiteral("已设置正确答案：%1").arg(KeyListText(after)));
+    view_.keysChanged();
+    show();
+}
+
 void SheetEntry::move(bool takeBack) {
-    const QList<qint64> numbers = takeBack ? history_.toTakeBack() : history_.toPutBack();
-    if (numbers.isEmpty()) {
+    const std::optional<SheetEvent> event = takeBack ? history_.toTakeBack() : history_.toPutBack();
+    if (!event) {
         view_.say(takeBack ? QStringLiteral("没有可撤销的答卷")
                            : QStringLiteral("没有可恢复的答卷"));
         return dropped();
     }
+    if (event->setsKeys())
+        return moveKeys(*event, takeBack);
+    const QList<qint64> &numbers = event->sheets;
     if (const StoreStatus status = sheets_.setTakenBack(numbers, takeBack); !status.ok()) {
         notWritten(status);
         return dropped();
@@ -124,6 +149,19 @@ void SheetEntry::move(bool takeBack) {
     view_.say((takeBack ? QStringLiteral("已撤销%1") : QStringLiteral("已恢复%1"))
                   .arg(SheetNumbersText(numbers)));
     view_.itemsSaved(sheets_.held());
+    show();
+}
+
+void SheetEntry::moveKeys(const SheetEvent &event, bool takeBack) {
+    if (const StoreStatus status = sheets_.setKeys(takeBack ? event.keysBefore : event.keysAfter);
+        !status.ok()) {
+        view_.keysNotSet(status);
+        return dropped();
+    }
+    takeBack ? history_.takenBack() : history_.putBack();
+    view_.say(takeBack ? QStringLiteral("已撤销设置正确答案")
+                       : QStringLiteral("已恢复设置正确答案"));
+    view_.keysChanged();
     show();
 }
 

@@ -36,6 +36,10 @@ public:
     virtual void sheetInHandNotKept(const StoreStatus &status) = 0;
     // After each event that saved the item files: those whose save failed, held.
     virtual void itemsSaved(const QMap<int, StoreStatus> &held) = 0;
+    // The items' keys changed: every figure that depends on them is to be made again.
+    virtual void keysChanged() = 0;
+    // An item file could not take its key: every key is as it was.
+    virtual void keysNotSet(const StoreStatus &status) = 0;
 };
 
 // Keys of the mode besides letters.
@@ -54,6 +58,9 @@ public:
     void key(SheetKey key);
     // Records the sheet in hand, then the sheets of text (see ReadSheetPaste) in one event.
     void paste(const QString &text);
+    // Sets the items' keys (see WholeSheets::setKeys) in one event that Ctrl+Z takes back; the
+    // sheet in hand stays.
+    void setKeys(const QStringList &keys);
 
     // Whether the mode may end: no sheet in hand.
     bool idle() const { return sheet_.empty(); }
@@ -63,6 +70,8 @@ private:
     // The answer to the next item, a space for 未作答.
     void answer(QChar letter);
     void recordInHand();
+    // Ctrl+Z or Ctrl+Y of an event that set the keys.
+    void moveKeys(const SheetEvent &event, bool takeBack);
     bool record(const QStringList &sheets);
     // Takes back this run's last event that stands, or puts back the last one taken back.
     void move(bool takeBack);

@@ -22,8 +22,12 @@ public:
     void sheetInHandNotKept(const StoreStatus &status) override { notKept << status.code; }
     void sheetsReread(const WholeSheets::Opening &reread) override { rereads << reread.refusal; }
     void itemsSaved(const QMap<int, StoreStatus> &held) override { heldItems = held.keys(); }
+    void keysChanged() override { ++keyChanges; }
+    void keysNotSet(const StoreStatus &status) override { keysRefused << status.code; }
 
     QString line;
+    int keyChanges = 0;
+    QList<StoreStatus::Code> keysRefused;
     QStringList notices;
     QList<SheetCue> cues;
     QList<StoreStatus::Code> notWritten;
@@ -110,6 +114,8 @@ private slots:
     void aSpreadsheetsSaveIsReadAgain();
     void numbers_data();
     void numbers();
+    void keysAreOneEventOfTheRun();
+    void aKeyThatCannotBeSavedChangesNoKey();
 };
 
 void SheetEntryTest::keys_data() {
@@ -349,6 +355,49 @@ void SheetEntryTest::numbers() {
     QFETCH(QList<qint64>, numbers);
     QFETCH(QString, text);
     QCOMPARE(SheetNumbersText(numbers), text);
+}
+
+// The keys set in one event: Ctrl+Z takes back the last event, a sheet or the keys, and Ctrl+Y
+// puts it back; the sheet in hand stays through a change of keys.
+void SheetEntryTest::keysAreOneEventOfTheRun() {
+    Keyed keyed;
+    press(keyed.entry, "ABCDAB");
+    keyed.entry.setKeys({"A", "BC", "", "D"});
+    QCOMPARE(keyed.sheets.keys(), (QStringList{"A", "BC", "", "D", "", ""}));
+    QCOMPARE(keyed.view.notices.last(), QStringLiteral("已设置正确答案：A,BC,-,D,-,-"));
+    QCOMPARE(keyed.view.keyChanges, 1);
+    press(keyed.entry, "CC");
+    keyed.entry.setKeys({"A", "BC", "", "D"});
+    QCOMPARE(keyed.view.notices.last(), QStringLiteral("正确答案没有变化"));
+    keyed.entry.setKeys({"", "", "", "", "", "A"});
+    QCOMPARE(keyed.sheets.keys(), (QStringList{"", "", "", "", "", "A"}));
+    QCOMPARE(keyed.view.line, "第 2 张 · 第 3 / 6 题：CC");
+
+    press(keyed.entry, "!z");
+    QCOMPARE(keyed.sheets.keys(), (QStringList{"A", "BC", "", "D", "", ""}));
+    QCOMPARE(keyed.view.notices.last(), QStringLiteral("已撤销设置正确答案"));
+    press(keyed.entry, "z");
+    QCOMPARE(keyed.sheets.keys(), QStringList(items, QString()));
+    press(keyed.entry, "z");
+    QCOMPARE(rowsOf(keyed.folder.path()), QStringLiteral("1,A,B,C,D,A,B,已撤销\n").toUtf8());
+    press(keyed.entry, "yy");
+    QCOMPARE(keyed.sheets.keys(), (QStringList{"A", "BC", "", "D", "", ""}));
+    QCOMPARE(keyed.view.notices.last(), QStringLiteral("已恢复设置正确答案"));
+    QCOMPARE(keyed.view.keyChanges, 5);
+}
+
+void SheetEntryTest::aKeyThatCannotBeSavedChangesNoKey() {
+    Keyed keyed;
+    keyed.entry.setKeys({"A", "B"});
+    QFile third(WholeSheets::ItemPath(keyed.folder.path(), 2));
+    QVERIFY(third.setPermissions(QFileDevice::ReadOwner));
+    keyed.entry.setKeys({"C", "C", "C"});
+    QCOMPARE(keyed.sheets.keys(), (QStringList{"A", "B", "", "", "", ""}));
+    QCOMPARE(keyed.view.keysRefused, QList<StoreStatus::Code>{StoreStatus::Code::ReadOnlyMark});
+    QCOMPARE(keyed.view.cues.last(), SheetCue::Dropped);
+    QVERIFY(third.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    press(keyed.entry, "z");
+    QCOMPARE(keyed.sheets.keys(), QStringList(items, QString()));
 }
 
 QTEST_GUILESS_MAIN(SheetEntryTest)

@@ -1,18 +1,27 @@
 #include "test/sheet_history.h"
 
 void SheetHistory::recorded(const QList<qint64> &numbers) {
+    add(SheetEvent{numbers, {}, {}});
+}
+
+void SheetHistory::keysSet(const QStringList &before, const QStringList &after) {
+    add(SheetEvent{{}, before, after});
+}
+
+void SheetHistory::add(const SheetEvent &event) {
     events_.resize(events_.size() - takenBack_);
     takenBack_ = 0;
-    events_ << numbers;
+    events_ << event;
 }
 
-QList<qint64> SheetHistory::toTakeBack() const {
+std::optional<SheetEvent> SheetHistory::toTakeBack() const {
     const qsizetype standing = events_.size() - takenBack_;
-    return standing > 0 ? events_[standing - 1] : QList<qint64>{};
+    return standing > 0 ? std::optional<SheetEvent>(events_[standing - 1]) : std::nullopt;
 }
 
-QList<qint64> SheetHistory::toPutBack() const {
-    return takenBack_ > 0 ? events_[events_.size() - takenBack_] : QList<qint64>{};
+std::optional<SheetEvent> SheetHistory::toPutBack() const {
+    return takenBack_ > 0 ? std::optional<SheetEvent>(events_[events_.size() - takenBack_])
+                          : std::nullopt;
 }
 
 void SheetHistory::takenBack() {

@@ -1,5 +1,6 @@
 #include "test/whole_sheets.h"
 
+#include "answer_key.h"
 #include "count_text.h"
 #include "mRWINI.h"
 #include "new_tally.h"
@@ -222,6 +223,37 @@ StoreStatus WholeSheets::setTakenBack(const QList<qint64> &numbers, bool takenBa
         return rewritten;
     rows_ = rows;
     bringAll();
+    return StoreStatus();
+}
+
+QStringList WholeSheets::keys() const {
+    QStringList keys;
+    for (int item = 0; item < items_; ++item) {
+        const StoreScope scope(*stores_[item]);
+        keys << ReadAnswerKey();
+    }
+    return keys;
+}
+
+StoreStatus WholeSheets::setKeys(const QStringList &keys) {
+    const QStringList before = this->keys();
+    const auto save = [this](int item, const QString &key) {
+        const StoreScope scope(*stores_[item]);
+        mRWINI::Batch batch;
+        const StoreStatus set = SetAnswerKey(key);
+        const mRWINI::Batch::Result result = batch.finish();
+        // A save whose folder flush could not be confirmed is in the file all the same.
+        return !set.ok() ? set : result.unconfirmed ? StoreStatus() : result.status;
+    };
+    for (int item = 0; item < std::min<int>(items_, int(keys.size())); ++item) {
+        if (keys[item] == before[item])
+            continue;
+        if (const StoreStatus saved = save(item, keys[item]); !saved.ok()) {
+            for (int done = 0; done < item; ++done)
+                save(done, before[done]);
+            return saved;
+        }
+    }
     return StoreStatus();
 }
 

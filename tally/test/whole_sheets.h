@@ -98,6 +98,12 @@ public:
     // Keeps answers as the sheet in hand, durably, beside 答卷.csv (see InHandFile): it
     // counts for nothing, and the next open gives it back in hand. The write's status.
     StoreStatus holdInHand(const QString &answers);
+    // Each item file's key, empty for none.
+    QStringList keys() const;
+    // Gives each item file the key at its place in keys (items past them keep theirs), each
+    // file that changes saved once; when one cannot be saved, those saved before get their
+    // keys back, and its status says why.
+    StoreStatus setKeys(const QStringList &keys);
 
     // Brings the held item files to the rows again; the ones that still fail stay held.
     void bringHeld();

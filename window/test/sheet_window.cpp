@@ -4,6 +4,7 @@
 #include "file_dialogs.h"
 #include "first_frame.h"
 #include "groups/groups_from_sheets.h"
+#include "key_list.h"
 #include "mRWINI.h"
 #include "message_box.h"
 #include "new_tally.h"
@@ -11,6 +12,7 @@
 #include "report.h"
 #include "status_text.h"
 #include "termination_signals.h"
+#include "test/key_line_dialog.h"
 #include "test/sheet_refusal.h"
 #include "test/sheet_rules.h"
 #include "test/test_folder.h"
@@ -111,7 +113,8 @@ SheetWindow::SheetWindow(WholeSheets &sheets, const std::optional<QString> &torn
     addEntry(QStringLiteral("导出整卷…"), QKeySequence::Save, &SheetWindow::exportTest);
     addEntry(QStringLiteral("帮助"), QKeySequence(Qt::Key_F1), &SheetWindow::showHelp);
     addOutsideEntry(QStringLiteral("新建统计…"), QKeySequence(Qt::CTRL | Qt::Key_N));
-    addOutsideEntry(QStringLiteral("设置正确答案…"), QKeySequence(Qt::CTRL | Qt::Key_K));
+    addEntry(QStringLiteral("设置正确答案…"), QKeySequence(Qt::CTRL | Qt::Key_K),
+             &SheetWindow::askKeys);
     addOutsideEntry(QStringLiteral("本叠张数…"), QKeySequence(Qt::CTRL | Qt::Key_B));
     addOutsideEntry(QStringLiteral("核对本叠"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B));
     addOutsideEntry(QStringLiteral("共享统计…"), QKeySequence());
@@ -120,6 +123,9 @@ SheetWindow::SheetWindow(WholeSheets &sheets, const std::optional<QString> &torn
     chooseExportFile = [this](const QString &suggested) {
         return ChooseSaveFile(this, QStringLiteral("导出整卷"), suggested,
                               QStringLiteral("Excel 工作簿 (*.xlsx);;CSV 文件 (*.csv)"));
+    };
+    chooseKeys = [this](const QString &current) {
+        return AskKeyLine(this, current, sheets_.items());
     };
     // A paste's item files are saved one at a time between events, so keys go on being taken.
     sheets_.setBringsInSlices(true);
@@ -166,6 +172,18 @@ void SheetWindow::addOutsideEntry(const QString &text, const QKeySequence &key) 
 }
 
 bool SheetWindow::eventFilter(QObject *watched, QEvent *event) {
+    // The box claims some of the entries' keys as its own (Ctrl+K deletes to the line's end):
+    // they belong to the entries.
+    if (watched == answers_ && event->type() == QEvent::ShortcutOverride) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        for (const QAction *entry : entries_) {
+            if (!entry->shortcut().isEmpty() &&
+                entry->shortcut() == QKeySequence(key->keyCombination())) {
+                event->ignore();
+                return true;
+            }
+        }
+    }
     if (watched == answers_ && event->type() == QEvent::KeyPress)
         return answerKey(static_cast<QKeyEvent *>(event));
     return QWidget::eventFilter(watched, event);
@@ -317,6 +335,33 @@ void SheetWindow::itemsSaved(const QMap<int, StoreStatus> &held) {
     sheetFigures_.reset();
     showNotice();
     showReport(reportItem_);
+}
+
+void SheetWindow::askKeys() {
+    // Items at the end without a key are left out of the line: they keep none all the same.
+    QStringList keys = sheets_.keys();
+    while (!keys.isEmpty() && keys.last().isEmpty())
+        keys.removeLast();
+    const std::optional<QString> text = chooseKeys(KeyListText(keys));
+    if (!text)
+        return;
+    const std::variant<QStringList, QString> read = ReadKeyList(*text);
+    if (const QString *bad = std::get_if<QString>(&read))
+        return say(QStringLiteral("“%1”不是正确答案，未设置").arg(*bad));
+    if (std::get<QStringList>(read).size() > sheets_.items())
+        return say(QStringLiteral("正确答案多于 %1 道题，未设置").arg(sheets_.items()));
+    entry_.setKeys(std::get<QStringList>(read));
+}
+
+void SheetWindow::keysChanged() {
+    keys_ = sheets_.keys();
+    reports_.clear();
+    sheetFigures_.reset();
+    showReport(reportItem_);
+}
+
+void SheetWindow::keysNotSet(const StoreStatus &status) {
+    say(QStringLiteral("正确答案未设置，各题保持原样：%1").arg(DescribeStatus(status)));
 }
 
 void SheetWindow::showNotice() {

@@ -40,6 +40,9 @@ public:
 
     // How a file to export to is chosen: a save dialog. Tests replace it.
     std::function<QString(const QString &suggested)> chooseExportFile;
+    // How the keys are typed, starting from the current ones: the key line's dialog, nothing
+    // when cancelled. Tests replace it.
+    std::function<std::optional<QString>(const QString &current)> chooseKeys;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -54,6 +57,10 @@ private:
     void sheetsReread(const WholeSheets::Opening &reread) override;
     void sheetInHandNotKept(const StoreStatus &status) override;
     void itemsSaved(const QMap<int, StoreStatus> &held) override;
+    void keysChanged() override;
+    void keysNotSet(const StoreStatus &status) override;
+    // 设置正确答案…: every item's key in one line.
+    void askKeys();
     // Saves the next item file that waits after a paste, saying how far they are.
     void bringNextItem();
 
@@ -74,7 +81,7 @@ private:
     void keepSheetInHand();
 
     WholeSheets &sheets_;
-    // The items' keys, which this window never changes.
+    // The items' keys, read again when 设置正确答案 changes them.
     QStringList keys_;
     SheetEntry entry_;
     QLineEdit *answers_;

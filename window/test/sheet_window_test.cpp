@@ -33,7 +33,21 @@ private slots:
     void aHeldItemFileShowsItsSheets();
     void aPasteSavesItsItemFilesBetweenKeys();
     void ctrlSExportsTheWholeTest();
+    void ctrlKSetsEveryKeyInOneLine();
 };
+
+namespace {
+
+// The window's entry named text.
+QAction *entryOf(const QWidget &window, const QString &text) {
+    for (QAction *action : window.findChildren<QAction *>()) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+
+} // namespace
 
 void SheetWindowTest::keysOfTheBox() {
     const QTemporaryDir folder;
@@ -67,7 +81,6 @@ void SheetWindowTest::toolsOfOneTallySaySo_data() {
     QTest::addColumn<QString>("notice");
 
     QTest::newRow("新建统计") << int(Qt::Key_N) << int(Qt::ControlModifier) << "新建统计";
-    QTest::newRow("设置正确答案") << int(Qt::Key_K) << int(Qt::ControlModifier) << "设置正确答案";
     QTest::newRow("分组") << int(Qt::Key_F8) << int(Qt::NoModifier) << "分组";
     QTest::newRow("核对本叠") << int(Qt::Key_B) << int(Qt::ControlModifier | Qt::ShiftModifier)
                               << "核对本叠";
@@ -159,11 +172,7 @@ void SheetWindowTest::ctrlSExportsTheWholeTest() {
     window.chooseExportFile = [&chosen](const QString &suggested) {
         return suggested.endsWith(QStringLiteral(".xlsx")) ? chosen : QString();
     };
-    QAction *exportTest = nullptr;
-    for (QAction *action : window.findChildren<QAction *>()) {
-        if (action->text() == QStringLiteral("导出整卷…"))
-            exportTest = action;
-    }
+    QAction *exportTest = entryOf(window, QStringLiteral("导出整卷…"));
     QVERIFY(exportTest);
     QCOMPARE(exportTest->shortcut(), QKeySequence(QKeySequence::Save));
     exportTest->trigger();
@@ -179,6 +188,45 @@ void SheetWindowTest::ctrlSExportsTheWholeTest() {
     QCOMPARE(FileContent(folder.filePath(QStringLiteral("测验-成绩.csv"))).split('\n').size(), 5);
     QVERIFY(FileContent(folder.filePath(QStringLiteral("测验-分数分布.csv")))
                 .startsWith("\xEF\xBB\xBF分数,人数,累计人数,百分等级\r\n"));
+}
+
+// The key line starts from the keys as they are; what it sets shows at once in the report, with
+// the sheets' figures, and Ctrl+Z takes it back whole.
+void SheetWindowTest::ctrlKSetsEveryKeyInOneLine() {
+    const QTemporaryDir folder;
+    WholeSheets sheets(folder.path(), 3);
+    QVERIFY(sheets.open().opened());
+    SheetWindow window(sheets, std::nullopt);
+    window.show();
+    QLineEdit *box = window.findChild<QLineEdit *>();
+    QTest::keyClicks(box, QStringLiteral("abcbbc"));
+    QStringList offered;
+    window.chooseKeys = [&offered](const QString &current) {
+        offered << current;
+        return std::optional<QString>(QStringLiteral("b,AC"));
+    };
+    QAction *setKeys = entryOf(window, QStringLiteral("设置正确答案…"));
+    QVERIFY(setKeys);
+    QCOMPARE(setKeys->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_K));
+    setKeys->trigger();
+    QCOMPARE(sheets.keys(), (QStringList{"B", "AC", ""}));
+    QCOMPARE(offered, QStringList{""});
+    const auto shown = [&window] {
+        QString all;
+        for (const QLabel *label : window.findChildren<QLabel *>())
+            all += label->text() + u'\n';
+        return all;
+    };
+    QVERIFY2(shown().contains(QStringLiteral("正确答案：B")), qPrintable(shown()));
+    window.chooseKeys = [&offered](const QString &current) {
+        offered << current;
+        return std::optional<QString>();
+    };
+    setKeys->trigger();
+    QCOMPARE(offered.last(), QStringLiteral("B,AC"));
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(sheets.keys(), QStringList(3, QString()));
+    QVERIFY(!shown().contains(QStringLiteral("正确答案：B")));
 }
 
 QTEST_MAIN(SheetWindowTest)
