@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
 namespace {
 
 QByteArray rowsOf(const QString &folder, int items) {
@@ -46,6 +48,23 @@ QAction *entryOf(const QWidget &window, const QString &text) {
     }
     return nullptr;
 }
+
+// A new test of items items and its window, shown.
+struct OpenTest {
+    explicit OpenTest(int items)
+        : sheets(folder.path(), items) {
+        opened = sheets.open().opened();
+        window.emplace(sheets, std::nullopt);
+        window->show();
+        box = window->findChild<QLineEdit *>();
+    }
+
+    const QTemporaryDir folder;
+    WholeSheets sheets;
+    bool opened = false;
+    std::optional<SheetWindow> window;
+    QLineEdit *box = nullptr;
+};
 
 } // namespace
 
@@ -160,12 +179,12 @@ void SheetWindowTest::aPasteSavesItsItemFilesBetweenKeys() {
 // Ctrl+S writes the whole test, a paste's waiting item files saved first: a workbook, or CSV
 // files when the name chosen is a .csv one.
 void SheetWindowTest::ctrlSExportsTheWholeTest() {
-    const QTemporaryDir folder;
-    WholeSheets sheets(folder.path(), 2);
-    QVERIFY(sheets.open().opened());
-    SheetWindow window(sheets, std::nullopt);
-    window.show();
-    QLineEdit *box = window.findChild<QLineEdit *>();
+    OpenTest test(2);
+    QVERIFY(test.opened);
+    const QTemporaryDir &folder = test.folder;
+    WholeSheets &sheets = test.sheets;
+    SheetWindow &window = *test.window;
+    QLineEdit *box = test.box;
     QGuiApplication::clipboard()->setText(QStringLiteral("AB\nBA\nAA\n"));
     QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
     QString chosen = folder.filePath(QStringLiteral("测验"));
@@ -193,12 +212,11 @@ void SheetWindowTest::ctrlSExportsTheWholeTest() {
 // The key line starts from the keys as they are; what it sets shows at once in the report, with
 // the sheets' figures, and Ctrl+Z takes it back whole.
 void SheetWindowTest::ctrlKSetsEveryKeyInOneLine() {
-    const QTemporaryDir folder;
-    WholeSheets sheets(folder.path(), 3);
-    QVERIFY(sheets.open().opened());
-    SheetWindow window(sheets, std::nullopt);
-    window.show();
-    QLineEdit *box = window.findChild<QLineEdit *>();
+    OpenTest test(3);
+    QVERIFY(test.opened);
+    WholeSheets &sheets = test.sheets;
+    SheetWindow &window = *test.window;
+    QLineEdit *box = test.box;
     QTest::keyClicks(box, QStringLiteral("abcbbc"));
     QStringList offered;
     window.chooseKeys = [&offered](const QString &current) {
