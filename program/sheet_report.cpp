@@ -1,5 +1,6 @@
 #include "sheet_report.h"
 
+#include "groups/groups_from_sheets.h"
 #include "result_table.h"
 #include "status_text.h"
 #include "test/answer_sheets.h"
@@ -7,6 +8,7 @@
 #include "test/sheet_scores.h"
 #include "test/test_figures.h"
 #include "test/test_folder.h"
+#include "test/whole_sheets.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -87,6 +89,14 @@ CommandOutput ScoresOfTest(const QString &folder) {
 
 CommandOutput DistributionOfTest(const QString &folder) {
     return scoresOutput(folder, false);
+}
+
+QList<QStringList> TestItemsTable(const QString &folder, int items) {
+    QList<FileReport> reports;
+    for (int item = 0; item < items; ++item)
+        reports << ReportOfFile(WholeSheets::ItemPath(folder, item));
+    const QList<TestReliability> tests = AddGroupsFromSheets(reports);
+    return SummaryTable(reports, true, DescribeReasons, TotalsOfOneTest(reports, tests));
 }
 
 QByteArray TestLines(const QList<FileReport> &reports) {

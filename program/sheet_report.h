@@ -14,6 +14,10 @@ CommandOutput ScoresOfTest(const QString &folder);
 // with the same line on standard error and the same failures.
 CommandOutput DistributionOfTest(const QString &folder);
 
+// The table of --report --csv --total over the items files of the test in folder, of items
+// items, in their order: its rows with their sheets' figures, then 合计 with the test's.
+QList<QStringList> TestItemsTable(const QString &folder, int items);
+
 // What --report adds for the tests that the reported files belong to (files that hold "Sheets"
 // in a folder with 答卷.csv): a line per folder with its sheets, their mean score, its
 // standard deviation and the test's KR-20. Empty when none does.

@@ -2,8 +2,6 @@
 
 #include "durable_write.h"
 #include "file_replace.h"
-#include "file_report.h"
-#include "groups/groups_from_sheets.h"
 #include "result_table.h"
 #include "sheet_report.h"
 #include "status_text.h"
@@ -11,7 +9,6 @@
 #include "test/answer_sheets.h"
 #include "test/answer_sheets_file.h"
 #include "test/csv_records.h"
-#include "test/whole_sheets.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,16 +30,6 @@ struct Sheet {
     const char *name;
     QByteArray csv;
 };
-
-// The items' table, as --report --csv --total lists the test's item files.
-QByteArray itemsTable(const QString &folder, int items) {
-    QList<FileReport> reports;
-    for (int item = 0; item < items; ++item)
-        reports << ReportOfFile(WholeSheets::ItemPath(folder, item));
-    const QList<TestReliability> tests = AddGroupsFromSheets(reports);
-    return ToCsv(SummaryTable(reports, true, DescribeReasons, TotalsOfOneTest(reports, tests)),
-                 false);
-}
 
 // Whether text is written as a number: a whole or decimal number as the tables write them.
 bool isNumber(const QString &text) {
@@ -109,7 +96,7 @@ std::variant<QList<Sheet>, QString> tablesOf(const QString &folder) {
             .arg(rows)
             .arg(MaxWorkbookRows);
     return QList<Sheet>{
-        {"题目分析", itemsTable(folder, parsed.sheets->items)},
+        {"题目分析", ToCsv(TestItemsTable(folder, parsed.sheets->items), false)},
         {"成绩", ScoresOfTest(folder).out},
         {"分数分布", DistributionOfTest(folder).out},
         {"答卷", read.content.first(parsed.sheets->wholeSize)},

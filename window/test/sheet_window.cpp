@@ -1,6 +1,7 @@
 #include "test/sheet_window.h"
 
 #include "app_icon.h"
+#include "beside_placement.h"
 #include "file_dialogs.h"
 #include "first_frame.h"
 #include "groups/groups_from_sheets.h"
@@ -10,13 +11,16 @@
 #include "new_tally.h"
 #include "notice_bar.h"
 #include "report.h"
+#include "sheet_report.h"
 #include "status_text.h"
 #include "termination_signals.h"
+#include "test/items_window.h"
 #include "test/key_line_dialog.h"
 #include "test/sheet_refusal.h"
 #include "test/sheet_rules.h"
 #include "test/test_folder.h"
 #include "test_export.h"
+#include "tools/chart_window.h"
 #include "version.h"
 
 #include <QAction>
@@ -111,6 +115,8 @@ SheetWindow::SheetWindow(WholeSheets &sheets, const std::optional<QString> &torn
 
     addEntry(QStringLiteral("结束整卷录入"), QKeySequence(Qt::Key_F7), &SheetWindow::endMode);
     addEntry(QStringLiteral("导出整卷…"), QKeySequence::Save, &SheetWindow::exportTest);
+    addEntry(QStringLiteral("各题一览…"), QKeySequence(Qt::CTRL | Qt::Key_I),
+             &SheetWindow::showItems);
     addEntry(QStringLiteral("帮助"), QKeySequence(Qt::Key_F1), &SheetWindow::showHelp);
     addOutsideEntry(QStringLiteral("新建统计…"), QKeySequence(Qt::CTRL | Qt::Key_N));
     addEntry(QStringLiteral("设置正确答案…"), QKeySequence(Qt::CTRL | Qt::Key_K),
@@ -132,6 +138,10 @@ SheetWindow::SheetWindow(WholeSheets &sheets, const std::optional<QString> &torn
     bringing_ = new QTimer(this);
     bringing_->setInterval(0);
     connect(bringing_, &QTimer::timeout, this, &SheetWindow::bringNextItem);
+    itemsRefresh_ = new QTimer(this);
+    itemsRefresh_->setSingleShot(true);
+    itemsRefresh_->setInterval(300);
+    connect(itemsRefresh_, &QTimer::timeout, this, &SheetWindow::refreshItems);
     retry_ = new QTimer(this);
     retry_->setInterval(retryMs);
     connect(retry_, &QTimer::timeout, this, [this] {
@@ -335,6 +345,8 @@ void SheetWindow::itemsSaved(const QMap<int, StoreStatus> &held) {
     sheetFigures_.reset();
     showNotice();
     showReport(reportItem_);
+    if (itemsWindow_ && itemsWindow_->isVisible())
+        itemsRefresh_->start();
 }
 
 void SheetWindow::askKeys() {
@@ -358,6 +370,35 @@ void SheetWindow::keysChanged() {
     reports_.clear();
     sheetFigures_.reset();
     showReport(reportItem_);
+    if (itemsWindow_ && itemsWindow_->isVisible())
+        itemsRefresh_->start();
+}
+
+void SheetWindow::showItems() {
+    if (!itemsWindow_) {
+        itemsWindow_ = new ItemsWindow(this);
+        connect(itemsWindow_, &ItemsWindow::itemChosen, this, &SheetWindow::showItemChart);
+    }
+    ShowBeside(itemsWindow_, this);
+    refreshItems();
+}
+
+void SheetWindow::refreshItems() {
+    // Item files that wait after a paste would show counts short of the sheets: the rows are
+    // made once they are saved.
+    if (!itemsWindow_ || !itemsWindow_->isVisible() || !sheets_.waiting().isEmpty())
+        return;
+    itemsWindow_->setTable(TestItemsTable(sheets_.folder(), sheets_.items()));
+}
+
+void SheetWindow::showItemChart(int item) {
+    delete chartWindow_;
+    chartWindow_ = new ChartWindow(this, itemName(item));
+    const ReportTexts texts = reportOf(item);
+    chartWindow_->view()->setCounts(texts.counts);
+    chartWindow_->view()->setAnalysis(texts.analysis);
+    chartWindow_->view()->setGroups(texts.groups);
+    chartWindow_->showBeside();
 }
 
 void SheetWindow::keysNotSet(const StoreStatus &status) {

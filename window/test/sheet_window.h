@@ -15,6 +15,8 @@ class NoticeBar;
 class QAction;
 class QLabel;
 class QLineEdit;
+class ChartWindow;
+class ItemsWindow;
 class QProgressBar;
 class QTimer;
 
@@ -61,6 +63,11 @@ private:
     void keysNotSet(const StoreStatus &status) override;
     // 设置正确答案…: every item's key in one line.
     void askKeys();
+    // 各题一览…: the items' window, and its rows made again after events while it is open.
+    void showItems();
+    void refreshItems();
+    // The chart of item, in a window of its own.
+    void showItemChart(int item);
     // Saves the next item file that waits after a paste, saying how far they are.
     void bringNextItem();
 
@@ -98,6 +105,10 @@ private:
     QHash<int, ReportTexts> reports_;
     // What the sheets give each item since the last event that saved the item files.
     std::optional<TestSheetFigures> sheetFigures_;
+    ItemsWindow *itemsWindow_ = nullptr;
+    // Coalesces the events of a burst of keys into one remaking of the items' rows.
+    QTimer *itemsRefresh_;
+    ChartWindow *chartWindow_ = nullptr;
     QList<QAction *> entries_;
     QList<QAction *> outside_;
     SheetSound sound_;

@@ -2,6 +2,8 @@
 
 #include "notice_bar.h"
 #include "temporary_tally.h"
+#include "test/items_window.h"
+#include "tools/chart_window.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -10,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -36,6 +39,7 @@ private slots:
     void aPasteSavesItsItemFilesBetweenKeys();
     void ctrlSExportsTheWholeTest();
     void ctrlKSetsEveryKeyInOneLine();
+    void everyItemAtAGlance();
 };
 
 namespace {
@@ -245,6 +249,40 @@ void SheetWindowTest::ctrlKSetsEveryKeyInOneLine() {
     QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(sheets.keys(), QStringList(3, QString()));
     QVERIFY(!shown().contains(QStringLiteral("正确答案：B")));
+}
+
+// 各题一览 lists every item with its figures once a paste's item files are saved, follows the
+// keys, and a double click opens the item's chart.
+void SheetWindowTest::everyItemAtAGlance() {
+    OpenTest test(3);
+    QVERIFY(test.opened);
+    test.window->chooseKeys = [](const QString &) {
+        return std::optional<QString>(QStringLiteral("AB"));
+    };
+    entryOf(*test.window, QStringLiteral("设置正确答案…"))->trigger();
+    QGuiApplication::clipboard()->setText(QStringLiteral("AB\nAC\nBB\n B\n"));
+    QTest::keyClick(test.box, Qt::Key_Insert, Qt::ShiftModifier);
+    QAction *glance = entryOf(*test.window, QStringLiteral("各题一览…"));
+    QVERIFY(glance);
+    glance->trigger();
+    auto *table = test.window->findChild<QTableWidget *>();
+    QVERIFY(table);
+    const auto cell = [table](int row, const QString &column) {
+        return table->item(row, int(ItemsWindow::columns().indexOf(column)))->text();
+    };
+    QTRY_COMPARE(table->rowCount(), 3);
+    // Item 1: A on 2 of 4 sheets, one 未作答; item 2: B on 3 of 4.
+    QCOMPARE(cell(0, "正确答案"), QStringLiteral("A"));
+    QCOMPARE(cell(0, "未作答"), QStringLiteral("1"));
+    QCOMPARE(cell(0, "正确率"), QStringLiteral("0.5"));
+    QCOMPARE(cell(1, "正确率"), QStringLiteral("0.75"));
+    QCOMPARE(cell(2, "正确答案"), QString());
+
+    emit table->cellDoubleClicked(1, 0);
+    auto *chart = test.window->findChild<ChartWindow *>();
+    QVERIFY(chart);
+    QVERIFY2(chart->view()->title().contains(QStringLiteral("正确答案 B")),
+             qPrintable(chart->view()->title()));
 }
 
 QTEST_MAIN(SheetWindowTest)

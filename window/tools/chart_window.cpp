@@ -1,5 +1,6 @@
 #include "tools/chart_window.h"
 
+#include "beside_placement.h"
 #include "file_dialogs.h"
 #include "message_box.h"
 #include "report.h"
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QShortcut>
 #include <QStandardPaths>
 #include <QVBoxLayout>
@@ -202,24 +202,9 @@ ChartWindow::ChartWindow(QWidget *mainWindow, const QString &baseName)
 }
 
 void ChartWindow::showBeside() {
-    if (!isVisible()) {
+    if (!isVisible())
         adjustSize();
-        // Right of the main window, else left of it, and always on its screen.
-        const QRect main = mainWindow_->frameGeometry();
-        const QRect screen = mainWindow_->screen()->availableGeometry();
-        QPoint at = main.topRight() + QPoint(8, 0);
-        if (at.x() + frameGeometry().width() > screen.right())
-            at.setX(main.left() - 8 - frameGeometry().width());
-        at.setX(std::clamp(at.x(), screen.left(),
-                           std::max(screen.left(), screen.right() - frameGeometry().width())));
-        at.setY(std::clamp(at.y(), screen.top(),
-                           std::max(screen.top(), screen.bottom() - frameGeometry().height())));
-        move(at);
-    }
-    show();
-    raise();
-    // The answer box keeps the typing, even where the window manager activates what shows.
-    mainWindow_->activateWindow();
+    ShowBeside(this, mainWindow_);
 }
 
 QString ChartWindow::withImageExtension(const QString &path) {
