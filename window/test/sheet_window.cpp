@@ -14,10 +14,10 @@
 #include "sheet_report.h"
 #include "status_text.h"
 #include "termination_signals.h"
-#include "test/items_window.h"
 #include "test/key_line_dialog.h"
 #include "test/sheet_refusal.h"
 #include "test/sheet_rules.h"
+#include "test/table_window.h"
 #include "test/test_folder.h"
 #include "test_export.h"
 #include "tools/chart_window.h"
@@ -117,6 +117,8 @@ SheetWindow::SheetWindow(WholeSheets &sheets, const std::optional<QString> &torn
     addEntry(QStringLiteral("导出整卷…"), QKeySequence::Save, &SheetWindow::exportTest);
     addEntry(QStringLiteral("各题一览…"), QKeySequence(Qt::CTRL | Qt::Key_I),
              &SheetWindow::showItems);
+    addEntry(QStringLiteral("成绩一览…"), QKeySequence(Qt::CTRL | Qt::Key_L),
+             &SheetWindow::showScores);
     addEntry(QStringLiteral("帮助"), QKeySequence(Qt::Key_F1), &SheetWindow::showHelp);
     addOutsideEntry(QStringLiteral("新建统计…"), QKeySequence(Qt::CTRL | Qt::Key_N));
     addEntry(QStringLiteral("设置正确答案…"), QKeySequence(Qt::CTRL | Qt::Key_K),
@@ -138,10 +140,10 @@ SheetWindow::SheetWindow(WholeSheets &sheets, const std::optional<QString> &torn
     bringing_ = new QTimer(this);
     bringing_->setInterval(0);
     connect(bringing_, &QTimer::timeout, this, &SheetWindow::bringNextItem);
-    itemsRefresh_ = new QTimer(this);
-    itemsRefresh_->setSingleShot(true);
-    itemsRefresh_->setInterval(300);
-    connect(itemsRefresh_, &QTimer::timeout, this, &SheetWindow::refreshItems);
+    tablesRefresh_ = new QTimer(this);
+    tablesRefresh_->setSingleShot(true);
+    tablesRefresh_->setInterval(300);
+    connect(tablesRefresh_, &QTimer::timeout, this, [this] { refreshTables(); });
     retry_ = new QTimer(this);
     retry_->setInterval(retryMs);
     connect(retry_, &QTimer::timeout, this, [this] {
@@ -345,8 +347,7 @@ void SheetWindow::itemsSaved(const QMap<int, StoreStatus> &held) {
     sheetFigures_.reset();
     showNotice();
     showReport(reportItem_);
-    if (itemsWindow_ && itemsWindow_->isVisible())
-        itemsRefresh_->start();
+    tablesRefresh_->start();
 }
 
 void SheetWindow::askKeys() {
@@ -370,25 +371,40 @@ void SheetWindow::keysChanged() {
     reports_.clear();
     sheetFigures_.reset();
     showReport(reportItem_);
-    if (itemsWindow_ && itemsWindow_->isVisible())
-        itemsRefresh_->start();
+    tablesRefresh_->start();
 }
 
 void SheetWindow::showItems() {
     if (!itemsWindow_) {
-        itemsWindow_ = new ItemsWindow(this);
-        connect(itemsWindow_, &ItemsWindow::itemChosen, this, &SheetWindow::showItemChart);
+        itemsWindow_ = new TableWindow(this, QStringLiteral("各题一览"));
+        connect(itemsWindow_, &TableWindow::rowChosen, this, &SheetWindow::showItemChart);
     }
+    refreshTables(itemsWindow_);
     ShowBeside(itemsWindow_, this);
-    refreshItems();
 }
 
-void SheetWindow::refreshItems() {
+void SheetWindow::showScores() {
+    if (!scoresWindow_)
+        scoresWindow_ = new TableWindow(this, QStringLiteral("成绩一览"));
+    refreshTables(scoresWindow_);
+    ShowBeside(scoresWindow_, this);
+}
+
+void SheetWindow::refreshTables(const TableWindow *showing) {
     // Item files that wait after a paste would show counts short of the sheets: the rows are
     // made once they are saved.
-    if (!itemsWindow_ || !itemsWindow_->isVisible() || !sheets_.waiting().isEmpty())
+    if (!sheets_.waiting().isEmpty())
         return;
-    itemsWindow_->setTable(TestItemsTable(sheets_.folder(), sheets_.items()));
+    const auto show = [](TableWindow *window, const TableRows &rows) {
+        window->setRows(rows.above, rows.header, rows.rows, rows.tinted);
+    };
+    const auto wanted = [showing](const TableWindow *window) {
+        return window && (window == showing || window->isVisible());
+    };
+    if (wanted(itemsWindow_))
+        show(itemsWindow_, ItemsRowsOf(TestItemsTable(sheets_.folder(), sheets_.items())));
+    if (wanted(scoresWindow_))
+        show(scoresWindow_, ScoresRowsOf(ScoresOfTest(sheets_.folder()).out));
 }
 
 void SheetWindow::showItemChart(int item) {

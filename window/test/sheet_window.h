@@ -16,7 +16,7 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class ChartWindow;
-class ItemsWindow;
+class TableWindow;
 class QProgressBar;
 class QTimer;
 
@@ -63,9 +63,12 @@ private:
     void keysNotSet(const StoreStatus &status) override;
     // 设置正确答案…: every item's key in one line.
     void askKeys();
-    // 各题一览…: the items' window, and its rows made again after events while it is open.
+    // 各题一览… and 成绩一览…: the items' and the scores' windows, their rows made again after
+    // events while they are open.
     void showItems();
-    void refreshItems();
+    void showScores();
+    // The open tables' rows, and showing's, which is about to open.
+    void refreshTables(const TableWindow *showing = nullptr);
     // The chart of item, in a window of its own.
     void showItemChart(int item);
     // Saves the next item file that waits after a paste, saying how far they are.
@@ -105,9 +108,10 @@ private:
     QHash<int, ReportTexts> reports_;
     // What the sheets give each item since the last event that saved the item files.
     std::optional<TestSheetFigures> sheetFigures_;
-    ItemsWindow *itemsWindow_ = nullptr;
-    // Coalesces the events of a burst of keys into one remaking of the items' rows.
-    QTimer *itemsRefresh_;
+    TableWindow *itemsWindow_ = nullptr;
+    TableWindow *scoresWindow_ = nullptr;
+    // Coalesces the events of a burst of keys into one remaking of the tables' rows.
+    QTimer *tablesRefresh_;
     ChartWindow *chartWindow_ = nullptr;
     QList<QAction *> entries_;
     QList<QAction *> outside_;

@@ -2,7 +2,6 @@
 
 #include "notice_bar.h"
 #include "temporary_tally.h"
-#include "test/items_window.h"
 #include "tools/chart_window.h"
 
 #include <QAction>
@@ -267,22 +266,41 @@ void SheetWindowTest::everyItemAtAGlance() {
     glance->trigger();
     auto *table = test.window->findChild<QTableWidget *>();
     QVERIFY(table);
-    const auto cell = [table](int row, const QString &column) {
-        return table->item(row, int(ItemsWindow::columns().indexOf(column)))->text();
+    // The cell of row under the header's column.
+    const auto cell = [](const QTableWidget *shown, int row, const QString &column) {
+        for (int at = 0; at < shown->columnCount(); ++at) {
+            if (shown->horizontalHeaderItem(at)->text() == column)
+                return shown->item(row, at)->text();
+        }
+        return QStringLiteral("no column %1").arg(column);
     };
     QTRY_COMPARE(table->rowCount(), 3);
     // Item 1: A on 2 of 4 sheets, one 未作答; item 2: B on 3 of 4.
-    QCOMPARE(cell(0, "正确答案"), QStringLiteral("A"));
-    QCOMPARE(cell(0, "未作答"), QStringLiteral("1"));
-    QCOMPARE(cell(0, "正确率"), QStringLiteral("0.5"));
-    QCOMPARE(cell(1, "正确率"), QStringLiteral("0.75"));
-    QCOMPARE(cell(2, "正确答案"), QString());
+    QCOMPARE(cell(table, 0, "正确答案"), QStringLiteral("A"));
+    QCOMPARE(cell(table, 0, "未作答"), QStringLiteral("1"));
+    QCOMPARE(cell(table, 0, "正确率"), QStringLiteral("0.5"));
+    QCOMPARE(cell(table, 1, "正确率"), QStringLiteral("0.75"));
+    QCOMPARE(cell(table, 2, "正确答案"), QString());
 
     emit table->cellDoubleClicked(1, 0);
     auto *chart = test.window->findChild<ChartWindow *>();
     QVERIFY(chart);
     QVERIFY2(chart->view()->title().contains(QStringLiteral("正确答案 B")),
              qPrintable(chart->view()->title()));
+
+    // 成绩一览: scores AB 2, AC 1, BB 1, " B" 1 of 2, ranked 1, 2, 2, 2.
+    entryOf(*test.window, QStringLiteral("成绩一览…"))->trigger();
+    QTableWidget *scores = nullptr;
+    for (QTableWidget *shown : test.window->findChildren<QTableWidget *>()) {
+        if (shown != table)
+            scores = shown;
+    }
+    QVERIFY(scores);
+    QCOMPARE(scores->rowCount(), 4);
+    QCOMPARE(cell(scores, 0, "得分"), QStringLiteral("2"));
+    QCOMPARE(cell(scores, 3, "未作答"), QStringLiteral("1"));
+    QCOMPARE(cell(scores, 3, "名次"), QStringLiteral("2"));
+    QCOMPARE(cell(scores, 3, "满分"), QStringLiteral("2"));
 }
 
 QTEST_MAIN(SheetWindowTest)
