@@ -18,6 +18,8 @@
 #include "test/sheet_refusal.h"
 #include "test/sheet_rules.h"
 #include "test/table_window.h"
+#include "test/test_chart.h"
+#include "test/test_figures.h"
 #include "test/test_folder.h"
 #include "test_export.h"
 #include "tools/chart_window.h"
@@ -119,6 +121,8 @@ SheetWindow::SheetWindow(WholeSheets &sheets, const std::optional<QString> &torn
              &SheetWindow::showItems);
     addEntry(QStringLiteral("成绩一览…"), QKeySequence(Qt::CTRL | Qt::Key_L),
              &SheetWindow::showScores);
+    addEntry(QStringLiteral("图表"), QKeySequence(Qt::CTRL | Qt::Key_G),
+             &SheetWindow::showTestChart);
     addEntry(QStringLiteral("帮助"), QKeySequence(Qt::Key_F1), &SheetWindow::showHelp);
     addOutsideEntry(QStringLiteral("新建统计…"), QKeySequence(Qt::CTRL | Qt::Key_N));
     addEntry(QStringLiteral("设置正确答案…"), QKeySequence(Qt::CTRL | Qt::Key_K),
@@ -390,7 +394,7 @@ void SheetWindow::showScores() {
     ShowBeside(scoresWindow_, this);
 }
 
-void SheetWindow::refreshTables(const TableWindow *showing) {
+void SheetWindow::refreshTables(const QWidget *showing) {
     // Item files that wait after a paste would show counts short of the sheets: the rows are
     // made once they are saved.
     if (!sheets_.waiting().isEmpty())
@@ -398,13 +402,43 @@ void SheetWindow::refreshTables(const TableWindow *showing) {
     const auto show = [](TableWindow *window, const TableRows &rows) {
         window->setRows(rows.above, rows.header, rows.rows, rows.tinted);
     };
-    const auto wanted = [showing](const TableWindow *window) {
+    const auto wanted = [showing](const QWidget *window) {
         return window && (window == showing || window->isVisible());
     };
     if (wanted(itemsWindow_))
         show(itemsWindow_, ItemsRowsOf(TestItemsTable(sheets_.folder(), sheets_.items())));
     if (wanted(scoresWindow_))
         show(scoresWindow_, ScoresRowsOf(ScoresOfTest(sheets_.folder()).out));
+    if (testChart_ && (testChart_ == showing || testChart_->isVisible())) {
+        auto *chart = static_cast<TestChartView *>(testChart_->chart());
+        ScoreHistogram histogram(int(KeyedItems(keys_)));
+        for (const SheetRow &row : sheets_.rows()) {
+            if (!row.takenBack)
+                histogram.add(SheetScore(row, keys_));
+        }
+        const ScoreFigures scores = ScoreFiguresOf(sheets_.rows(), keys_);
+        chart->setScores(histogram.bands(), scores.mean, scores.deviation);
+        const TableRows items = ItemsRowsOf(TestItemsTable(sheets_.folder(), sheets_.items()));
+        const auto figure = [&items](const QStringList &row, const QString &column) {
+            bool number = false;
+            const double value = row.value(items.header.indexOf(column)).toDouble(&number);
+            return number ? std::optional<double>(value) : std::nullopt;
+        };
+        QList<TestChartView::ItemPoint> points;
+        for (qsizetype item = 0; item < items.rows.size(); ++item)
+            points << TestChartView::ItemPoint{int(item),
+                                               figure(items.rows[item], QStringLiteral("正确率")),
+                                               figure(items.rows[item], QStringLiteral("区分度"))};
+        chart->setItems(points);
+    }
+}
+
+void SheetWindow::showTestChart() {
+    if (!testChart_)
+        testChart_ =
+            new ChartWindow(this, QFileInfo(sheets_.folder()).fileName(), new TestChartView);
+    refreshTables(testChart_);
+    testChart_->showBeside();
 }
 
 void SheetWindow::showItemChart(int item) {

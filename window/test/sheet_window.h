@@ -68,9 +68,12 @@ private:
     void showItems();
     void showScores();
     // The open tables' rows, and showing's, which is about to open.
-    void refreshTables(const TableWindow *showing = nullptr);
+    void refreshTables(const QWidget *showing = nullptr);
     // The chart of item, in a window of its own.
     void showItemChart(int item);
+    // 图表: the test's chart (its scores' distribution and its items' map), remade after events
+    // while it is open.
+    void showTestChart();
     // Saves the next item file that waits after a paste, saying how far they are.
     void bringNextItem();
 
@@ -113,6 +116,7 @@ private:
     // Coalesces the events of a burst of keys into one remaking of the tables' rows.
     QTimer *tablesRefresh_;
     ChartWindow *chartWindow_ = nullptr;
+    ChartWindow *testChart_ = nullptr;
     QList<QAction *> entries_;
     QList<QAction *> outside_;
     SheetSound sound_;

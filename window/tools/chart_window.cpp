@@ -169,10 +169,13 @@ void ChartView::paintGroupBars(QPainter &painter, int n, int left, int slot, int
 }
 
 ChartWindow::ChartWindow(QWidget *mainWindow, const QString &baseName)
+    : ChartWindow(mainWindow, baseName, new ChartView) {}
+
+ChartWindow::ChartWindow(QWidget *mainWindow, const QString &baseName, QWidget *chart)
     : QWidget(mainWindow, Qt::Window)
     , mainWindow_(mainWindow)
     , baseName_(baseName)
-    , view_(new ChartView(this))
+    , chart_(chart)
     , save_(new QPushButton(QStringLiteral("保存图片…"), this)) {
     setObjectName(QStringLiteral("ChartWindow"));
     setWindowTitle(QStringLiteral("Zelvora - 图表"));
@@ -185,7 +188,7 @@ ChartWindow::ChartWindow(QWidget *mainWindow, const QString &baseName)
         connect(close, &QShortcut::activated, this, &QWidget::close);
     }
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(view_, 1);
+    layout->addWidget(chart_, 1);
     layout->addWidget(save_, 0, Qt::AlignRight);
     chooseImagePath = [this](const QString &suggested) {
         return ChooseSaveFile(this, QStringLiteral("保存图表"), suggested,
@@ -212,5 +215,5 @@ QString ChartWindow::withImageExtension(const QString &path) {
 }
 
 bool ChartWindow::saveImage(const QString &path) const {
-    return view_->grab().save(withImageExtension(path), "PNG");
+    return chart_->grab().save(withImageExtension(path), "PNG");
 }

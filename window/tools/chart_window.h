@@ -52,8 +52,12 @@ class ChartWindow : public QWidget {
 public:
     // baseName: the tally's, for the picture's default name "<base name>-图表.png".
     ChartWindow(QWidget *mainWindow, const QString &baseName);
+    // The same window about another chart, which it takes over.
+    ChartWindow(QWidget *mainWindow, const QString &baseName, QWidget *chart);
 
-    ChartView *view() const { return view_; }
+    // The item's chart, when the window shows one.
+    ChartView *view() const { return qobject_cast<ChartView *>(chart_); }
+    QWidget *chart() const { return chart_; }
     // Shows the window beside the main one.
     void showBeside();
     // Saves the chart as a PNG image at path (".png" added when the name has no extension);
@@ -68,6 +72,6 @@ public:
 private:
     QWidget *mainWindow_;
     QString baseName_;
-    ChartView *view_;
+    QWidget *chart_;
     QPushButton *save_;
 };
