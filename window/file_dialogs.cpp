@@ -1,10 +1,15 @@
 #include "file_dialogs.h"
 
+#include "file_type_names.h"
+
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QTreeView>
 
 void FitFileDialogColumns(QFileDialog &dialog) {
+    // The type column in Chinese, as every other text of the dialog.
+    static FileTypeNames typeNames;
+    dialog.setIconProvider(&typeNames);
     // The name takes what the others leave.
     for (QTreeView *view : dialog.findChildren<QTreeView *>()) {
         view->header()->setSectionResizeMode(QHeaderView::ResizeToContents);

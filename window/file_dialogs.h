@@ -13,5 +13,5 @@ QString ChooseSaveFile(QWidget *parent, const QString &caption, const QString &s
 // One file, which need not exist yet (a new item file), or several existing ones.
 QStringList ChooseOpenFiles(QWidget *parent, const QString &caption, const QString &folder,
                             const QString &filter, bool several);
-// dialog's list and detail columns fit their texts.
+// dialog's list and detail columns fit their texts, its type column in Chinese.
 void FitFileDialogColumns(QFileDialog &dialog);
