@@ -22,22 +22,26 @@ print_figures() {
 }
 fuzz_seconds="${ZELVORA_FUZZ_SECONDS:-60}"
 
+# A warning fails the build here, so that none comes back (CMake's own switch, for every target).
+werror=(-DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
+
 echo "== Build and run every test"
-cmake -S "$root" -B "$root/build-test" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S "$root" -B "$root/build-test" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${werror[@]}"
 cmake --build "$root/build-test" --parallel "$jobs"
 ctest --test-dir "$root/build-test" --output-on-failure --parallel "$jobs"
 print_figures "$root/build-test"
 
 echo "== Unit and window tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S "$root" -B "$root/build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DZELVORA_SANITIZE=ON
+    -DZELVORA_SANITIZE=ON "${werror[@]}"
 cmake --build "$root/build-sanitize" --parallel "$jobs"
 ctest --test-dir "$root/build-sanitize" --output-on-failure --parallel "$jobs" \
     --label-exclude desktop
 
 echo "== Fuzz targets, ${fuzz_seconds} s each"
 CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -G Ninja \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELVORA_FUZZ=ON -DZELVORA_FUZZ_SECONDS="$fuzz_seconds"
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELVORA_FUZZ=ON -DZELVORA_FUZZ_SECONDS="$fuzz_seconds" \
+    "${werror[@]}"
 cmake --build "$root/build-fuzz" --parallel "$jobs"
 ctest --test-dir "$root/build-fuzz" --output-on-failure --parallel "$jobs" --label-regex fuzz
 print_figures "$root/build-fuzz"
