@@ -35,14 +35,11 @@ QString kr20Text(const std::optional<double> &kr20) {
     return kr20 ? DecimalFraction(*kr20) : QStringLiteral("—");
 }
 
-} // namespace
-
-namespace {
-
-// The scores of the test in folder, as what --scores or --distribution print of them: one
-// pass over the rows for the ranks, a second for the lines when lines is set.
-CommandOutput scoresOutput(const QString &folder, bool lines) {
-    CommandOutput output;
+// The scores of the test in folder from one read of 答卷.csv: one pass over the rows for the
+// ranks and the distribution, a second for the lines when lines is set.
+TestScoreTables scoreTables(const QString &folder, bool lines) {
+    TestScoreTables tables;
+    CommandOutput &output = tables.scores;
     QStringList keys;
     std::optional<ScoreHistogram> histogram;
     std::optional<ScoresCsv> scores;
@@ -67,28 +64,36 @@ CommandOutput scoresOutput(const QString &folder, bool lines) {
     if (!sheets) {
         output.err = (why + u'\n').toUtf8();
         output.status = 1;
-        return output;
+        return tables;
     }
     if (!histogram)
         start(sheets->items);
     if (lines && !scores)
         scores.emplace(keys, *histogram);
-    output.out = lines ? scores->text() : DistributionCsv(*histogram);
+    if (lines)
+        output.out = scores->text();
+    tables.distribution = DistributionCsv(*histogram);
     output.err = QStringLiteral("%1 道题中 %2 道有正确答案，得分按这些题计\n")
                      .arg(sheets->items)
                      .arg(KeyedItems(keys))
                      .toUtf8();
-    return output;
+    return tables;
 }
 
 } // namespace
 
 CommandOutput ScoresOfTest(const QString &folder) {
-    return scoresOutput(folder, true);
+    return scoreTables(folder, true).scores;
 }
 
 CommandOutput DistributionOfTest(const QString &folder) {
-    return scoresOutput(folder, false);
+    TestScoreTables tables = scoreTables(folder, false);
+    tables.scores.out = tables.distribution;
+    return tables.scores;
+}
+
+TestScoreTables ScoreTablesOfTest(const QString &folder) {
+    return scoreTables(folder, true);
 }
 
 QList<QStringList> TestItemsTable(const QString &folder, int items) {

@@ -13,6 +13,13 @@ CommandOutput ScoresOfTest(const QString &folder);
 // --report --csv --distribution FOLDER: the distribution of those scores (see DistributionCsv),
 // with the same line on standard error and the same failures.
 CommandOutput DistributionOfTest(const QString &folder);
+// Both from one read of 答卷.csv: what --scores prints, and the distribution's CSV (empty when
+// the scores failed).
+struct TestScoreTables {
+    CommandOutput scores;
+    QByteArray distribution;
+};
+TestScoreTables ScoreTablesOfTest(const QString &folder);
 
 // The table of --report --csv --total over the items files of the test in folder, of items
 // items, in their order: its rows with their sheets' figures, then 合计 with the test's.

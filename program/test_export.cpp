@@ -95,10 +95,11 @@ std::variant<QList<Sheet>, QString> tablesOf(const QString &folder) {
         return QStringLiteral("答卷.csv 有 %1 行，超过电子表格一个工作表的上限 %2 行，未写入工作簿")
             .arg(rows)
             .arg(MaxWorkbookRows);
+    const TestScoreTables scores = ScoreTablesOfTest(folder);
     return QList<Sheet>{
         {"题目分析", ToCsv(TestItemsTable(folder, parsed.sheets->items), false)},
-        {"成绩", ScoresOfTest(folder).out},
-        {"分数分布", DistributionOfTest(folder).out},
+        {"成绩", scores.scores.out},
+        {"分数分布", scores.distribution},
         {"答卷", read.content.first(parsed.sheets->wholeSize)},
     };
 }

@@ -44,14 +44,8 @@ std::variant<QStringList, QString> ReadKeyList(const QString &typed) {
 QString KeyListText(const QStringList &keys) {
     const bool letters =
         std::all_of(keys.cbegin(), keys.cend(), [](const QString &key) { return key.size() <= 1; });
-    if (letters) {
-        QString text;
-        for (const QString &key : keys)
-            text += key.isEmpty() ? QStringLiteral("-") : key;
-        return text;
-    }
     QStringList shown;
     for (const QString &key : keys)
         shown << (key.isEmpty() ? QStringLiteral("-") : key);
-    return shown.join(u',');
+    return shown.join(letters ? QString() : QStringLiteral(","));
 }

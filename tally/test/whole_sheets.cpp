@@ -272,6 +272,11 @@ bool WholeSheets::bringNext() {
     return !waiting_.isEmpty();
 }
 
+void WholeSheets::bringWaiting() {
+    while (bringNext()) {
+    }
+}
+
 StoreStatus WholeSheets::countRows(int item) const {
     return mRWINI::Change(0, [this, item] {
         // A file made now has counted no row, whenever the rows were recorded.

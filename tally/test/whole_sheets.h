@@ -116,6 +116,8 @@ public:
     void setBringsInSlices(bool slices) { slices_ = slices; }
     // Brings the next item file that waits; whether any waits after it.
     bool bringNext();
+    // Brings every item file that waits, now.
+    void bringWaiting();
     // The item files waiting to be brought, in order.
     const QList<int> &waiting() const { return waiting_; }
 

@@ -405,8 +405,15 @@ void SheetWindow::refreshTables(const QWidget *showing) {
     const auto wanted = [showing](const QWidget *window) {
         return window && (window == showing || window->isVisible());
     };
+    // The items' table reads every item file and 答卷.csv: made once for all that show it.
+    std::optional<TableRows> items;
+    const auto itemRows = [&]() -> const TableRows & {
+        if (!items)
+            items = ItemsRowsOf(TestItemsTable(sheets_.folder(), sheets_.items()));
+        return *items;
+    };
     if (wanted(itemsWindow_))
-        show(itemsWindow_, ItemsRowsOf(TestItemsTable(sheets_.folder(), sheets_.items())));
+        show(itemsWindow_, itemRows());
     if (wanted(scoresWindow_))
         show(scoresWindow_, ScoresRowsOf(ScoresOfTest(sheets_.folder()).out));
     if (testChart_ && (testChart_ == showing || testChart_->isVisible())) {
@@ -418,17 +425,17 @@ void SheetWindow::refreshTables(const QWidget *showing) {
         }
         const ScoreFigures scores = ScoreFiguresOf(sheets_.rows(), keys_);
         chart->setScores(histogram.bands(), scores.mean, scores.deviation);
-        const TableRows items = ItemsRowsOf(TestItemsTable(sheets_.folder(), sheets_.items()));
-        const auto figure = [&items](const QStringList &row, const QString &column) {
+        const TableRows &rows = itemRows();
+        const auto figure = [&rows](const QStringList &row, const QString &column) {
             bool number = false;
-            const double value = row.value(items.header.indexOf(column)).toDouble(&number);
+            const double value = row.value(rows.header.indexOf(column)).toDouble(&number);
             return number ? std::optional<double>(value) : std::nullopt;
         };
         QList<TestChartView::ItemPoint> points;
-        for (qsizetype item = 0; item < items.rows.size(); ++item)
+        for (qsizetype item = 0; item < rows.rows.size(); ++item)
             points << TestChartView::ItemPoint{int(item),
-                                               figure(items.rows[item], QStringLiteral("正确率")),
-                                               figure(items.rows[item], QStringLiteral("区分度"))};
+                                               figure(rows.rows[item], QStringLiteral("正确率")),
+                                               figure(rows.rows[item], QStringLiteral("区分度"))};
         chart->setItems(points);
     }
 }
@@ -475,8 +482,7 @@ void SheetWindow::exportTest() {
     if (path.isEmpty())
         return;
     // The tables read the item files: a paste's that wait are saved first.
-    while (sheets_.bringNext()) {
-    }
+    sheets_.bringWaiting();
     itemsSaved(sheets_.held());
     const bool asCsv = path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
     if (!asCsv && QFileInfo(path).suffix().isEmpty())
@@ -567,8 +573,7 @@ void SheetWindow::closeEvent(QCloseEvent *event) {
         event->ignore();
         return;
     }
-    while (sheets_.bringNext()) {
-    }
+    sheets_.bringWaiting();
     sheets_.bringHeld();
     if (!sheets_.held().isEmpty()) {
         endedCleanly_ = false;
