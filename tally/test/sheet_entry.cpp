@@ -126,7 +126,10 @@ void SheetEntry::setKeys(const QStringList &keys) {
         return dropped();
     }
     history_.keysSet(before, after);
-    view_.say(QStringLiteral("已设置正确答案：%1").arg(KeyListText(after)));
+    // A long test's keys are too many for the notice's one line.
+    const QString shown = KeyListText(after);
+    view_.say(shown.size() <= 40 ? QStringLiteral("已设置正确答案：%1").arg(shown)
+                                 : QStringLiteral("已设置 %1 道题的正确答案").arg(after.size()));
     view_.keysChanged();
     show();
 }

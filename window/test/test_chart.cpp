@@ -74,15 +74,15 @@ void TestChartView::paintDistribution(QPainter &painter, const QRect &area) {
                      Qt::AlignRight | Qt::AlignVCenter, QString::number(highest));
     painter.drawText(QRect(0, plot.bottom() - line / 2, line * 3 - 4, line),
                      Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("0"));
-    // The scores along the axis: both ends and a few between.
+    // The scores along the axis, each under its bar's left edge: both ends and a few between,
+    // as many as fit, each given the room between two labels.
     const int labels = std::min<int>(int(bars_.size()), 10);
+    const double room = double(plot.width()) / labels;
     for (int n = 0; n < labels; ++n) {
         const qsizetype at = labels == 1 ? 0 : n * (bars_.size() - 1) / (labels - 1);
-        const Bar &bar = bars_[at];
-        const QString text = bar.from == bar.to ? QString::number(bar.from)
-                                                : QStringLiteral("%1–%2").arg(bar.from).arg(bar.to);
-        painter.drawText(QRectF(plot.left() + at * slot - slot, plot.bottom() + 2, slot * 3, line),
-                         Qt::AlignHCenter | Qt::AlignTop, text);
+        painter.drawText(
+            QRectF(plot.left() + at * slot + slot / 2 - room / 2, plot.bottom() + 2, room, line),
+            Qt::AlignHCenter | Qt::AlignTop, QString::number(bars_[at].from));
     }
     // The mean (solid) and one standard deviation either side (dashed), where the scores are.
     const auto xOf = [&](double score) {
@@ -130,8 +130,13 @@ void TestChartView::paintItems(QPainter &painter, const QRect &area) {
           std::pair{QStringLiteral("100%"), 1.0}})
         painter.drawText(QRectF(at(share, -0.5).x() - line * 2, plot.bottom() + 2, line * 4, line),
                          Qt::AlignHCenter | Qt::AlignTop, text);
-    painter.drawText(QRect(plot.left(), area.bottom() - line, plot.width(), line), Qt::AlignHCenter,
-                     QStringLiteral("虚线：正确率 25%（随机猜测）、区分度 0.20 与 0；点旁为题号"));
+    // Past this many items the numbers would cover each other: only the flagged ones are named.
+    constexpr qsizetype namedItems = 40;
+    const bool nameAll = items_.size() <= namedItems;
+    painter.drawText(
+        QRect(plot.left(), area.bottom() - line, plot.width(), line), Qt::AlignHCenter,
+        nameAll ? QStringLiteral("虚线：正确率 25%（随机猜测）、区分度 0.20 与 0；点旁为题号")
+                : QStringLiteral("虚线：正确率 25%、区分度 0.20 与 0；只标出虚线外的题号"));
     const QColor point = palette().highlight().color();
     for (const ItemPoint &item : items_) {
         if (!item.correctShare || !item.discrimination)
@@ -140,7 +145,8 @@ void TestChartView::paintItems(QPainter &painter, const QRect &area) {
         const QPointF centre = at(std::clamp(*item.correctShare, 0.0, 1.0), discrimination);
         painter.setBrush(point);
         painter.drawEllipse(centre, 4, 4);
-        painter.drawText(centre + QPointF(6, -2), QString::number(item.item + 1));
+        if (nameAll || *item.correctShare < 0.25 || *item.discrimination < 0.2)
+            painter.drawText(centre + QPointF(6, -2), QString::number(item.item + 1));
     }
     painter.setBrush(Qt::NoBrush);
 }
