@@ -4,6 +4,8 @@
 #include "result_table.h"
 #include "status_text.h"
 #include "test/answer_sheets.h"
+#include "test/class_list.h"
+#include "test/next_students.h"
 #include "test/sheet_rules.h"
 #include "test/sheet_scores.h"
 #include "test/test_figures.h"
@@ -12,6 +14,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include <optional>
 
@@ -40,6 +43,19 @@ QString kr20Text(const std::optional<double> &kr20) {
 TestScoreTables scoreTables(const QString &folder, bool lines) {
     TestScoreTables tables;
     CommandOutput &output = tables.scores;
+    const ClassListRead list = ReadClassList(ClassListPath(folder));
+    if (list.status == TallyRead::Status::Failed || list.refused()) {
+        const QString path = QDir::toNativeSeparators(ClassListPath(folder));
+        output.err =
+            ((list.refused()
+                  ? ClassListProblemText(list, path)
+                  : QStringLiteral("无法读取 %1：%2").arg(path, DescribeStatus(list.failure))) +
+             u'\n')
+                .toUtf8();
+        output.status = 1;
+        return tables;
+    }
+    QSet<QString> withSheet;
     QStringList keys;
     std::optional<ScoreHistogram> histogram;
     std::optional<ScoresCsv> scores;
@@ -52,10 +68,17 @@ TestScoreTables scoreTables(const QString &folder, bool lines) {
             start(header.items);
         if (!row.takenBack)
             histogram->add(SheetScore(row, keys));
+        if (!row.takenBack && !row.student.isEmpty())
+            withSheet.insert(row.student);
     };
-    const auto write = [&](const AnswerSheets &, const SheetRow &row) {
+    // Students are named where the test has a list, or rows that name them.
+    const auto withStudents = [&list](const SheetLayout &layout) {
+        return !list.students.isEmpty() || layout.has(SheetLayout::Kind::Student) ||
+               layout.has(SheetLayout::Kind::Name);
+    };
+    const auto write = [&](const AnswerSheets &header, const SheetRow &row) {
         if (!scores)
-            scores.emplace(keys, *histogram);
+            scores.emplace(keys, *histogram, withStudents(header.layout));
         scores->add(row);
     };
     QString why;
@@ -69,9 +92,12 @@ TestScoreTables scoreTables(const QString &folder, bool lines) {
     if (!histogram)
         start(sheets->items);
     if (lines && !scores)
-        scores.emplace(keys, *histogram);
-    if (lines)
+        scores.emplace(keys, *histogram, withStudents(sheets->layout));
+    if (lines) {
+        for (const Student &student : StudentsWithoutSheet(list.students, withSheet))
+            scores->addAbsent(student);
         output.out = scores->text();
+    }
     tables.distribution = DistributionCsv(*histogram);
     output.err = QStringLiteral("%1 道题中 %2 道有正确答案，得分按这些题计\n")
                      .arg(sheets->items)

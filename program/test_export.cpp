@@ -37,8 +37,9 @@ bool isNumber(const QString &text) {
     return number.match(text).hasMatch();
 }
 
-// Writes sheet into workbook a record at a time, its header in bold and frozen; the library's
-// error, if any.
+// Writes sheet into workbook a record at a time, its header in bold and frozen, numbers as
+// numbers but under 学号 and 姓名, which are text (a 学号 keeps its leading zeros); the
+// library's error, if any.
 lxw_error writeSheet(lxw_workbook *workbook, const Sheet &sheet, lxw_format *header) {
     lxw_worksheet *worksheet = workbook_add_worksheet(workbook, sheet.name);
     if (!worksheet)
@@ -46,14 +47,18 @@ lxw_error writeSheet(lxw_workbook *workbook, const Sheet &sheet, lxw_format *hea
     worksheet_freeze_panes(worksheet, 1, 0);
     qsizetype at = sheet.csv.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     lxw_row_t row = 0;
+    QList<qsizetype> textColumns;
     while (const std::optional<CsvRecord> record = ReadCsvRecord(sheet.csv, at)) {
         for (qsizetype column = 0; column < record->fields.size(); ++column) {
             const QByteArray &value = record->fields[column].value;
+            if (row == 0 && (value == QStringLiteral("学号").toUtf8() ||
+                             value == QStringLiteral("姓名").toUtf8()))
+                textColumns << column;
             if (value.isEmpty())
                 continue;
             const QString text = QString::fromUtf8(value);
             const lxw_error written =
-                row > 0 && isNumber(text)
+                row > 0 && isNumber(text) && !textColumns.contains(column)
                     ? worksheet_write_number(worksheet, row, lxw_col_t(column), text.toDouble(),
                                              nullptr)
                     : worksheet_write_string(worksheet, row, lxw_col_t(column), value.constData(),
@@ -96,6 +101,8 @@ std::variant<QList<Sheet>, QString> tablesOf(const QString &folder) {
             .arg(rows)
             .arg(MaxWorkbookRows);
     const TestScoreTables scores = ScoreTablesOfTest(folder);
+    if (scores.scores.status != 0)
+        return QString::fromUtf8(scores.scores.err).trimmed();
     return QList<Sheet>{
         {"题目分析", ToCsv(TestItemsTable(folder, parsed.sheets->items), false)},
         {"成绩", scores.scores.out},

@@ -280,6 +280,40 @@ class CommandLine(unittest.TestCase):
             self.assertEqual(item.read(), b"[Statistics]\nA=1\n[Groups]\nUpper=0,0,0,0\n"
                                           b"Lower=0,0,0,0\nUpperSize=176\n")
 
+    def test_scores_of_a_class(self):
+        """With a class list, the scores name each sheet's student from its row, a row changed
+        by hand keeping its value, and end with a 缺考 line per listed student without a sheet
+        that stands; 学号 stays text in the workbook; a list with a repeated 学号 is refused."""
+        test = os.path.join(self.folder, "class")
+        os.mkdir(test)
+        with open(os.path.join(test, "名单.csv"), "w", encoding="utf-8-sig") as names:
+            names.write("学号,姓名\n0012,张三\n0013,李四\n0014,王五\n")
+        with open(os.path.join(test, "答卷.csv"), "w", encoding="utf-8-sig") as sheets:
+            sheets.write("序号,学号,姓名,第1题,第2题,状态\n1,0012,张三丰,A,B,\n"
+                         "2,0013,李四,B,B,已撤销\n3,,,A,,\n")
+        for number in (1, 2):
+            with open(os.path.join(test, f"第{number}题.ini"), "wb") as item:
+                item.write(b"[Statistics]\n[Key]\nAnswer=" + b"AB"[number - 1:number] + b"\n")
+        result = run("--report", "--csv", "--scores", "class", cwd=self.folder)
+        self.assertEqual(result.returncode, 0, result.stderr.decode())
+        self.assertEqual(result.stdout.decode().splitlines(),
+                         ["序号,学号,姓名,第1题,第2题,得分,正确,错误,未作答,满分,得分率,名次",
+                          "1,0012,张三丰,A,B,2,2,0,0,2,1,1", "3,,,A,,1,1,0,1,2,0.5,2",
+                          ",0013,李四,,,缺考,,,,,,", ",0014,王五,,,缺考,,,,,,"])
+        made = run("--report", "--xlsx", "班级.xlsx", "class", cwd=self.folder)
+        self.assertEqual((made.returncode, made.stderr.decode()), (0, ""))
+        scores = read_workbook(os.path.join(self.folder, "班级.xlsx"))["成绩"][0]
+        self.assertEqual(scores[1][:3], [("1", "n"), ("0012", "s"), ("张三丰", "s")])
+        self.assertEqual(scores[3][:6], [(None, None), ("0013", "s"), ("李四", "s"), (None, None),
+                                         (None, None), ("缺考", "s")])
+
+        with open(os.path.join(test, "名单.csv"), "w", encoding="utf-8") as names:
+            names.write("学号,姓名\n0012,张三\n0012,李四\n")
+        refused = run("--report", "--csv", "--scores", "class", cwd=self.folder)
+        self.assertEqual((refused.returncode, refused.stdout), (1, b""))
+        self.assertEqual(refused.stderr.decode(),
+                         os.path.join("class", "名单.csv") + " 第 3 行：学号 0012 与第 2 行重复\n")
+
     def test_scores_of_a_test_keyed_whole(self):
         """A row per sheet not taken back with its score; --report of an item file ends with
         the test's sheets, mean score and standard deviation."""

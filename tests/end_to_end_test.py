@@ -69,9 +69,10 @@ class Program:
         self.desktop = desktop
         self.folder = folder
         self.tally_path = tally_file or os.path.join(folder, "Sum.ini")
-        # The user's data folder (recovery files) is the test's own.
+        # The user's data folder (recovery files) and settings are the test's own.
         self.data = os.path.join(folder, "data")
-        env = dict(desktop.env, **ACCESSIBLE, XDG_DATA_HOME=self.data, **(env or {}))
+        env = dict(desktop.env, **ACCESSIBLE, XDG_DATA_HOME=self.data,
+                   XDG_CONFIG_HOME=os.path.join(folder, "config"), **(env or {}))
         arguments = [os.path.basename(tally_file)] if tally_file else []
         command = [os.path.join(folder, "zelvora"), *arguments]
         self.process = subprocess.Popen(launcher(command) if launcher else command,
@@ -178,6 +179,17 @@ class EndToEndTest(DesktopTestCase):
         self.desktop.activate(self.desktop.find_window(title))
         self.desktop.key("ctrl+a")
         self.desktop.type(str(number))
+        self.desktop.key("Return")
+
+    def start_test(self, items):
+        """Presses F7, takes the folder the dialog offers (the tally's, with no test before)
+        and answers the number of items."""
+        self.desktop.key("F7")
+        self.desktop.activate(self.desktop.find_window("选择试卷的文件夹"))
+        self.desktop.key("Return")
+        self.desktop.activate(self.desktop.find_window("整卷录入"))
+        self.desktop.key("ctrl+a")
+        self.desktop.type(str(items))
         self.desktop.key("Return")
 
     def refused_copy(self, *arguments, cwd=None, stderr=subprocess.DEVNULL):
@@ -666,7 +678,7 @@ class EndToEndTest(DesktopTestCase):
         first = Program(self.desktop, self.folder, os.path.join(self.folder, "第1题.ini"))
         first.wait_file(FRESH)
         self.desktop.type("d")
-        self.answer_number("F7", "整卷录入", 3)
+        self.start_test(3)
         self.assertEqual(first.wait_exit(), 0)
 
         window = self.desktop.new_window(f"Zelvora - 整卷录入（3 题）- {self.folder}")
@@ -727,6 +739,36 @@ class EndToEndTest(DesktopTestCase):
         self.desktop.wait_until(lambda: box.getState().contains(pyatspi.STATE_FOCUSED),
                                 "the sheet box to have the focus")
         return process, box
+
+    def test_a_class_keyed_against_its_list(self):
+        """The key typed in the test's window (Ctrl+K), sheets keyed against the class list, a
+        student marked absent with F9, and the scores read with the students' names."""
+        with open(os.path.join(self.folder, "名单.csv"), "w", encoding="utf-8-sig") as names:
+            names.write("学号,姓名\n2023001,张三\n2023002,李四\n2023003,王五\n")
+        process, box = self.start_test_window(3)
+        self.desktop.key("ctrl+k")
+        self.desktop.activate(self.desktop.find_window("设置正确答案"))
+        self.desktop.type("abc")
+        self.desktop.key("Return")
+        self.desktop.wait_until(lambda: not self.desktop.has_window("设置正确答案"),
+                                "the key line to close")
+        self.desktop.type("abc")
+        self.desktop.key("F9")
+        self.desktop.type("abd")
+        sheets = os.path.join(self.folder, "答卷.csv")
+        expected = ("\ufeff序号,学号,姓名,第1题,第2题,第3题,状态\n1,2023001,张三,A,B,C,\n"
+                    "2,2023003,王五,A,B,D,\n").encode()
+        self.desktop.wait_until(lambda: os.path.exists(sheets) and open(sheets, "rb").read()
+                                == expected, "答卷.csv with the students' rows",
+                                last=lambda: open(sheets, "rb").read())
+        process.terminate()
+        self.assertEqual(process.wait(timeout=WAIT_SECONDS), 0)
+        scores = subprocess.run([os.path.join(self.folder, "zelvora"), "--report", "--csv",
+                                 "--scores", self.folder], capture_output=True, timeout=60)
+        self.assertEqual(scores.stdout.decode().splitlines(), [
+            "序号,学号,姓名,第1题,第2题,第3题,得分,正确,错误,未作答,满分,得分率,名次",
+            "1,2023001,张三,A,B,C,3,3,0,0,3,1,1", "2,2023003,王五,A,B,D,2,2,1,0,3,0.6667,2",
+            ",2023002,李四,,,,缺考,,,,,,"])
 
     def test_a_test_ended_by_a_signal_keeps_the_sheet_in_hand(self):
         """SIGTERM (a logout) asks nothing, and SIGKILL cannot ask: either way the sheet in hand
@@ -846,7 +888,7 @@ class EndToEndTest(DesktopTestCase):
         second = Program(self.desktop, self.folder, os.path.join(self.folder, "第2题.ini"))
         second.wait_file(FRESH)
         first.focus_answers()
-        self.answer_number("F7", "整卷录入", 3)
+        self.start_test(3)
         said = first.accessible("label", "无法开始整卷录入").name
         self.assertIn(os.path.join(self.folder, "第2题.ini"), said)
         press_button(self.desktop, first.accessible("alert", ""))

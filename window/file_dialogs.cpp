@@ -42,3 +42,13 @@ QStringList ChooseOpenFiles(QWidget *parent, const QString &caption, const QStri
         return {};
     return several ? dialog.selectedFiles() : dialog.selectedFiles().mid(0, 1);
 }
+
+QString ChooseFolder(QWidget *parent, const QString &caption, const QString &folder) {
+    QFileDialog dialog(parent, caption, folder);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("选择"));
+    FitFileDialogColumns(dialog);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}

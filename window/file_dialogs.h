@@ -13,5 +13,7 @@ QString ChooseSaveFile(QWidget *parent, const QString &caption, const QString &s
 // One file, which need not exist yet (a new item file), or several existing ones.
 QStringList ChooseOpenFiles(QWidget *parent, const QString &caption, const QString &folder,
                             const QString &filter, bool several);
+// A folder, existing or made in the dialog (its 新建文件夹 button), starting in folder.
+QString ChooseFolder(QWidget *parent, const QString &caption, const QString &folder);
 // dialog's list and detail columns fit their texts, its type column in Chinese.
 void FitFileDialogColumns(QFileDialog &dialog);

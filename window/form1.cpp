@@ -235,7 +235,9 @@ void Form1::connectTools() {
     tools_->offerRecovered = [this] { offerRecoveredAnswers(); };
     tools_->notify = [this](const QString &text) { addNotice(text); };
     tools_->startSheets = [this] {
-        HandOverToSheets(*this, mRWINI::IniPath(QStringLiteral("Sum")));
+        const QString tally = mRWINI::IniPath(QStringLiteral("Sum"));
+        if (const QString folder = ChooseTestFolder(*this, tally); !folder.isEmpty())
+            HandOverToSheets(*this, tally, folder);
     };
     tools_->dialogOpens = [this] { headsDown_->dialogOpens(); };
     connect(headsDown_, &HeadsDownEntry::shownChanged, this, &Form1::showNotice);

@@ -14,6 +14,8 @@ const QByteArray byteOrderMark = "\xEF\xBB\xBF";
 const QByteArray numberName = QStringLiteral("序号").toUtf8();
 const QByteArray statusName = QStringLiteral("状态").toUtf8();
 const QByteArray takenBackStatus = QStringLiteral("已撤销").toUtf8();
+const QByteArray studentName = QStringLiteral("学号").toUtf8();
+const QByteArray nameName = QStringLiteral("姓名").toUtf8();
 
 using Kind = SheetLayout::Kind;
 
@@ -39,6 +41,8 @@ std::optional<SheetLayout> layoutOf(const CsvRecord &header) {
     SheetLayout layout;
     int numbers = 0;
     int statuses = 0;
+    bool hasStudent = false;
+    bool hasName = false;
     QList<bool> seen(MaxSheetItems, false);
     int items = 0;
     for (const CsvField &field : header.fields) {
@@ -50,6 +54,12 @@ std::optional<SheetLayout> layoutOf(const CsvRecord &header) {
         } else if (name == statusName) {
             column.kind = Kind::Status;
             ++statuses;
+        } else if (name == studentName && !hasStudent) {
+            column.kind = Kind::Student;
+            hasStudent = true;
+        } else if (name == nameName && !hasName) {
+            column.kind = Kind::Name;
+            hasName = true;
         } else if (const int item = itemOfName(name); item >= 0) {
             if (seen[item])
                 return std::nullopt;
@@ -96,11 +106,25 @@ std::optional<SheetRow> rowOf(const CsvRecord &record, const SheetLayout &layout
             row.takenBack = !field.value.isEmpty();
             *status = {field.start, field.end};
             break;
+        case Kind::Student:
+            row.student = QString::fromUtf8(field.value);
+            break;
+        case Kind::Name:
+            row.name = QString::fromUtf8(field.value);
+            break;
         case Kind::Other:
             break;
         }
     }
     return row;
+}
+
+// Where a layout's 序号 stands.
+qsizetype numberColumn(const SheetLayout &layout) {
+    return std::find_if(
+               layout.columns.begin(), layout.columns.end(),
+               [](const SheetLayout::Column &column) { return column.kind == Kind::Number; }) -
+           layout.columns.begin();
 }
 
 // The answers of a record cut short: its items' fields in order, as far as they go.
@@ -129,6 +153,11 @@ SheetLayout SheetLayout::Standard(int items) {
         layout.columns << Column{Kind::Item, item};
     layout.columns << Column{Kind::Status, 0};
     return layout;
+}
+
+bool SheetLayout::has(Kind kind) const {
+    return std::any_of(columns.begin(), columns.end(),
+                       [kind](const Column &column) { return column.kind == kind; });
 }
 
 QString AnswerSheetsPath(const QString &folder) {
@@ -162,8 +191,11 @@ void AppendAnswerSheetLine(QByteArray &lines, const SheetRow &row, const SheetLa
     // Written through a pointer into room made first: a paste makes tens of thousands of lines
     // of hundreds of fields. A field is at most a number (20 bytes), a letter or 状态.
     const qsizetype start = lines.size();
-    const qsizetype room =
-        layout.columns.size() * 2 + 24 + takenBackStatus.size() + layout.lineEnd.size();
+    const QByteArray student =
+        row.student.isEmpty() ? QByteArray() : CsvFieldText(row.student.toUtf8());
+    const QByteArray name = row.name.isEmpty() ? QByteArray() : CsvFieldText(row.name.toUtf8());
+    const qsizetype room = layout.columns.size() * 2 + 24 + takenBackStatus.size() +
+                           layout.lineEnd.size() + student.size() + name.size();
     if (lines.capacity() < start + room)
         lines.reserve(std::max(start + room, lines.capacity() * 2));
     lines.resize(start + room);
@@ -183,6 +215,12 @@ void AppendAnswerSheetLine(QByteArray &lines, const SheetRow &row, const SheetLa
         case Kind::Status:
             if (row.takenBack)
                 out = std::copy(takenBackStatus.begin(), takenBackStatus.end(), out);
+            break;
+        case Kind::Student:
+            out = std::copy(student.begin(), student.end(), out);
+            break;
+        case Kind::Name:
+            out = std::copy(name.begin(), name.end(), out);
             break;
         case Kind::Other:
             break;
@@ -245,6 +283,48 @@ ParsedAnswerSheets ParseAnswerSheets(const QByteArray &content, const SheetRowVi
     }
     sheets.wholeSize = at;
     return {sheets, 0};
+}
+
+SheetLayout SheetLayout::withStudents() const {
+    SheetLayout layout = *this;
+    qsizetype at = numberColumn(*this) + 1;
+    for (const Kind kind : {Kind::Student, Kind::Name}) {
+        if (!has(kind))
+            layout.columns.insert(at++, Column{kind, 0});
+    }
+    return layout;
+}
+
+std::optional<QByteArray> WithStudentColumns(const QByteArray &content,
+                                             const AnswerSheets &parsed) {
+    const SheetLayout &layout = parsed.layout;
+    const qsizetype number = numberColumn(layout);
+    QByteArray names;
+    QByteArray fields;
+    for (const auto &[kind, name] :
+         {std::pair{Kind::Student, studentName}, {Kind::Name, nameName}}) {
+        if (!layout.has(kind)) {
+            names += ',' + name;
+            fields += ',';
+        }
+    }
+    const qsizetype start = content.startsWith(byteOrderMark) ? byteOrderMark.size() : 0;
+    QByteArray changed = content.left(start);
+    changed.reserve(content.size() + content.size() / 8 + 32);
+    bool header = true;
+    qsizetype at = start;
+    for (std::optional<CsvRecord> record; at < parsed.wholeSize;) {
+        record = ReadCsvRecord(content, at);
+        if (record->malformed || record->fields.size() <= number)
+            return std::nullopt;
+        const qsizetype after = record->fields[number].end;
+        changed += content.mid(at, after - at);
+        changed += header ? names : fields;
+        changed += content.mid(after, record->next - after);
+        header = false;
+        at = record->next;
+    }
+    return changed + content.mid(at);
 }
 
 QByteArray WithStatuses(const QByteArray &content, const AnswerSheets &parsed,

@@ -16,10 +16,13 @@
 // one was cut short by a kill and was never recorded.
 //
 // It reads what a spreadsheet saves of it too: fields in quotes (RFC 4180), with or without the
-// byte-order mark, lines ending in CR LF or LF, and columns of its own (学号, 姓名, …) anywhere,
-// the required ones in any order. Those columns take no part in the counts; rows this program
+// byte-order mark, lines ending in CR LF or LF, and columns of its own (备注, …) anywhere, the
+// required ones in any order. Those columns take no part in the counts; rows this program
 // appends leave them empty, in the file's own order and line end, and a take back changes
 // nothing but a row's 状态 field, so every other byte stays as the spreadsheet wrote it.
+// 学号 and 姓名 are read as the student a sheet belongs to (they count for nothing either):
+// rows appended for a student of the class list fill them, and a file without them gets them,
+// after 序号, when the first such row is appended.
 
 inline constexpr int MaxSheetItems = 200;
 // The largest sheet number a row may have: 2^53, the largest whole number a spreadsheet holds
@@ -31,13 +34,16 @@ struct SheetRow {
     // One character per item: its letter, or a space for 未作答.
     QString answers;
     bool takenBack = false;
+    // The student of the sheet, as its 学号 and 姓名 say; empty for none.
+    QString student = {};
+    QString name = {};
 
     bool operator==(const SheetRow &) const = default;
 };
 
 // The columns of a 答卷.csv, as its header names them, and its line end.
 struct SheetLayout {
-    enum class Kind { Number, Item, Status, Other };
+    enum class Kind { Number, Item, Status, Student, Name, Other };
     struct Column {
         Kind kind = Kind::Other;
         // For Item, the item (from 0).
@@ -50,6 +56,12 @@ struct SheetLayout {
 
     // The layout this program writes for a test of items items.
     static SheetLayout Standard(int items);
+    // Whether it has a column of kind.
+    bool has(Kind kind) const;
+    bool hasStudents() const { return has(Kind::Student) && has(Kind::Name); }
+    // This layout with the columns 学号 and 姓名 it lacks after 序号, as WithStudentColumns
+    // writes them.
+    SheetLayout withStudents() const;
     bool operator==(const SheetLayout &) const = default;
 };
 
@@ -105,6 +117,10 @@ using SheetRowVisitor = std::function<void(const AnswerSheets &header, const She
 // pass over a large file that holds no more than its bytes.
 ParsedAnswerSheets ParseAnswerSheets(const QByteArray &content,
                                      const SheetRowVisitor &eachRow = {});
+
+// content, which parsed is of, with the columns 学号 and 姓名 that it lacks after 序号 (empty in
+// every whole row); every other byte as it was. Nothing when a record is not CSV.
+std::optional<QByteArray> WithStudentColumns(const QByteArray &content, const AnswerSheets &parsed);
 
 // content, which parsed is of, with the 状态 of each row as rows has it (rows: parsed's rows,
 // in order, their 状态 changed); every other byte as it was.

@@ -130,6 +130,25 @@ StoreStatus AnswerSheetsFile::append(const QByteArray &bytes) {
 }
 
 StoreStatus AnswerSheetsFile::rewriteStatuses(const QList<SheetRow> &rows) {
+    return replaceChecked([&rows](const QByteArray &content,
+                                  const AnswerSheets &parsed) -> std::optional<QByteArray> {
+        if (parsed.rows.size() != rows.size())
+            return std::nullopt;
+        for (qsizetype n = 0; n < rows.size(); ++n) {
+            if (parsed.rows[n].number != rows[n].number)
+                return std::nullopt;
+        }
+        return WithStatuses(content, parsed, rows);
+    });
+}
+
+StoreStatus AnswerSheetsFile::addStudentColumns() {
+    return replaceChecked([](const QByteArray &content, const AnswerSheets &parsed) {
+        return WithStudentColumns(content, parsed);
+    });
+}
+
+StoreStatus AnswerSheetsFile::replaceChecked(const Change &change) {
     const TallyRead file = ReadTallyFile(path_, maxSize_);
     if (file.status == TallyRead::Status::Failed)
         return file.failure;
@@ -138,21 +157,17 @@ StoreStatus AnswerSheetsFile::rewriteStatuses(const QList<SheetRow> &rows) {
     if (file.status != TallyRead::Status::Read || !stamp_ || !IsSameVersion(file.stamp, *stamp_))
         return changedElsewhere;
     const ParsedAnswerSheets parsed = ParseAnswerSheets(file.content);
-    const auto numbersOf = [](const QList<SheetRow> &of) {
-        QList<qint64> numbers;
-        for (const SheetRow &row : of)
-            numbers << row.number;
-        return numbers;
-    };
-    if (!parsed.sheets || numbersOf(parsed.sheets->rows) != numbersOf(rows))
+    const std::optional<QByteArray> content =
+        parsed.sheets ? change(file.content, *parsed.sheets) : std::nullopt;
+    if (!content)
         return changedElsewhere;
-    const QByteArray content = WithStatuses(file.content, *parsed.sheets, rows);
-    if (const StoreStatus allowed = sizeAllows(content.size()); !allowed.ok())
+    if (const StoreStatus allowed = sizeAllows(content->size()); !allowed.ok())
         return allowed;
-    const ReplaceResult replaced = ReplaceFileContent(path_, content, options_);
+    const ReplaceResult replaced = ReplaceFileContent(path_, *content, options_);
     if (!replaced.replaced())
         return replaced.status;
-    size_ = parsed.sheets->wholeSize + (content.size() - file.content.size());
+    // What follows the last whole row is kept as it was, so the whole rows grew as the file.
+    size_ = parsed.sheets->wholeSize + (content->size() - file.content.size());
     restamp();
     return StoreStatus();
 }

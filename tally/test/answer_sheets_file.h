@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // The largest 答卷.csv a test reads or writes: 100,000 sheets of 200 items, each taken back,
@@ -49,6 +50,8 @@ public:
     // Sets the 状态 of the file's rows to rows' (its rows as the last read found them, in
     // order), in one replace that keeps every other byte (see WithStatuses).
     StoreStatus rewriteStatuses(const QList<SheetRow> &rows);
+    // Adds the columns 学号 and 姓名 that the file lacks (see WithStudentColumns), in one replace.
+    StoreStatus addStudentColumns();
     // Cuts what follows the last whole row (a row a kill cut short).
     StoreStatus cutLoose();
 
@@ -62,6 +65,12 @@ public:
     qint64 size() const { return size_; }
 
 private:
+    // The file's new content from its content and rows as read; nothing when they are not the
+    // rows this file last saw.
+    using Change =
+        std::function<std::optional<QByteArray>(const QByteArray &, const AnswerSheets &)>;
+    // Reads the file, checks it is the version seen last, and replaces it with change's content.
+    StoreStatus replaceChecked(const Change &change);
     StoreStatus sizeAllows(qint64 size) const;
     // Whether the file on disk is still the one seen last: ChangedElsewhere otherwise.
     StoreStatus unchanged() const;

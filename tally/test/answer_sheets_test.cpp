@@ -81,11 +81,13 @@ void AnswerSheetsTest::reads_data() {
                        u"\"状态\"\r\n\"1\",\"\",\"B\",\"C\",\"\"\r\n")
                       .size())
         << QString();
-    QTest::newRow("columns of a teacher's own, anywhere, with commas and line ends in quotes")
+    QTest::newRow(
+        "学号, 姓名 and a teacher's own column anywhere, with commas and line ends in quotes")
         << mark + utf8(u"学号,序号,第1题,姓名,第2题,第3题,状态,备注\n"
                        u"2026001,1,A,\"王, 小明\",B,C,,\"第一行\n第二行\"\n"
                        u"2026002,2,,李雷,,D,已撤销,\n")
-        << QList<SheetRow>{{1, "ABC", false}, {2, "  D", true}}
+        << QList<SheetRow>{{1, "ABC", false, "2026001", QStringLiteral("王, 小明")},
+                           {2, "  D", true, "2026002", QStringLiteral("李雷")}}
         << qint64(mark.size() + utf8(u"学号,序号,第1题,姓名,第2题,第3题,状态,备注\n"
                                      u"2026001,1,A,\"王, 小明\",B,C,,\"第一行\n第二行\"\n"
                                      u"2026002,2,,李雷,,D,已撤销,\n")

@@ -2,6 +2,7 @@
 
 #include "answer_letters.h"
 #include "key_list.h"
+#include "test/next_students.h"
 #include "test/sheet_paste.h"
 
 #include <algorithm>
@@ -65,6 +66,8 @@ void SheetEntry::key(SheetKey key) {
         return move(true);
     case SheetKey::PutBack:
         return move(false);
+    case SheetKey::Absent:
+        return markAbsent();
     }
 }
 
@@ -87,6 +90,9 @@ void SheetEntry::paste(const QString &text) {
     if (!record(paste.sheets))
         return show();
     QString notice = QStringLiteral("粘贴：录入 %1 张答卷").arg(paste.sheets.size());
+    if (!sheets_.students().isEmpty() && named_ < paste.sheets.size())
+        notice +=
+            QStringLiteral("，其中 %1 张超出名单，不记姓名").arg(paste.sheets.size() - named_);
     if (paste.others > 0)
         notice += QStringLiteral("；另有 %1 个其他字符按未作答计").arg(paste.others);
     view_.say(notice);
@@ -100,7 +106,9 @@ void SheetEntry::recordInHand() {
 }
 
 bool SheetEntry::record(const QStringList &sheets) {
-    const WholeSheets::Recording recording = sheets_.record(sheets);
+    const QList<Student> students = nextStudents(sheets.size());
+    named_ = students.size();
+    const WholeSheets::Recording recording = sheets_.record(sheets, students);
     if (!recording.status.ok()) {
         notWritten(recording.status);
         view_.cue(SheetCue::Dropped);
@@ -141,8 +149,10 @@ void SheetEntry::move(bool takeBack) {
                            : QStringLiteral("没有可恢复的答卷"));
         return dropped();
     }
-    if (event->setsKeys())
+    if (event->kind == SheetEvent::Kind::Keys)
         return moveKeys(*event, takeBack);
+    if (event->kind == SheetEvent::Kind::Absent)
+        return moveAbsent(*event, takeBack);
     const QList<qint64> &numbers = event->sheets;
     if (const StoreStatus status = sheets_.setTakenBack(numbers, takeBack); !status.ok()) {
         notWritten(status);
@@ -166,6 +176,54 @@ void SheetEntry::moveKeys(const SheetEvent &event, bool takeBack) {
                        : QStringLiteral("已恢复设置正确答案"));
     view_.keysChanged();
     show();
+}
+
+void SheetEntry::moveAbsent(const SheetEvent &event, bool takeBack) {
+    takeBack ? history_.takenBack() : history_.putBack();
+    const auto student =
+        std::find_if(sheets_.students().begin(), sheets_.students().end(),
+                     [&event](const Student &listed) { return listed.id == event.absent; });
+    const QString shown =
+        student == sheets_.students().end() ? event.absent : StudentText(*student);
+    view_.say(
+        (takeBack ? QStringLiteral("已撤销%1缺考") : QStringLiteral("已恢复%1缺考")).arg(shown));
+    show();
+}
+
+void SheetEntry::markAbsent() {
+    if (sheets_.students().isEmpty()) {
+        view_.say(QStringLiteral("没有名单：先导入名单，才能标记缺考"));
+        return dropped();
+    }
+    if (!sheet_.empty()) {
+        view_.say(QStringLiteral("手上有答卷：先记录或放弃它，再标记缺考"));
+        return dropped();
+    }
+    const QList<Student> next = nextStudents(1);
+    if (next.isEmpty()) {
+        view_.say(QStringLiteral("名单上的学生都已有答卷或缺考"));
+        return dropped();
+    }
+    history_.markedAbsent(next.first().id);
+    view_.say(QStringLiteral("%1缺考").arg(StudentText(next.first())));
+    show();
+}
+
+QList<Student> SheetEntry::nextStudents(qsizetype count) const {
+    return NextStudents(sheets_.students(), sheets_.rows(), history_.absent(), count);
+}
+
+QString SheetEntry::whose() const {
+    if (sheets_.students().isEmpty())
+        return QString();
+    const QList<Student> next = nextStudents(1);
+    return next.isEmpty() ? QStringLiteral("超出名单，不记姓名") : StudentText(next.first());
+}
+
+ClassListRead SheetEntry::importClassList(const QString &path) {
+    const ClassListRead read = sheets_.importClassList(path);
+    show();
+    return read;
 }
 
 void SheetEntry::notWritten(const StoreStatus &status) {
@@ -196,7 +254,7 @@ void SheetEntry::show() {
     if (!kept.ok() && inHandKept_)
         view_.sheetInHandNotKept(kept);
     inHandKept_ = kept.ok();
-    view_.showSheet(sheet_, sheets_.lastNumber() + 1);
+    view_.showSheet(sheet_, sheets_.lastNumber() + 1, whose());
 }
 
 QString SheetNumbersText(const QList<qint64> &numbers) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store_status.h"
+#include "test/class_list.h"
 #include "test/sheet_history.h"
 #include "test/sheet_in_hand.h"
 #include "test/whole_sheets.h"
@@ -21,8 +22,9 @@ public:
     virtual ~SheetEntryView() = default;
 
     // After every key: the sheet in hand, its number, and the item the next letter goes to,
-    // which the report shows.
-    virtual void showSheet(const SheetInHand &sheet, qint64 number) = 0;
+    // which the report shows; whose, with a class list, the student it belongs to (see
+    // SheetEntry::whose), empty without one.
+    virtual void showSheet(const SheetInHand &sheet, qint64 number, const QString &whose) = 0;
     virtual void say(const QString &notice) = 0;
     virtual void cue(SheetCue cue) = 0;
     // 答卷.csv could not be written (the append, or the replace of a take back): nothing of the
@@ -43,10 +45,12 @@ public:
 };
 
 // Keys of the mode besides letters.
-enum class SheetKey { Blank, StepBack, RecordEarly, GiveUp, TakeBack, PutBack };
+enum class SheetKey { Blank, StepBack, RecordEarly, GiveUp, TakeBack, PutBack, Absent };
 
 // Keying a test a sheet at a time: each letter answers the next item of the sheet in hand, the
 // last item records the sheet, and Ctrl+Z and Ctrl+Y take back and put back this run's events.
+// With a class list each sheet recorded belongs to the next student (see NextStudents), and
+// SheetKey::Absent marks that student absent, moving to the one after.
 class SheetEntry {
 public:
     SheetEntry(WholeSheets &sheets, SheetEntryView &view);
@@ -61,6 +65,12 @@ public:
     // Sets the items' keys (see WholeSheets::setKeys) in one event that Ctrl+Z takes back; the
     // sheet in hand stays.
     void setKeys(const QStringList &keys);
+    // Takes the class list at path as the test's (see WholeSheets::importClassList), what was
+    // read returned; the next sheet is the first student's without one.
+    ClassListRead importClassList(const QString &path);
+    // The student the next sheet belongs to, "张三（2023012）", or, once every student of the list
+    // has a sheet or is absent, that it belongs to no one; empty without a list.
+    QString whose() const;
 
     // Whether the mode may end: no sheet in hand.
     bool idle() const { return sheet_.empty(); }
@@ -78,6 +88,11 @@ private:
     // Tells the view why an event wrote nothing, reading the test again when another program
     // changed 答卷.csv.
     void notWritten(const StoreStatus &status);
+    // Ctrl+Z or Ctrl+Y of an event that marked a student absent.
+    void moveAbsent(const SheetEvent &event, bool takeBack);
+    void markAbsent();
+    // The students the next count sheets belong to.
+    QList<Student> nextStudents(qsizetype count) const;
     void giveUp();
     void dropped();
     void show();
@@ -88,6 +103,8 @@ private:
     SheetHistory history_;
     // Whether the sheet in hand is kept beside 答卷.csv as it is now.
     bool inHandKept_ = true;
+    // How many sheets of the last recording belong to a student of the list.
+    qsizetype named_ = 0;
 };
 
 // "第 12 张" for one sheet, "第 3–12 张（共 10 张）" for a run of them.

@@ -4,6 +4,7 @@
 #include "profile_format.h"
 #include "temporary_tally.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -13,8 +14,8 @@ constexpr int items = 6;
 
 class FakeView : public SheetEntryView {
 public:
-    void showSheet(const SheetInHand &sheet, qint64 number) override {
-        line = SheetInHandLine(number, sheet);
+    void showSheet(const SheetInHand &sheet, qint64 number, const QString &whose) override {
+        line = SheetInHandLine(number, sheet, whose);
     }
     void say(const QString &notice) override { notices << notice; }
     void cue(SheetCue cue) override { cues << cue; }
@@ -56,7 +57,8 @@ QByteArray rowsOf(const QString &folder) {
 }
 
 // Keys written as characters: letters and digits are typed, " " is Space, "<" Backspace, "\n"
-// Enter, "!" Esc, "z" Ctrl+Z, "y" Ctrl+Y; anything else is typed too (a key the mode drops).
+// Enter, "!" Esc, "z" Ctrl+Z, "y" Ctrl+Y, "#" the key of 缺考; anything else is typed too (a key
+// the mode drops).
 void press(SheetEntry &entry, const QString &keys) {
     for (const QChar key : keys) {
         switch (key.unicode()) {
@@ -77,6 +79,9 @@ void press(SheetEntry &entry, const QString &keys) {
             break;
         case u'y':
             entry.key(SheetKey::PutBack);
+            break;
+        case u'#':
+            entry.key(SheetKey::Absent);
             break;
         default:
             entry.typed(key);
@@ -115,8 +120,84 @@ private slots:
     void numbers_data();
     void numbers();
     void keysAreOneEventOfTheRun();
+    void sheetsGoToTheClassList_data();
+    void sheetsGoToTheClassList();
     void aKeyThatCannotBeSavedChangesNoKey();
 };
+
+void SheetEntryTest::sheetsGoToTheClassList_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("paste");
+    QTest::addColumn<QStringList>("students");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("notice");
+
+    const QString zhang = QStringLiteral("张三（2023001）");
+    const QString li = QStringLiteral("李四（2023002）");
+    const QString wang = QStringLiteral("王五（2023003）");
+    QTest::newRow("before the first sheet") << ""
+                                            << "" << QStringList() << zhang << "";
+    QTest::newRow("a sheet goes to the first student") << "ABCDAB"
+                                                       << "" << QStringList{"2023001"} << li << "";
+    QTest::newRow("absent moves to the next")
+        << "#ABCDAB"
+        << "" << QStringList{"2023002"} << wang << QStringLiteral("张三（2023001）缺考");
+    QTest::newRow("a take back gives the student back")
+        << "ABCDABDDDDDDz"
+        << "" << QStringList{"2023001", "2023002"} << li << QStringLiteral("已撤销第 2 张");
+    QTest::newRow("taking back an absence")
+        << "#z"
+        << "" << QStringList() << zhang << QStringLiteral("已撤销张三（2023001）缺考");
+    QTest::newRow("putting it back")
+        << "#zy"
+        << "" << QStringList() << li << QStringLiteral("已恢复张三（2023001）缺考");
+    QTest::newRow("absent with a sheet in hand is refused")
+        << "AB#"
+        << "" << QStringList() << zhang << QStringLiteral("手上有答卷：先记录或放弃它，再标记缺考");
+    QTest::newRow("sheets past the list belong to no one")
+        << "ABCDABABCDABABCDABABCDAB"
+        << "" << QStringList{"2023001", "2023002", "2023003", ""}
+        << QStringLiteral("超出名单，不记姓名") << "";
+    QTest::newRow("absent at the list's end")
+        << "###"
+        << "" << QStringList() << QStringLiteral("超出名单，不记姓名")
+        << QStringLiteral("王五（2023003）缺考");
+    QTest::newRow("a paste goes to the students in turn, past the absent")
+        << "#"
+        << "ABCDAB\nABCDAB\nABCDAB" << QStringList{"2023002", "2023003", ""}
+        << QStringLiteral("超出名单，不记姓名")
+        << QStringLiteral("粘贴：录入 3 张答卷，其中 1 张超出名单，不记姓名");
+}
+
+// A class list of three: each recorded sheet's row holds the next student who has no sheet
+// that stands and is not absent; the line shows whose the sheet in hand is.
+void SheetEntryTest::sheetsGoToTheClassList() {
+    QFETCH(QString, keys);
+    QFETCH(QString, paste);
+    QFETCH(QStringList, students);
+    QFETCH(QString, line);
+    QFETCH(QString, notice);
+    QTemporaryDir folder;
+    QFile list(ClassListPath(folder.path()));
+    QVERIFY(list.open(QIODevice::WriteOnly));
+    list.write(QStringLiteral("学号,姓名\n2023001,张三\n2023002,李四\n2023003,王五\n").toUtf8());
+    list.close();
+    WholeSheets sheets(folder.path(), items);
+    QVERIFY(sheets.open().opened());
+    FakeView view;
+    SheetEntry entry(sheets, view);
+    entry.start(std::nullopt);
+
+    press(entry, keys);
+    if (!paste.isEmpty())
+        entry.paste(paste);
+    QStringList recorded;
+    for (const SheetRow &row : sheets.rows())
+        recorded << row.student;
+    QCOMPARE(recorded, students);
+    QVERIFY2(view.line.contains(QStringLiteral(" · %1 · ").arg(line)), qPrintable(view.line));
+    QCOMPARE(view.notices.value(view.notices.size() - 1), notice);
+}
 
 void SheetEntryTest::keys_data() {
     QTest::addColumn<QString>("keys");

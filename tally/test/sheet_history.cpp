@@ -1,11 +1,24 @@
 #include "test/sheet_history.h"
 
 void SheetHistory::recorded(const QList<qint64> &numbers) {
-    add(SheetEvent{numbers, {}, {}});
+    add(SheetEvent{SheetEvent::Kind::Sheets, numbers, {}, {}, {}});
 }
 
 void SheetHistory::keysSet(const QStringList &before, const QStringList &after) {
-    add(SheetEvent{{}, before, after});
+    add(SheetEvent{SheetEvent::Kind::Keys, {}, before, after, {}});
+}
+
+void SheetHistory::markedAbsent(const QString &student) {
+    add(SheetEvent{SheetEvent::Kind::Absent, {}, {}, {}, student});
+}
+
+QSet<QString> SheetHistory::absent() const {
+    QSet<QString> absent;
+    for (qsizetype n = 0; n < events_.size() - takenBack_; ++n) {
+        if (events_[n].kind == SheetEvent::Kind::Absent)
+            absent.insert(events_[n].absent);
+    }
+    return absent;
 }
 
 void SheetHistory::add(const SheetEvent &event) {

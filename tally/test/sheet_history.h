@@ -1,19 +1,22 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
 #include <QStringList>
 
 #include <optional>
 
 // One event of this run of a test keyed whole: the numbers of the sheets it recorded (a typed
-// sheet, or a paste), or, when it recorded none, the items' keys it set (each item's key
-// before and after, empty for none).
+// sheet, or a paste), the items' keys it set (each item's key before and after, empty for
+// none), or a student of the class list it marked absent.
 struct SheetEvent {
+    enum class Kind { Sheets, Keys, Absent };
+    Kind kind = Kind::Sheets;
     QList<qint64> sheets;
     QStringList keysBefore;
     QStringList keysAfter;
-
-    bool setsKeys() const { return sheets.isEmpty(); }
+    // For Absent, the student's 学号.
+    QString absent;
 };
 
 // This run's events, for Ctrl+Z and Ctrl+Y: a take back takes the last event that stands back
@@ -23,6 +26,9 @@ class SheetHistory {
 public:
     void recorded(const QList<qint64> &numbers);
     void keysSet(const QStringList &before, const QStringList &after);
+    void markedAbsent(const QString &student);
+    // The students that the events which stand marked absent.
+    QSet<QString> absent() const;
     // The last event that stands, or none.
     std::optional<SheetEvent> toTakeBack() const;
     // The last event taken back, or none.

@@ -31,5 +31,6 @@ private:
 };
 
 // Where the operator is: "第 12 张 · 第 7 / 40 题：DBADB C", the sheet's number, the item the next
-// letter goes to, and the answers so far in groups of five, "-" for 未作答.
-QString SheetInHandLine(qint64 number, const SheetInHand &sheet);
+// letter goes to, and the answers so far in groups of five, "-" for 未作答; with whose, the
+// student the sheet belongs to after its number: "第 12 张 · 张三（2023012） · 第 7 / 40 题：…".
+QString SheetInHandLine(qint64 number, const SheetInHand &sheet, const QString &whose = {});

@@ -1,12 +1,16 @@
 #include "test/sheet_scores.h"
 
 #include "analysis/group_analysis.h"
+#include "test/csv_records.h"
 #include "test/sheet_rules.h"
 
-ScoresCsv::ScoresCsv(const QStringList &keys, const ScoreHistogram &ranks)
+ScoresCsv::ScoresCsv(const QStringList &keys, const ScoreHistogram &ranks, bool withStudents)
     : keys_(keys)
     , ranks_(ranks)
+    , withStudents_(withStudents)
     , csv_(QByteArrayLiteral("序号")) {
+    if (withStudents)
+        csv_ += QStringLiteral(",学号,姓名").toUtf8();
     for (qsizetype item = 1; item <= keys.size(); ++item)
         csv_ += ",第" + QByteArray::number(item) + "题";
     csv_ += QStringLiteral(",得分,正确,错误,未作答,满分,得分率,名次\r\n").toUtf8();
@@ -16,6 +20,7 @@ void ScoresCsv::add(const SheetRow &row) {
     if (row.takenBack)
         return;
     csv_ += QByteArray::number(row.number);
+    addStudent(row.student, row.name);
     // Answers are A–D or a space, so each is one byte of UTF-8.
     for (const QChar answer : row.answers) {
         csv_ += ',';
@@ -30,6 +35,16 @@ void ScoresCsv::add(const SheetRow &row) {
     if (marks.fullMarks() > 0)
         csv_ += DecimalFraction(double(marks.correct) / marks.fullMarks()).toUtf8();
     csv_ += ',' + QByteArray::number(ranks_.rankOf(marks.correct)) + "\r\n";
+}
+
+void ScoresCsv::addAbsent(const Student &student) {
+    addStudent(student.id, student.name);
+    csv_ += QByteArray(keys_.size(), ',') + QStringLiteral(",缺考,,,,,,\r\n").toUtf8();
+}
+
+void ScoresCsv::addStudent(const QString &id, const QString &name) {
+    if (withStudents_)
+        csv_ += ',' + CsvFieldText(id.toUtf8()) + ',' + CsvFieldText(name.toUtf8());
 }
 
 QByteArray DistributionCsv(const ScoreHistogram &histogram) {

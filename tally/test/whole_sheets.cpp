@@ -2,6 +2,7 @@
 
 #include "answer_key.h"
 #include "count_text.h"
+#include "file_replace.h"
 #include "mRWINI.h"
 #include "new_tally.h"
 #include "profile_format.h"
@@ -111,6 +112,15 @@ WholeSheets::Opening WholeSheets::look() {
             return opening;
         }
     }
+    const ClassListRead list = ReadClassList(ClassListPath(folder_));
+    if (list.status == TallyRead::Status::Failed)
+        return refused(Refusal::Unreadable, ClassListPath(folder_), list.failure);
+    if (list.refused()) {
+        opening = refused(Refusal::ClassList, ClassListPath(folder_));
+        opening.line = list.badLine;
+        opening.problem = list.problem;
+        return opening;
+    }
     for (int item = 0; item < items_; ++item) {
         const TallyRead file = ReadTallyFile(itemPath(item));
         if (file.status == TallyRead::Status::Failed)
@@ -130,6 +140,7 @@ WholeSheets::Opening WholeSheets::look() {
     }
     rows_ = rows;
     layout_ = layout;
+    students_ = list.students;
     return opening;
 }
 
@@ -180,18 +191,27 @@ WholeSheets::Opening WholeSheets::reopen() {
     return opening;
 }
 
-WholeSheets::Recording WholeSheets::record(const QStringList &sheets) {
+WholeSheets::Recording WholeSheets::record(const QStringList &sheets,
+                                           const QList<Student> &students) {
     Recording recording;
     if (refused_ && !reopen().opened()) {
         recording.status = StoreStatus::of(StoreStatus::Code::ChangedElsewhere, file_.path());
         return recording;
+    }
+    if (!students.isEmpty() && !layout_.hasStudents()) {
+        recording.status = file_.addStudentColumns();
+        if (!recording.status.ok())
+            return recording;
+        layout_ = layout_.withStudents();
     }
     QList<SheetRow> added;
     added.reserve(sheets.size());
     QByteArray lines;
     lines.reserve(sheets.size() * (layout_.columns.size() * 2 + 16));
     for (const QString &sheet : sheets) {
-        added << SheetRow{lastNumber() + added.size() + 1, rowAnswers(sheet, items_), false};
+        const Student student = students.value(added.size());
+        added << SheetRow{lastNumber() + added.size() + 1, rowAnswers(sheet, items_), false,
+                          student.id, student.name};
         AppendAnswerSheetLine(lines, added.last(), layout_);
     }
     recording.status =
@@ -224,6 +244,27 @@ StoreStatus WholeSheets::setTakenBack(const QList<qint64> &numbers, bool takenBa
     rows_ = rows;
     bringAll();
     return StoreStatus();
+}
+
+ClassListRead WholeSheets::importClassList(const QString &source) {
+    const TallyRead file = ReadTallyFile(source, MaxClassListSize);
+    ClassListRead read;
+    read.status = file.status;
+    read.failure = file.failure;
+    if (file.status != TallyRead::Status::Read)
+        return read;
+    read = ParseClassList(file.content);
+    if (read.refused())
+        return read;
+    // The teacher's file byte for byte: a spreadsheet opens it as it was.
+    const ReplaceResult copied = ReplaceFileContent(ClassListPath(folder_), file.content);
+    if (!copied.replaced()) {
+        read.status = TallyRead::Status::Failed;
+        read.failure = copied.status;
+        return read;
+    }
+    students_ = read.students;
+    return read;
 }
 
 QStringList WholeSheets::keys() const {

@@ -4,6 +4,7 @@
 #include "tally_store.h"
 #include "test/answer_sheets.h"
 #include "test/answer_sheets_file.h"
+#include "test/class_list.h"
 #include "test/in_hand_file.h"
 #include "test/test_invariant.h"
 
@@ -41,13 +42,16 @@ public:
             Shared,       // an item file is joined to a shared tally
             SheetMissing, // an item file counts a sheet 答卷.csv lacks (see test_invariant.h)
             StackOpen,    // an item file has a stack of sheets open, which would count them
+            ClassList,    // 名单.csv cannot be read, or holds a line that refuses it
         };
         Refusal refusal = Refusal::None;
         // The file refused, and for Unreadable why.
         QString path;
         StoreStatus status;
-        // For BadLine, the line (from 1); for ItemsDiffer, the items 答卷.csv holds.
+        // For BadLine and ClassList, the line (from 1); for ItemsDiffer, the items 答卷.csv holds.
         qsizetype line = 0;
+        // For ClassList, what is wrong with its line.
+        QString problem;
         int items = 0;
         // For SheetMissing, the sheet and the rows 答卷.csv has.
         SheetCountedWithoutRow missing;
@@ -87,8 +91,17 @@ public:
 
     // Records sheets (each a character per item: its letter A to D, anything else 未作答, items
     // past its end 未作答) as rows numbered after the last, in one append (for more than one, a
-    // paste, whole or not at all at any kill), then brings every item file to them.
-    Recording record(const QStringList &sheets);
+    // paste, whole or not at all at any kill), then brings every item file to them. The first
+    // sheets belong to students, in order (those past them to no one): their rows hold their
+    // 学号 and 姓名, columns which a file without them gets first.
+    Recording record(const QStringList &sheets, const QList<Student> &students = {});
+
+    // The class list, as the last open read it; empty without one.
+    const QList<Student> &students() const { return students_; }
+    // Copies the class list at source to the folder's 名单.csv, when it is one (see
+    // ParseClassList), and takes it as the test's. What was read: refused, Missing or Failed
+    // (failure: why the copy failed too), the list unchanged.
+    ClassListRead importClassList(const QString &source);
 
     // Marks the rows of numbers taken back (or not), in one replace of 答卷.csv, then brings
     // every item file to them. Returns the replace's status: not Ok, and nothing changed
@@ -149,6 +162,7 @@ private:
     int items_;
     std::vector<std::unique_ptr<TallyStore>> stores_;
     QList<SheetRow> rows_;
+    QList<Student> students_;
     // 答卷.csv's columns and line end, which appended rows follow.
     SheetLayout layout_;
     AnswerSheetsFile file_;

@@ -89,6 +89,8 @@ private slots:
     void aSheetInHandComesBack();
     void theSheetInHandIsKeptAtEveryKey();
     void aSpreadsheetsFileIsKeptByteForByte();
+    void sheetsOfStudentsFillTheirColumns_data();
+    void sheetsOfStudentsFillTheirColumns();
     void refuses_data();
     void refuses();
 };
@@ -496,7 +498,8 @@ void WholeSheetsTest::aSpreadsheetsFileIsKeptByteForByte() {
     write(AnswerSheetsPath(folder.path()), saved);
     WholeSheets whole(folder.path(), items);
     QVERIFY(whole.open().opened());
-    QCOMPARE(whole.rows(), (QList<SheetRow>{{1, "AB ", false}}));
+    QCOMPARE(whole.rows(),
+             (QList<SheetRow>{{1, "AB ", false, "2026001", QStringLiteral("王\"小\"明, 二班")}}));
     QCOMPARE(countsOf(folder.path()), (QStringList{"1,0,0,0", "0,1,0,0", "0,0,0,0"}));
 
     QVERIFY(whole.record({"DDC"}).status.ok());
@@ -511,6 +514,53 @@ void WholeSheetsTest::aSpreadsheetsFileIsKeptByteForByte() {
     QCOMPARE(FileContent(AnswerSheetsPath(folder.path())),
              QByteArray(saved).replace(",\"\",\"王", QStringLiteral(",,\"王").toUtf8()) +
                  ",2,D,D,C,,\r\n");
+}
+
+void WholeSheetsTest::sheetsOfStudentsFillTheirColumns_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+
+    const auto utf8 = [](const char16_t *text) { return QString::fromUtf16(text).toUtf8(); };
+    const QByteArray mark = "\xEF\xBB\xBF";
+    QTest::newRow("a file this program made: both columns after 序号")
+        << QByteArray()
+        << mark + utf8(u"序号,学号,姓名,第1题,第2题,第3题,状态\n"
+                       u"1,2023001,\"王, 小明\",A,B,C,\n2,,,D,D,C,\n");
+    QTest::newRow("a spreadsheet's with 学号 of its own: 姓名 added, its bytes kept")
+        << utf8(u"\"学号\",\"序号\",\"第1题\",\"第2题\",\"第3题\",\"状态\"\r\n"
+                u"\"2026001\",\"1\",\"A\",\"\",\"\",\"\"\r\n")
+        << utf8(u"\"学号\",\"序号\",姓名,\"第1题\",\"第2题\",\"第3题\",\"状态\"\r\n"
+                u"\"2026001\",\"1\",,\"A\",\"\",\"\",\"\"\r\n"
+                u"2023001,2,\"王, 小明\",A,B,C,\r\n,3,,D,D,C,\r\n");
+    QTest::newRow("a file with both: written in its order")
+        << utf8(u"姓名,序号,第1题,第2题,第3题,状态,学号\n")
+        << utf8(u"姓名,序号,第1题,第2题,第3题,状态,学号\n"
+                u"\"王, 小明\",1,A,B,C,,2023001\n,2,D,D,C,,\n");
+}
+
+// The first sheet is a student's, the second no one's: the rows hold who they are, and a file
+// without the columns gets them first, in one replace that keeps its rows.
+void WholeSheetsTest::sheetsOfStudentsFillTheirColumns() {
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    const QTemporaryDir folder;
+    if (!before.isEmpty())
+        write(AnswerSheetsPath(folder.path()), before);
+    WholeSheets whole(folder.path(), items);
+    QVERIFY(whole.open().opened());
+    const Student student{"2023001", QStringLiteral("王, 小明")};
+    QVERIFY(whole.record({"ABC", "DDC"}, {student}).status.ok());
+    QCOMPARE(FileContent(AnswerSheetsPath(folder.path())), after);
+    QCOMPARE(whole.rows()[whole.rows().size() - 2].student, student.id);
+    QCOMPARE(whole.rows().last().name, QString());
+
+    // Read again, the rows are what was recorded, and a take back still finds its 状态.
+    WholeSheets again(folder.path(), items);
+    QVERIFY(again.open().opened());
+    QCOMPARE(again.rows(), whole.rows());
+    QVERIFY(again.setTakenBack({again.lastNumber()}, true).ok());
+    QVERIFY(again.rows().last().takenBack);
+    QCOMPARE(countsOf(folder.path()).last(), QStringLiteral("0,0,1,0"));
 }
 
 void WholeSheetsTest::refuses_data() {
@@ -537,6 +587,9 @@ void WholeSheetsTest::refuses_data() {
     QTest::newRow("an item file with a stack open")
         << "第1题.ini" << QByteArray("[Statistics]\nA=2\n[Stack]\nSize=5\nDone=2\nLetters=AA\n")
         << Refusal::StackOpen << 0;
+    QTest::newRow("a class list with a repeated 学号")
+        << "名单.csv" << QStringLiteral("学号,姓名\n1,张三\n1,李四\n").toUtf8()
+        << Refusal::ClassList << 3;
     QTest::newRow("an item file that counts sheets 答卷.csv lacks")
         << "第3题.ini" << QByteArray("[Statistics]\nA=2\n[Sheets]\nLast=2\n")
         << Refusal::SheetMissing << 2;
@@ -557,6 +610,7 @@ void WholeSheetsTest::refuses() {
     QCOMPARE(opening.path, folder.filePath(name));
     switch (refusal) {
     case WholeSheets::Opening::Refusal::BadLine:
+    case WholeSheets::Opening::Refusal::ClassList:
         QCOMPARE(int(opening.line), detail);
         break;
     case WholeSheets::Opening::Refusal::SheetMissing:

@@ -1,5 +1,6 @@
 #include "test/sheet_handover.h"
 
+#include "file_dialogs.h"
 #include "lock_use.h"
 #include "message_box.h"
 #include "program_copy.h"
@@ -14,6 +15,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QSettings>
 #include <QWidget>
 
 int SuggestedSheetItems(const QString &folder) {
@@ -33,8 +35,18 @@ bool StartHandingOver(const QStringList &arguments, const QPoint &at, const QStr
     return StartProgramCopy(arguments, at, environment);
 }
 
-void HandOverToSheets(QWidget &window, const QString &tallyPath) {
-    const QString folder = QFileInfo(tallyPath).absolutePath();
+QString ChooseTestFolder(QWidget &window, const QString &tallyPath) {
+    const QString last = QSettings().value(LastTestFolderKey).toString();
+    const QString start =
+        !last.isEmpty() && QFileInfo(last).isDir() ? last : QFileInfo(tallyPath).absolutePath();
+    const QString chosen = ChooseFolder(&window, QStringLiteral("选择试卷的文件夹"), start);
+    if (!chosen.isEmpty())
+        QSettings().setValue(LastTestFolderKey, QFileInfo(chosen).absoluteFilePath());
+    return chosen;
+}
+
+void HandOverToSheets(QWidget &window, const QString &tallyPath, const QString &chosenFolder) {
+    const QString folder = QFileInfo(chosenFolder).absoluteFilePath();
     bool chosen = false;
     const int items = QInputDialog::getInt(
         &window, QStringLiteral("整卷录入"),

@@ -16,7 +16,14 @@ int SuggestedSheetItems(const QString &folder);
 bool StartHandingOver(const QStringList &arguments, const QPoint &at,
                       const QString &returnTo = QString());
 
-// 整卷录入… (F7) of a window on tallyPath: asks the number of items, closes the window (which
-// commits and saves as its close always does), and starts the test's window on the tally's
-// folder in its place. Nothing happens when the operator cancels or the close is refused.
-void HandOverToSheets(QWidget &window, const QString &tallyPath);
+// The setting that keeps the folder of the last test chosen.
+inline constexpr char LastTestFolderKey[] = "Sheets/lastFolder";
+
+// 整卷录入… (F7) first: the test's folder, chosen in a dialog that can make a new one, starting
+// in the last test's folder (where it still is), else the tally's; empty when cancelled.
+QString ChooseTestFolder(QWidget &window, const QString &tallyPath);
+
+// Then, for the window on tallyPath: asks the number of items, closes the window (which
+// commits and saves as its close always does), and starts the test's window on folder in its
+// place. Nothing happens when the operator cancels or the close is refused.
+void HandOverToSheets(QWidget &window, const QString &tallyPath, const QString &folder);

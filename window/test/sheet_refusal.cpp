@@ -49,6 +49,13 @@ QString SheetRefusalText(const WholeSheets::Opening &opening, int items) {
                               "未写入任何文件。")
             .arg(counted, csv);
     }
+    case WholeSheets::Opening::Refusal::ClassList:
+        return QStringLiteral(
+                   "无法整卷录入：%1 第 %2 行：%3。请改正名单后再打开，或把它移出文件夹。"
+                   "未写入任何文件。")
+            .arg(path)
+            .arg(opening.line)
+            .arg(opening.problem);
     case WholeSheets::Opening::Refusal::None:
         break;
     }

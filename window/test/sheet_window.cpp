@@ -127,6 +127,9 @@ SheetWindow::SheetWindow(WholeSheets &sheets, const std::optional<QString> &torn
     addOutsideEntry(QStringLiteral("新建统计…"), QKeySequence(Qt::CTRL | Qt::Key_N));
     addEntry(QStringLiteral("设置正确答案…"), QKeySequence(Qt::CTRL | Qt::Key_K),
              &SheetWindow::askKeys);
+    addEntry(QStringLiteral("导入名单…"), QKeySequence(), &SheetWindow::importClassList);
+    addEntry(QStringLiteral("缺考（名单上的这位学生没有答卷）"), QKeySequence(Qt::Key_F9),
+             &SheetWindow::markAbsent);
     addOutsideEntry(QStringLiteral("本叠张数…"), QKeySequence(Qt::CTRL | Qt::Key_B));
     addOutsideEntry(QStringLiteral("核对本叠"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B));
     addOutsideEntry(QStringLiteral("共享统计…"), QKeySequence());
@@ -138,6 +141,12 @@ SheetWindow::SheetWindow(WholeSheets &sheets, const std::optional<QString> &torn
     };
     chooseKeys = [this](const QString &current) {
         return AskKeyLine(this, current, sheets_.items());
+    };
+    chooseClassList = [this] {
+        return ChooseOpenFiles(this, QStringLiteral("导入名单"),
+                               QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                               QStringLiteral("名单 (*.csv);;所有文件 (*)"), false)
+            .value(0);
     };
     // A paste's item files are saved one at a time between events, so keys go on being taken.
     sheets_.setBringsInSlices(true);
@@ -244,11 +253,11 @@ bool SheetWindow::answerKey(QKeyEvent *event) {
     return true;
 }
 
-void SheetWindow::showSheet(const SheetInHand &sheet, qint64 number) {
+void SheetWindow::showSheet(const SheetInHand &sheet, qint64 number, const QString &whose) {
     QString shown = sheet.answers();
     answers_->setText(shown.replace(u' ', u'-'));
     position_->setText(RecordedSheetsText(sheets_.rows()) + QStringLiteral(" · ") +
-                       SheetInHandLine(number, sheet));
+                       SheetInHandLine(number, sheet, whose));
     showReport(sheet.next() < sheet.items() ? sheet.next() : sheet.items() - 1);
 }
 
@@ -368,6 +377,28 @@ void SheetWindow::askKeys() {
     if (std::get<QStringList>(read).size() > sheets_.items())
         return say(QStringLiteral("正确答案多于 %1 道题，未设置").arg(sheets_.items()));
     entry_.setKeys(std::get<QStringList>(read));
+}
+
+void SheetWindow::importClassList() {
+    const QString path = chooseClassList();
+    if (path.isEmpty())
+        return;
+    const ClassListRead read = entry_.importClassList(path);
+    const QString shown = QDir::toNativeSeparators(path);
+    if (read.status == TallyRead::Status::Missing)
+        return say(QStringLiteral("名单未导入：%1 不存在").arg(shown));
+    if (read.status == TallyRead::Status::Failed)
+        return say(QStringLiteral("名单未导入：%1 无法使用（%2）")
+                       .arg(shown, DescribeStatus(read.failure)));
+    if (read.refused())
+        return say(QStringLiteral("名单未导入：") + ClassListProblemText(read, shown));
+    say(QStringLiteral("已导入名单：%1 名学生，存为 名单.csv").arg(read.students.size()));
+    tablesRefresh_->start();
+}
+
+void SheetWindow::markAbsent() {
+    entry_.key(SheetKey::Absent);
+    tablesRefresh_->start();
 }
 
 void SheetWindow::keysChanged() {

@@ -45,6 +45,9 @@ public:
     // How the keys are typed, starting from the current ones: the key line's dialog, nothing
     // when cancelled. Tests replace it.
     std::function<std::optional<QString>(const QString &current)> chooseKeys;
+    // How a class list to import is chosen: an open dialog, empty when cancelled. Tests replace
+    // it.
+    std::function<QString()> chooseClassList;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -52,7 +55,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
-    void showSheet(const SheetInHand &sheet, qint64 number) override;
+    void showSheet(const SheetInHand &sheet, qint64 number, const QString &whose) override;
     void say(const QString &notice) override;
     void cue(SheetCue cue) override;
     void sheetsNotWritten(const StoreStatus &status) override;
@@ -63,6 +66,10 @@ private:
     void keysNotSet(const StoreStatus &status) override;
     // 设置正确答案…: every item's key in one line.
     void askKeys();
+    // 导入名单…: a class list copied to the test's folder as 名单.csv.
+    void importClassList();
+    // 缺考: the student the next sheet belongs to has none; the next one's is keyed.
+    void markAbsent();
     // 各题一览… and 成绩一览…: the items' and the scores' windows, their rows made again after
     // events while they are open.
     void showItems();

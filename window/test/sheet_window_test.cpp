@@ -2,6 +2,7 @@
 
 #include "notice_bar.h"
 #include "temporary_tally.h"
+#include "test/class_list.h"
 #include "tools/chart_window.h"
 
 #include <QAction>
@@ -39,6 +40,7 @@ private slots:
     void ctrlSExportsTheWholeTest();
     void ctrlKSetsEveryKeyInOneLine();
     void everyItemAtAGlance();
+    void aClassListNamesTheSheets();
 };
 
 namespace {
@@ -301,6 +303,53 @@ void SheetWindowTest::everyItemAtAGlance() {
     QCOMPARE(cell(scores, 3, "未作答"), QStringLiteral("1"));
     QCOMPARE(cell(scores, 3, "名次"), QStringLiteral("2"));
     QCOMPARE(cell(scores, 3, "满分"), QStringLiteral("2"));
+}
+
+// 导入名单… copies a list into the folder, refusing a bad one; the line names whose the next
+// sheet is, F9 marks that student absent, and the sheet keyed goes to the next.
+void SheetWindowTest::aClassListNamesTheSheets() {
+    OpenTest test(2);
+    QVERIFY(test.opened);
+    const QTemporaryDir elsewhere;
+    const QString chosen = elsewhere.filePath(QStringLiteral("二班.csv"));
+    const auto writeList = [&chosen](const QString &text) {
+        QFile list(chosen);
+        QVERIFY(list.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        list.write(text.toUtf8());
+    };
+    test.window->chooseClassList = [&chosen] { return chosen; };
+    QAction *import = entryOf(*test.window, QStringLiteral("导入名单…"));
+    QVERIFY(import);
+    const auto notice = [&test] { return test.window->findChild<NoticeBar *>()->text(); };
+    const auto line = [&test] {
+        QString all;
+        for (const QLabel *label : test.window->findChildren<QLabel *>())
+            all += label->text() + u'\n';
+        return all;
+    };
+
+    writeList(QStringLiteral("学号,姓名\n2023001,张三\n,李四\n"));
+    import->trigger();
+    QVERIFY2(notice().contains(QStringLiteral("名单未导入：")) &&
+                 notice().contains(QStringLiteral("第 3 行：学号为空")),
+             qPrintable(notice()));
+    QVERIFY(!QFile::exists(ClassListPath(test.folder.path())));
+
+    writeList(QStringLiteral("学号,姓名\n2023001,张三\n2023002,李四\n"));
+    import->trigger();
+    QVERIFY2(notice().contains(QStringLiteral("已导入名单：2 名学生")), qPrintable(notice()));
+    QCOMPARE(FileContent(ClassListPath(test.folder.path())), FileContent(chosen));
+    QVERIFY2(line().contains(QStringLiteral("第 1 张 · 张三（2023001）")), qPrintable(line()));
+    QVERIFY(test.window->helpText().contains(QStringLiteral("F9：缺考")));
+
+    QAction *absent = entryOf(*test.window, QStringLiteral("缺考（名单上的这位学生没有答卷）"));
+    QVERIFY(absent);
+    QCOMPARE(absent->shortcut(), QKeySequence(Qt::Key_F9));
+    absent->trigger();
+    QVERIFY2(line().contains(QStringLiteral("第 1 张 · 李四（2023002）")), qPrintable(line()));
+    QTest::keyClicks(test.box, QStringLiteral("ab"));
+    QCOMPARE(test.sheets.rows().value(0).name, QStringLiteral("李四"));
+    QVERIFY2(line().contains(QStringLiteral("第 2 张 · 超出名单，不记姓名")), qPrintable(line()));
 }
 
 QTEST_MAIN(SheetWindowTest)

@@ -1,0 +1,97 @@
+#include "test/class_list.h"
+
+#include "legacy_text.h"
+#include "test/csv_records.h"
+
+#include <QDir>
+#include <QHash>
+
+#include <algorithm>
+
+namespace {
+
+ClassListRead refusedAt(qsizetype line, const QString &problem) {
+    ClassListRead read;
+    read.status = TallyRead::Status::Read;
+    read.badLine = line;
+    read.problem = problem;
+    return read;
+}
+
+// content as UTF-8, or GB18030 where it is not UTF-8; nothing when it is neither.
+std::optional<QByteArray> asUtf8(const QByteArray &content) {
+    const QByteArray mark = "\xEF\xBB\xBF";
+    if (content.startsWith(mark))
+        return content.mid(mark.size());
+    if (IsValidUtf8(content))
+        return content;
+    if (const std::optional<QString> decoded = DecodeGb18030(content))
+        return decoded->toUtf8();
+    return std::nullopt;
+}
+
+} // namespace
+
+QString ClassListPath(const QString &folder) {
+    return QDir(folder).filePath(QStringLiteral("名单.csv"));
+}
+
+ClassListRead ParseClassList(const QByteArray &content) {
+    const std::optional<QByteArray> text = asUtf8(content);
+    if (!text)
+        return refusedAt(1, QStringLiteral("不是 UTF-8 或 GB18030 编码的文本"));
+    const std::optional<CsvRecord> header = ReadCsvRecord(*text, 0);
+    qsizetype idColumn = -1;
+    qsizetype nameColumn = -1;
+    for (qsizetype n = 0; header && n < header->fields.size(); ++n) {
+        const QString name = QString::fromUtf8(header->fields[n].value).trimmed();
+        if (name == QStringLiteral("学号") && idColumn < 0)
+            idColumn = n;
+        else if (name == QStringLiteral("姓名") && nameColumn < 0)
+            nameColumn = n;
+    }
+    if (!header || header->malformed || idColumn < 0 || nameColumn < 0)
+        return refusedAt(1, QStringLiteral("表头应有 学号 和 姓名 两列"));
+    ClassListRead read;
+    read.status = TallyRead::Status::Read;
+    QHash<QString, qsizetype> lineOf;
+    qsizetype line = 2;
+    for (qsizetype at = header->next; at < text->size(); ++line) {
+        const std::optional<CsvRecord> record = ReadCsvRecord(*text, at);
+        at = record->next;
+        if (record->malformed)
+            return refusedAt(line, QStringLiteral("引号不成对，不是表格的一行"));
+        if (std::all_of(record->fields.begin(), record->fields.end(),
+                        [](const CsvField &field) { return field.value.trimmed().isEmpty(); }))
+            continue;
+        const auto field = [&record](qsizetype column) {
+            return column < record->fields.size()
+                       ? QString::fromUtf8(record->fields[column].value).trimmed()
+                       : QString();
+        };
+        const Student student{field(idColumn), field(nameColumn)};
+        if (student.id.isEmpty())
+            return refusedAt(line, QStringLiteral("学号为空"));
+        if (const auto seen = lineOf.constFind(student.id); seen != lineOf.cend())
+            return refusedAt(line,
+                             QStringLiteral("学号 %1 与第 %2 行重复").arg(student.id).arg(*seen));
+        lineOf.insert(student.id, line);
+        read.students << student;
+    }
+    return read;
+}
+
+ClassListRead ReadClassList(const QString &path) {
+    const TallyRead file = ReadTallyFile(path, MaxClassListSize);
+    if (file.status != TallyRead::Status::Read) {
+        ClassListRead read;
+        read.status = file.status;
+        read.failure = file.failure;
+        return read;
+    }
+    return ParseClassList(file.content);
+}
+
+QString ClassListProblemText(const ClassListRead &read, const QString &shownPath) {
+    return QStringLiteral("%1 第 %2 行：%3").arg(shownPath).arg(read.badLine).arg(read.problem);
+}
