@@ -151,6 +151,12 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
         QStringLiteral("与 --report 一起：把\u200b文件夹里的\u200b整张\u200b试卷写成 Excel "
                        "工作簿（题目分析、成绩、分数分布、答卷\u200b四个\u200b工作表）。"),
         QStringLiteral("工作簿"));
+    const QCommandLineOption pdf(
+        QStringLiteral("pdf"),
+        QStringLiteral(
+            "与 --report 一起：把\u200b文件夹里的\u200b试卷（或\u200b给出的\u200b统计文件）"
+            "的\u200b报告写成 PDF：概要、分数分布、题目分析、干扰项和\u200b名单。"),
+        QStringLiteral("文件"));
     const QCommandLineOption groupOption(
         QStringLiteral("group"),
         QStringLiteral("设置\u200b统计文件的\u200b当前分组：高分组、低分组，"
@@ -172,6 +178,7 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
     parser.addOption(scores);
     parser.addOption(distribution);
     parser.addOption(workbook);
+    parser.addOption(pdf);
     parser.addOption(groupOption);
     parser.addOption(groupSize);
     parser.addOption(sheets);
@@ -241,6 +248,7 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
     line.scores = parser.isSet(scores);
     line.distribution = parser.isSet(distribution);
     line.workbook = parser.value(workbook);
+    line.pdf = parser.value(pdf);
     line.sharedName = parser.value(share);
     line.sharedService = parser.value(shared);
     if (parser.isSet(share) && parser.isSet(unshare))
@@ -313,6 +321,7 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
         line.scores ? QStringLiteral("--scores") : QStringLiteral("--distribution");
     if (line.action == CommandLine::Action::Report && line.files.isEmpty() && !parser.isSet(shared))
         return misuse(!line.workbook.isEmpty() ? QStringLiteral("--xlsx 需要试卷的文件夹。")
+                      : !line.pdf.isEmpty() ? QStringLiteral("--pdf 需要试卷的文件夹或统计文件。")
                       : (line.scores || line.distribution) && line.csv
                           ? QStringLiteral("%1 需要试卷的文件夹。").arg(testOption)
                           : QStringLiteral("--report 需要至少一个统计文件。"));
@@ -330,6 +339,15 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
                                "--total、--scores、--distribution 或 --shared 一起使用。"));
         if (line.files.size() != 1)
             return misuse(QStringLiteral("--xlsx 需要一个试卷的文件夹。"));
+    }
+    if (parser.isSet(pdf)) {
+        if (line.pdf.isEmpty())
+            return misuse(QStringLiteral("--pdf 需要报告的文件名。"));
+        if (line.action != CommandLine::Action::Report || line.csv || line.total || line.scores ||
+            line.distribution || parser.isSet(workbook) || parser.isSet(shared))
+            return misuse(
+                QStringLiteral("--pdf 只能与 --report 一起使用，不能与 --csv、--xlsx、"
+                               "--total、--scores、--distribution 或 --shared 一起使用。"));
     }
     if (line.scores && line.distribution)
         return misuse(QStringLiteral("--scores 和 --distribution 只能用其中一个。"));

@@ -37,6 +37,9 @@ struct CommandLine {
     bool distribution = false;
     // For Report with --xlsx: the workbook to write the test in the folder files[0] to.
     QString workbook;
+    // For Report with --pdf: the report to write of the test in the folder files[0], or of the
+    // files. It needs the fonts of a GUI application (see PdfReportCommand).
+    QString pdf;
     // For Report: list the files in the order given, not in the natural order of their paths.
     bool inGivenOrder = false;
     // For SetKeys, normalized; an empty key removes the file's key.

@@ -99,6 +99,8 @@ TestScoreTables scoreTables(const QString &folder, bool lines) {
         output.out = scores->text();
     }
     tables.distribution = DistributionCsv(*histogram);
+    tables.bands = histogram->bands();
+    tables.items = sheets->items;
     output.err = QStringLiteral("%1 道题中 %2 道有正确答案，得分按这些题计\n")
                      .arg(sheets->items)
                      .arg(KeyedItems(keys))
@@ -123,9 +125,16 @@ TestScoreTables ScoreTablesOfTest(const QString &folder) {
 }
 
 QList<QStringList> TestItemsTable(const QString &folder, int items) {
-    QList<FileReport> reports;
+    QStringList paths;
     for (int item = 0; item < items; ++item)
-        reports << ReportOfFile(WholeSheets::ItemPath(folder, item));
+        paths << WholeSheets::ItemPath(folder, item);
+    return ItemsTableOf(paths);
+}
+
+QList<QStringList> ItemsTableOf(const QStringList &paths) {
+    QList<FileReport> reports;
+    for (const QString &path : paths)
+        reports << ReportOfFile(path);
     const QList<TestReliability> tests = AddGroupsFromSheets(reports);
     return SummaryTable(reports, true, DescribeReasons, TotalsOfOneTest(reports, tests));
 }

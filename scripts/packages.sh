@@ -63,5 +63,9 @@ FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # makes a folder immutable.
 NEIGHBOUR_TEST_PACKAGES=(strace util-linux e2fsprogs)
 
+# Packages that the tests of the printed report need: poppler's pdftotext, pdffonts and pdfinfo
+# read the PDF back, pdftoppm makes its pages images.
+REPORT_TEST_PACKAGES=(poppler-utils)
+
 # Packages that the install, package and Windows resource tests need.
 INSTALL_TEST_PACKAGES=(desktop-file-utils appstream dpkg-dev lintian binutils-mingw-w64-x86-64)

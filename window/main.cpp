@@ -9,6 +9,7 @@
 #include "lock_use.h"
 #include "mRWINI.h"
 #include "message_box.h"
+#include "printed_report/report_pdf.h"
 #include "program_locale.h"
 #include "qt_messages.h"
 #include "raise_channel.h"
@@ -25,6 +26,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
@@ -66,6 +68,9 @@ std::optional<int> readArguments(int argc, char *argv[], CommandLine *line, QStr
         *refusal = why;
         return std::nullopt;
     }
+    // A PDF report is laid out in the program's fonts: it is written once a GUI application is up.
+    if (line->action == CommandLine::Action::Report && !line->pdf.isEmpty())
+        return std::nullopt;
     if (line->action != CommandLine::Action::Window) {
         const CommandOutput output = RunWithoutWindow(*line);
         std::fwrite(output.out.constData(), 1, size_t(output.out.size()), stdout);
@@ -78,6 +83,17 @@ std::optional<int> readArguments(int argc, char *argv[], CommandLine *line, QStr
     return std::nullopt;
 }
 
+// --report --pdf: the report written with a GUI application that needs no display.
+int writePdfReport(int argc, char *argv[], const CommandLine &line) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    SetUpApplication();
+    const CommandOutput output = PdfReportCommand(line.pdf, line.files);
+    std::fwrite(output.out.constData(), 1, size_t(output.out.size()), stdout);
+    std::fwrite(output.err.constData(), 1, size_t(output.err.size()), stderr);
+    return output.status;
+}
+
 // The arguments' outcome (see readArguments), and whether there is a display to start on.
 std::optional<int> runWithoutWindow(int argc, char *argv[], CommandLine *line, QString *refusal) {
     // Without arguments there is nothing to read: the window's start does not wait for an
@@ -86,6 +102,8 @@ std::optional<int> runWithoutWindow(int argc, char *argv[], CommandLine *line, Q
         if (const std::optional<int> status = readArguments(argc, argv, line, refusal))
             return status;
     }
+    if (line->action == CommandLine::Action::Report && !line->pdf.isEmpty())
+        return writePdfReport(argc, argv, *line);
     if (HasDisplay())
         return std::nullopt;
     std::fprintf(stderr, "%s\n", qPrintable(refusal->isEmpty() ? NoDisplayMessage() : *refusal));

@@ -1,5 +1,6 @@
 #include "test/table_window.h"
 
+#include "printed_report/report_content.h"
 #include "test/csv_records.h"
 
 #include <QHeaderView>
@@ -94,18 +95,7 @@ void TableWindow::setRows(const QString &above, const QStringList &header,
 
 TableRows ItemsRowsOf(const QList<QStringList> &summary) {
     TableRows view;
-    view.header = QStringList{QStringLiteral("题号"),
-                              QStringLiteral("正确答案"),
-                              QStringLiteral("A"),
-                              QStringLiteral("B"),
-                              QStringLiteral("C"),
-                              QStringLiteral("D"),
-                              QStringLiteral("未作答"),
-                              QStringLiteral("正确率"),
-                              QStringLiteral("区分度"),
-                              QStringLiteral("题总相关"),
-                              QStringLiteral("删除该题后信度"),
-                              QStringLiteral("提示")};
+    view.header = ItemTableHeader();
     const QStringList header = summary.value(0);
     const QStringList total = summary.size() > 1 ? summary.last() : QStringList();
     const QString kr20 = total.value(header.indexOf(QStringLiteral("信度（KR-20）")));
