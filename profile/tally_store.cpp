@@ -6,7 +6,8 @@
 
 namespace {
 
-TallyStore *inUse = nullptr;
+// Per thread: see StoreScope.
+thread_local TallyStore *inUse = nullptr;
 
 } // namespace
 

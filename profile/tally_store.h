@@ -71,8 +71,9 @@ private:
     std::unique_ptr<State> state_;
 };
 
-// Makes store the store in use for the lifetime of the object. Scopes nest; the innermost wins,
-// and the one it hid is in use again once it ends.
+// Makes store the store in use for the lifetime of the object, on this thread: each thread has
+// its own (a report made on a worker reads its files through stores of its own). Scopes nest;
+// the innermost wins, and the one it hid is in use again once it ends.
 class StoreScope {
 public:
     explicit StoreScope(TallyStore &store);

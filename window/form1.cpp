@@ -18,6 +18,7 @@
 #include "recovery/held_choices.h"
 #include "recovery/held_retry.h"
 #include "recovery/recovery_offers.h"
+#include "report_print/report_actions.h"
 #include "shared/shared_view.h"
 #include "status_line.h"
 #include "status_text.h"
@@ -227,10 +228,24 @@ void Form1::connectTools() {
         });
     headsDown_ =
         new HeadsDownEntry(this, controller_, [this](const QString &text) { addNotice(text); });
+    // The report of this window's tally file, as it is saved.
+    printed_ = new ReportActions(
+        this,
+        []() -> ReportActions::Content {
+            const QString path =
+                QFileInfo(mRWINI::IniPath(QStringLiteral("Sum"))).absoluteFilePath();
+            return [path] { return ContentOfFiles({path}); };
+        },
+        [this](const QString &text) { addNotice(text); });
+    addAction(printed_->print);
+    addAction(printed_->exportPdf);
     tools_->addMoreEntries = [this](QMenu *menu) {
         headsDown_->addEntries(menu);
         verify_->addEntries(menu);
         shared_->addEntries(menu);
+        menu->addSeparator();
+        menu->addAction(printed_->print);
+        menu->addAction(printed_->exportPdf);
     };
     tools_->offerRecovered = [this] { offerRecoveredAnswers(); };
     tools_->notify = [this](const QString &text) { addNotice(text); };
@@ -254,10 +269,10 @@ void Form1::connectTools() {
     connect(verify_, &VerifyEntry::shownChanged, this, &Form1::showNotice);
     tools_->toolStep = [this](bool back) { return verify_->takeOrPutBack(back); };
     tools_->moreEntries = [this] {
-        return QList<QAction *>{headsDown_->cycleSound, headsDown_->startStack,
-                                headsDown_->endStack,   verify_->verifyStack,
-                                verify_->align,         shared_->share,
-                                shared_->unshare};
+        return QList<QAction *>{
+            headsDown_->cycleSound, headsDown_->startStack, headsDown_->endStack,
+            verify_->verifyStack,   verify_->align,         shared_->share,
+            shared_->unshare,       printed_->print,        printed_->exportPdf};
     };
     tools_->toolPutBack = [this] { return verify_->putBackText(); };
     // The stack's line comes first, then the second pass's, then the shared tally's.

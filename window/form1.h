@@ -17,6 +17,7 @@ class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class OperatorTools;
+class ReportActions;
 class SharedView;
 class VerifyEntry;
 class HeldChoices;
@@ -134,6 +135,7 @@ private:
     HeldChoices *choices_ = nullptr;
     HeadsDownEntry *headsDown_ = nullptr;
     SharedView *shared_ = nullptr;
+    ReportActions *printed_ = nullptr;
     VerifyEntry *verify_ = nullptr;
     // While Enter or OK commits the pending answers.
     bool committing_ = false;

@@ -11,6 +11,7 @@
 #include "new_tally.h"
 #include "notice_bar.h"
 #include "report.h"
+#include "report_print/report_actions.h"
 #include "sheet_report.h"
 #include "status_text.h"
 #include "termination_signals.h"
@@ -123,6 +124,17 @@ SheetWindow::SheetWindow(WholeSheets &sheets, const std::optional<QString> &torn
              &SheetWindow::showScores);
     addEntry(QStringLiteral("图表"), QKeySequence(Qt::CTRL | Qt::Key_G),
              &SheetWindow::showTestChart);
+    // The report reads the item files: a paste's that wait are saved first.
+    printed_ = new ReportActions(
+        this,
+        [this]() -> ReportActions::Content {
+            sheets_.bringWaiting();
+            itemsSaved(sheets_.held());
+            return [folder = sheets_.folder()] { return ContentOfTest(folder); };
+        },
+        [this](const QString &text) { say(text); });
+    addEntry(printed_->print);
+    addEntry(printed_->exportPdf);
     addEntry(QStringLiteral("帮助"), QKeySequence(Qt::Key_F1), &SheetWindow::showHelp);
     addOutsideEntry(QStringLiteral("新建统计…"), QKeySequence(Qt::CTRL | Qt::Key_N));
     addEntry(QStringLiteral("设置正确答案…"), QKeySequence(Qt::CTRL | Qt::Key_K),
@@ -180,11 +192,15 @@ QAction *SheetWindow::addEntry(const QString &text, const QKeySequence &key,
     auto *action = new QAction(text, this);
     if (!key.isEmpty())
         action->setShortcut(key);
-    action->setShortcutContext(Qt::WindowShortcut);
     connect(action, &QAction::triggered, this, slot);
-    addAction(action);
-    entries_ << action;
+    addEntry(action);
     return action;
+}
+
+void SheetWindow::addEntry(QAction *entry) {
+    entry->setShortcutContext(Qt::WindowShortcut);
+    addAction(entry);
+    entries_ << entry;
 }
 
 // A tool that works on one tally at a time: shown, disabled, and its key says why.

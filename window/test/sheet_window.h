@@ -19,6 +19,7 @@ class ChartWindow;
 class TableWindow;
 class QProgressBar;
 class QTimer;
+class ReportActions;
 
 // The window of a test keyed a sheet at a time: the box that shows the sheet in hand, the
 // line of where the operator is, the report of the item the next letter goes to, and the
@@ -45,6 +46,8 @@ public:
     // How the keys are typed, starting from the current ones: the key line's dialog, nothing
     // when cancelled. Tests replace it.
     std::function<std::optional<QString>(const QString &current)> chooseKeys;
+    // 打印… and 导出 PDF…: the test's report.
+    ReportActions *printedReport() const { return printed_; }
     // How a class list to import is chosen: an open dialog, empty when cancelled. Tests replace
     // it.
     std::function<QString()> chooseClassList;
@@ -86,6 +89,8 @@ private:
 
     bool answerKey(QKeyEvent *event);
     QAction *addEntry(const QString &text, const QKeySequence &key, void (SheetWindow::*slot)());
+    // An entry made elsewhere, among the window's.
+    void addEntry(QAction *entry);
     void addOutsideEntry(const QString &text, const QKeySequence &key);
     // The report of item's file, as the last event that saved it left it.
     ReportTexts reportOf(int item);
@@ -122,6 +127,7 @@ private:
     TableWindow *scoresWindow_ = nullptr;
     // Coalesces the events of a burst of keys into one remaking of the tables' rows.
     QTimer *tablesRefresh_;
+    ReportActions *printed_;
     ChartWindow *chartWindow_ = nullptr;
     ChartWindow *testChart_ = nullptr;
     QList<QAction *> entries_;

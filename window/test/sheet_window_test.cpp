@@ -1,6 +1,7 @@
 #include "test/sheet_window.h"
 
 #include "notice_bar.h"
+#include "report_print/report_actions.h"
 #include "temporary_tally.h"
 #include "test/class_list.h"
 #include "tools/chart_window.h"
@@ -12,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,6 +43,7 @@ private slots:
     void ctrlKSetsEveryKeyInOneLine();
     void everyItemAtAGlance();
     void aClassListNamesTheSheets();
+    void thePrintedReportIsTheTests();
 };
 
 namespace {
@@ -350,6 +353,28 @@ void SheetWindowTest::aClassListNamesTheSheets() {
     QTest::keyClicks(test.box, QStringLiteral("ab"));
     QCOMPARE(test.sheets.rows().value(0).name, QStringLiteral("李四"));
     QVERIFY2(line().contains(QStringLiteral("第 2 张 · 超出名单，不记姓名")), qPrintable(line()));
+}
+
+// 打印… (Ctrl+P) and 导出 PDF… are the window's entries, in F1; the PDF is the test's report,
+// with a paste's waiting item files saved first.
+void SheetWindowTest::thePrintedReportIsTheTests() {
+    OpenTest test(2);
+    QVERIFY(test.opened);
+    QGuiApplication::clipboard()->setText(QStringLiteral("AB\nAC\n"));
+    QTest::keyClick(test.box, Qt::Key_Insert, Qt::ShiftModifier);
+    QVERIFY(test.window->helpText().contains(QStringLiteral("Ctrl+P：打印…")));
+    QVERIFY(test.window->helpText().contains(QStringLiteral("导出 PDF…")));
+    ReportActions *report = test.window->printedReport();
+    const QString pdf = test.folder.filePath(QStringLiteral("报告.pdf"));
+    report->choosePdfFile = [&pdf](const QString &) { return pdf; };
+    QSignalSpy done(report, &ReportActions::pdfDone);
+    entryOf(*test.window, QStringLiteral("导出 PDF…"))->trigger();
+    QVERIFY(test.sheets.waiting().isEmpty());
+    QVERIFY(done.wait(20000));
+    QCOMPARE(done.first().value(1).toString(), QString());
+    QVERIFY(FileContent(pdf).startsWith("%PDF-"));
+    QVERIFY2(test.window->findChild<NoticeBar *>()->text().contains(QStringLiteral("已导出报告到")),
+             qPrintable(test.window->findChild<NoticeBar *>()->text()));
 }
 
 QTEST_MAIN(SheetWindowTest)

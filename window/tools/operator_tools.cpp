@@ -12,6 +12,7 @@
 #include "message_box.h"
 #include "natural_order.h"
 #include "new_tally.h"
+#include "printed_report/report_pdf.h"
 #include "program_copy.h"
 #include "result_table.h"
 #include "share_format.h"
@@ -428,26 +429,41 @@ void OperatorTools::summarizeTallies() {
     }
     QList<FileReport> reports;
     QStringList unreadable;
+    QStringList readable;
     for (const QString &file : files) {
         reports << ReportOfFile(file);
         if (!reports.last().texts)
             unreadable << QStringLiteral("%1：%2").arg(file, DescribeStatus(reports.last().status));
+        else
+            readable << file;
     }
     const QString suggested =
         QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
         QStringLiteral("/汇总-%1.csv").arg(FileTimeStamp(QDateTime::currentDateTime()));
-    const QString path =
-        chooseSaveFile(QStringLiteral("保存汇总"), suggested, QStringLiteral("CSV 文件 (*.csv)"));
+    const QString path = chooseSaveFile(QStringLiteral("保存汇总"), suggested,
+                                        QStringLiteral("CSV 文件 (*.csv);;PDF 报告 (*.pdf)"));
     if (path.isEmpty())
         return;
-    const QList<TestReliability> tests = AddGroupsFromSheets(reports);
-    const ReplaceResult written = ReplaceFileContent(
-        path,
-        ToCsv(SummaryTable(reports, true, DescribeReasons, TotalsOfOneTest(reports, tests)), true));
-    if (!written.replaced()) {
-        warn(QStringLiteral("无法保存汇总：\n%1\n原因：%2")
-                 .arg(path, DescribeStatus(written.status)));
-        return;
+    // A name ending in .pdf: the printed report of the files that can be read.
+    if (path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
+        const std::variant<ReportContent, QString> content = ContentOfFiles(readable);
+        const std::optional<QString> why =
+            std::holds_alternative<QString>(content)
+                ? std::optional<QString>(std::get<QString>(content))
+                : WriteReportPdf(std::get<ReportContent>(content), path);
+        if (why)
+            return warn(QStringLiteral("无法保存汇总：\n%1").arg(*why));
+    } else {
+        const QList<TestReliability> tests = AddGroupsFromSheets(reports);
+        const ReplaceResult written = ReplaceFileContent(
+            path,
+            ToCsv(SummaryTable(reports, true, DescribeReasons, TotalsOfOneTest(reports, tests)),
+                  true));
+        if (!written.replaced()) {
+            warn(QStringLiteral("无法保存汇总：\n%1\n原因：%2")
+                     .arg(path, DescribeStatus(written.status)));
+            return;
+        }
     }
     if (notify)
         notify(QStringLiteral("已导出到 %1").arg(QDir::toNativeSeparators(path)));

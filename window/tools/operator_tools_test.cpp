@@ -807,6 +807,16 @@ void OperatorToolsTest::summaryOfManyFiles() {
     QVERIFY(catcher.seen[0].contains(missing));
     QCOMPARE(FileContent(tally->folder() + QStringLiteral("/b, \"2\".ini")),
              QByteArray("[Statistics]\nC=4\n"));
+
+    // Saved as .pdf, the summary is the printed report of the files that can be read.
+    const QString report = tally->folder() + QStringLiteral("/汇总.pdf");
+    tools(*form)->chooseSaveFile = [&](const QString &, const QString &, const QString &filter) {
+        return filter.contains(QStringLiteral("*.pdf")) ? report : QString();
+    };
+    tools(*form)->summarize->trigger();
+    QVERIFY(FileContent(report).startsWith("%PDF-"));
+    QCOMPARE(catcher.seen.size(), 2);
+    QVERIFY(catcher.seen[1].contains(missing));
 }
 
 QTEST_MAIN(OperatorToolsTest)
