@@ -133,7 +133,7 @@ QImage histogramImage(const ReportContent &content, QSize size, const QFont &fon
         const qreal height = plot.height() * counts[bar] / most;
         const QRectF rect(plot.left() + bar * slot + slot * 0.1, plot.bottom() - height, slot * 0.8,
                           height);
-        painter.fillRect(rect, QColor(0x60, 0x60, 0x60));
+        painter.fillRect(rect, QColor(0xa0, 0xa0, 0xa0));
         if (bar % every == 0)
             painter.drawText(QRectF(plot.left() + bar * slot - slot, plot.bottom() + 2, slot * 3,
                                     metrics.height()),
@@ -311,8 +311,10 @@ ReportDocument MakeReportDocument(const ReportContent &content, QPagedPaintDevic
     document.setDocumentMargin(0);
     document.setDefaultStyleSheet(QStringLiteral(
         "h1 { font-size: 16pt; } h2 { font-size: 12pt; } th { background-color: #e8e8e8; }"));
+    // The chart at 300 dpi at most, whatever the device's: a printer's 1,200 would take 100 MB.
+    const int chartWidth = int(std::min(width, 180 / 25.4 * 300));
     document.addResource(QTextDocument::ImageResource, histogramUrl,
-                         histogramImage(content, QSize(int(width), int(width * 0.4)), font));
+                         histogramImage(content, QSize(chartWidth, int(chartWidth * 0.4)), font));
     document.addResource(QTextDocument::ImageResource, allBarUrl, shade(QColor(0x90, 0x90, 0x90)));
     document.addResource(QTextDocument::ImageResource, upperBarUrl,
                          shade(QColor(0x30, 0x30, 0x30)));

@@ -14,6 +14,12 @@
 
 namespace {
 
+// The page (from 0) that y falls on; a y a pixel short of a page's top, as the layout's sums
+// leave a block placed there, is on that page.
+int pageOf(qreal y, qreal page) {
+    return int(std::floor((y + 1) / page));
+}
+
 // The blocks kept whole that a page's end would cut, with the breaks before those already
 // marked in place: measured as laid out now, each is placed after the one before it (the room
 // between them kept), starting the next page where it would not fit on its own.
@@ -29,12 +35,12 @@ QList<QTextFrame *> blocksToBreakBefore(ReportDocument &report) {
         const bool breaksAlready =
             frame->frameFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
         qreal top = n == 0 ? rect.top() : lastBottom + (rect.top() - shift);
-        if (breaksAlready && n > 0)
-            top = std::ceil(top / page) * page;
+        if (breaksAlready && n > 0 && top > pageOf(top, page) * page)
+            top = (pageOf(top, page) + 1) * page;
         if (!breaksAlready && rect.height() < page &&
-            std::floor(top / page) != std::floor((top + rect.height() - 1) / page)) {
+            pageOf(top, page) != pageOf(top + rect.height() - 2, page)) {
             breaks << frame;
-            top = std::ceil(top / page) * page;
+            top = (pageOf(top, page) + 1) * page;
         }
         // What follows is measured from this block's bottom as laid out, and placed from where
         // it now stands.
@@ -88,11 +94,12 @@ PagePlan planOf(ReportDocument &report, QPagedPaintDevice &device) {
     };
     for (qsizetype table = 0; table < report.tables.size(); ++table) {
         const int position = report.tables[table].position;
-        const int before = position < 0 ? documentPages
-                                        : int(document.documentLayout()
-                                                  ->blockBoundingRect(document.findBlock(position))
-                                                  .top() /
-                                              height);
+        const int before = position < 0
+                               ? documentPages
+                               : pageOf(document.documentLayout()
+                                            ->blockBoundingRect(document.findBlock(position))
+                                            .top(),
+                                        height);
         documentUpTo(std::min(before, documentPages));
         for (int page = 0; page < plan.tables[size_t(table)].pageCount(); ++page)
             plan.pages << PagePlan::Page{table, page};
@@ -103,8 +110,11 @@ PagePlan planOf(ReportDocument &report, QPagedPaintDevice &device) {
 
 } // namespace
 
-int ReportPageCount(ReportDocument &report, QPagedPaintDevice &device) {
-    return int(planOf(report, device).pages.size());
+QStringList ReportPageParts(ReportDocument &report, QPagedPaintDevice &device) {
+    QStringList parts;
+    for (const PagePlan::Page &page : planOf(report, device).pages)
+        parts << (page.table < 0 ? QString() : report.tables[page.table].table.title);
+    return parts;
 }
 
 bool PaintReport(ReportDocument &report, QPagedPaintDevice &device) {
@@ -126,7 +136,9 @@ bool PaintReport(ReportDocument &report, QPagedPaintDevice &device) {
             painter.save();
             painter.translate(0, -planned.page * page.height());
             QAbstractTextDocumentLayout::PaintContext context;
-            context.clip = QRectF(0, planned.page * page.height(), page.width(), page.height());
+            // A pixel up, as pageOf reads a page: a block the layout's sums leave a hair above
+            // a page's top is drawn on that page, not at the foot of the one before.
+            context.clip = QRectF(0, planned.page * page.height() - 1, page.width(), page.height());
             context.palette.setColor(QPalette::Text, Qt::black);
             painter.setClipRect(context.clip);
             document.documentLayout()->draw(&painter, context);

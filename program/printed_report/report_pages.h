@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include "printed_report/report_document.h"
 
 class QPagedPaintDevice;
@@ -11,5 +13,6 @@ class QPagedPaintDevice;
 // that fails says no).
 bool PaintReport(ReportDocument &report, QPagedPaintDevice &device);
 
-// How many pages report takes on device.
-int ReportPageCount(ReportDocument &report, QPagedPaintDevice &device);
+// What each page of report on device shows: the title of the painted table it is a page of, or
+// an empty text for a page of the document.
+QStringList ReportPageParts(ReportDocument &report, QPagedPaintDevice &device);
