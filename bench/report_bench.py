@@ -1,8 +1,9 @@
 """Times `zelvora --report --csv` over 1,000 and 2,000 tally files (median of five runs) and
 prints the ratio: the cost must grow linearly with the number of files. Then the report of a
 test's items with its groups, correlations and KR-20 (`--report --csv --total`) at 10,000
-sheets of 100 and of 200 items, and `--scores` of 50,000 sheets of 100 items, its peak memory
-against the size of its 答卷.csv."""
+sheets of 100 and of 200 items, `--scores` of 50,000 sheets of 100 items, its peak memory
+against the size of its 答卷.csv, and the printed report (`--report --pdf`) of 10,000 sheets of
+100 items, its time and peak memory."""
 
 import os
 import random
@@ -57,8 +58,8 @@ def make_test(folder, sheets, items):
     return paths
 
 
-def peak_of_scores(program, folder):
-    """Seconds and peak resident kB of --scores of folder, run once."""
+def peak_of(program, arguments):
+    """Seconds and peak resident kB of the program run once with arguments."""
     env = {key: value for key, value in os.environ.items() if key != "DISPLAY"}
     start = time.monotonic()
     pid = os.fork()
@@ -66,11 +67,16 @@ def peak_of_scores(program, folder):
         with open(os.devnull, "wb") as null:
             os.dup2(null.fileno(), 1)
             os.dup2(null.fileno(), 2)
-        os.execve(program, [program, "--report", "--csv", "--scores", folder], env)
+        os.execve(program, [program, *arguments], env)
     _, status, usage = os.wait4(pid, 0)
     if not os.WIFEXITED(status) or os.WEXITSTATUS(status) != 0:
-        raise RuntimeError("--scores failed")
+        raise RuntimeError(f"{' '.join(arguments)} failed")
     return time.monotonic() - start, usage.ru_maxrss
+
+
+def peak_of_scores(program, folder):
+    """Seconds and peak resident kB of --scores of folder, run once."""
+    return peak_of(program, ["--report", "--csv", "--scores", folder])
 
 
 def test_figures(program, folder):
@@ -89,6 +95,13 @@ def test_figures(program, folder):
     print(f"--scores of 50,000 sheets of 100 items: {seconds:.2f} s, peak {peak / 1024:.0f} MB, "
           f"{(peak - fixed) / size:.2f} times its 答卷.csv ({size / 1024:.1f} MB) above a "
           f"one-sheet test's {fixed / 1024:.0f} MB (target at most 2)")
+    pdf = os.path.join(folder, "report.pdf")
+    runs = [peak_of(program, ["--report", "--pdf", pdf, os.path.join(folder, "100")])
+            for _ in range(3)]
+    seconds = statistics.median(run[0] for run in runs)
+    peak = max(run[1] for run in runs)
+    print(f"--report --pdf of 10,000 sheets of 100 items: {seconds:.2f} s, peak "
+          f"{peak / 1024:.0f} MB (targets under 3 s and 150 MB)")
 
 
 def main(program):

@@ -6,12 +6,14 @@
 # read-only (screenshot-notice-scaleN.png) and once another program changed it too
 # (screenshot-notice-changed-scaleN.png), and a stack of sheets complete and one over
 # (screenshot-stack-scaleN.png, screenshot-stack-over-scaleN.png), and the answer key's line
-# (screenshot-key-scaleN.png).
+# (screenshot-key-scaleN.png); then the first three pages of a test's printed report
+# (screenshot-report-page-1.png …), 36 sheets of 40 items against a class list.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/scripts/packages.sh"
-require_packages "${BUILD_PACKAGES[@]}" xvfb xauth openbox xdotool imagemagick
+require_packages "${BUILD_PACKAGES[@]}" "${REPORT_TEST_PACKAGES[@]}" xvfb xauth openbox xdotool \
+    imagemagick python3
 
 out="$(cd "${1:-.}" && pwd)"
 build="$root/build"
@@ -89,4 +91,11 @@ for scale in 1 1.25 1.5 2; do
     wait "$program" || true
     rm -f "$work/Sum.ini"
 done
+# The printed report of a class's test, its first pages as a reader sees them.
+PYTHONPATH="$root/tests" python3 -c '
+import sys, printed_report_test as t
+t.write_test(sys.argv[1], 40, 36, [(f"2023{n:03}", f"学生{n}") for n in range(1, 39)])
+' "$work/期中"
+"$work/zelvora" --report --pdf "$work/期中.pdf" "$work/期中"
+pdftoppm -r 80 -f 1 -l 3 -png "$work/期中.pdf" "$out/screenshot-report-page"
 echo "Screenshots in $out"

@@ -14,6 +14,7 @@ import time
 import unittest
 
 import test_runner
+from count_text import base36
 
 PROGRAM = None
 TIME_SCALE = int(os.environ.get("ZELVORA_TIME_SCALE", "1"))
@@ -24,17 +25,6 @@ def run(*arguments, cwd=None):
            if key not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
     return subprocess.run([PROGRAM, *arguments], cwd=cwd, env=env, capture_output=True,
                           timeout=120)
-
-
-def base36(number):
-    """A count as a tally file stores it."""
-    digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"
-    text = ""
-    while True:
-        text = digits[number % 36] + text
-        number //= 36
-        if number == 0:
-            return text
 
 
 def write_test(folder, items, sheets, names=None, seed=1):
