@@ -52,7 +52,7 @@ QString namesOf(const QCommandLineOption &option) {
 // Qt's help with its option and argument lines laid out again by display width: Qt counts a
 // Chinese character as one column, so its columns would not line up.
 QString alignedHelp(const QString &qtHelp, const QList<QCommandLineOption> &options,
-                    const QList<HelpEntry> &arguments) {
+                    const QList<HelpEntry> &arguments, int width) {
     QList<HelpEntry> optionEntries;
     for (const QCommandLineOption &option : options)
         optionEntries << HelpEntry{namesOf(option), option.description()};
@@ -62,7 +62,7 @@ QString alignedHelp(const QString &qtHelp, const QList<QCommandLineOption> &opti
     for (const QString &line : qtHelp.split(u'\n')) {
         if (line.startsWith(QStringLiteral("  "))) {
             if (!inBlock)
-                help += HelpColumns(block++ == 0 ? optionEntries : arguments);
+                help += HelpColumns(block++ == 0 ? optionEntries : arguments, width);
             inBlock = true;
             continue;
         }
@@ -75,7 +75,7 @@ QString alignedHelp(const QString &qtHelp, const QList<QCommandLineOption> &opti
 
 } // namespace
 
-CommandLine ParseCommandLine(const QStringList &arguments) {
+CommandLine ParseCommandLine(const QStringList &arguments, int helpWidth) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("统计选择题的答案。"));
     // "-platform" is one unknown option, not eight unknown letters.
@@ -125,7 +125,8 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
     const QCommandLineOption verbose(
         QStringLiteral("verbose"),
         QStringLiteral(
-            "把 Qt 和数据库驱动的\u200b英文消息\u200b也写到\u200b标准错误（排查问题时用）。"));
+            "把 Qt "
+            "和数据库驱动的\u200b英文消息\u200b也写到\u200b标准错误（排查\u200b问题时用）。"));
     const QCommandLineOption givenOrder(
         QStringLiteral("in-given-order"),
         QStringLiteral("与 --keys 或 --report "
@@ -166,32 +167,18 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
         QStringLiteral("group-size"),
         QStringLiteral("与 --group 高分组|低分组 一起：这一组的\u200b答卷张数。"),
         QStringLiteral("张数"));
-    parser.addOption(report);
-    parser.addOption(csv);
-    parser.addOption(total);
-    parser.addOption(key);
-    parser.addOption(keys);
-    parser.addOption(givenOrder);
-    parser.addOption(share);
-    parser.addOption(unshare);
-    parser.addOption(shared);
-    parser.addOption(scores);
-    parser.addOption(distribution);
-    parser.addOption(workbook);
-    parser.addOption(pdf);
-    parser.addOption(groupOption);
-    parser.addOption(groupSize);
-    parser.addOption(sheets);
-    parser.addOption(verbose);
+    // One list for the parser and the help, so that no option goes unlisted.
+    const QList<QCommandLineOption> options{
+        report, csv,          total,    key, keys,        givenOrder, share,  unshare, shared,
+        scores, distribution, workbook, pdf, groupOption, groupSize,  sheets, verbose};
+    for (const QCommandLineOption &option : options)
+        parser.addOption(option);
     parser.addPositionalArgument(QStringLiteral("统计文件"), filesHelp,
                                  QStringLiteral("[统计文件]"));
 
     CommandLine line;
-    line.help = alignedHelp(parser.helpText(),
-                            {helpOption, versionOption, report, csv, total, key, keys, givenOrder,
-                             share, unshare, shared, scores, distribution, workbook, sheets,
-                             groupOption, groupSize, verbose},
-                            {{QStringLiteral("[统计文件]"), filesHelp}});
+    line.help = alignedHelp(parser.helpText(), QList{helpOption, versionOption} + options,
+                            {{QStringLiteral("[统计文件]"), filesHelp}}, helpWidth);
     const auto misuse = [&line](const QString &error) {
         line.action = CommandLine::Action::Misuse;
         line.error = error;

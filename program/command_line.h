@@ -1,5 +1,7 @@
 #pragma once
 
+#include "help_text.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -55,7 +57,7 @@ struct CommandLine {
 
 // Reads the arguments (the program's name first). Needs an application object for Qt's own
 // texts, but no window system.
-CommandLine ParseCommandLine(const QStringList &arguments);
+CommandLine ParseCommandLine(const QStringList &arguments, int helpWidth = TerminalColumns());
 
 // Runs Help, Version, Report, SetKeys and Misuse: 0 on success, 1 when a file to report could not
 // be read (the others are still reported), 2 for a misuse (with the usage on standard error).

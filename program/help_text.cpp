@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 namespace {
 
 bool isWide(QChar c) {
@@ -23,6 +26,14 @@ int DisplayWidth(const QString &text) {
     return columns;
 }
 
+int TerminalColumns() {
+    winsize size{};
+    if (::isatty(STDOUT_FILENO) != 1 || ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 ||
+        size.ws_col == 0)
+        return 80;
+    return std::max<int>(40, size.ws_col);
+}
+
 QString HelpColumns(const QList<HelpEntry> &entries, int width) {
     int names = 0;
     for (const HelpEntry &entry : entries)
@@ -31,7 +42,7 @@ QString HelpColumns(const QList<HelpEntry> &entries, int width) {
     QString text;
     for (const HelpEntry &entry : entries) {
         const QList<QString> lines =
-            BreakLine(entry.description, std::max(20, width - column), DisplayWidth);
+            BreakLine(entry.description, std::max(20, width - column), DisplayWidth, Filling::Late);
         text += QStringLiteral("  ") + entry.names +
                 QString(column - 2 - DisplayWidth(entry.names), u' ') + lines.value(0) + u'\n';
         for (qsizetype i = 1; i < lines.size(); ++i)

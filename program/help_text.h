@@ -13,8 +13,12 @@ struct HelpEntry {
     QString description;
 };
 
+// The columns of the terminal standard output goes to; 80 when it goes elsewhere (a pipe, a
+// file) or the terminal does not say; at least 40.
+int TerminalColumns();
+
 // The entries as the help lists them: each one's names indented by two, its description in a
 // column that starts two columns after the widest names, both by display width, and broken to
-// width columns by the composed texts' rule (see BreakLine) with the continuation lines in
-// the same column. Each line ends with a line break.
+// width columns by the composed texts' rule, filled late (see BreakLine), with the continuation
+// lines in the same column. Each line ends with a line break.
 QString HelpColumns(const QList<HelpEntry> &entries, int width = 80);

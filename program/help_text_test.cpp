@@ -1,5 +1,6 @@
 #include "help_text.h"
 
+#include "command_line.h"
 #include "line_breaks.h"
 
 #include <QStringList>
@@ -14,6 +15,8 @@ private slots:
     void displayWidth();
     void columnsLineUpAndWrap_data();
     void columnsLineUpAndWrap();
+    void theHelpFillsItsLines_data();
+    void theHelpFillsItsLines();
 };
 
 void HelpTextTest::displayWidth_data() {
@@ -71,6 +74,44 @@ void HelpTextTest::columnsLineUpAndWrap() {
     for (qsizetype n = 0; n < entries.size(); ++n)
         QCOMPARE(descriptions[n].remove(u' '),
                  QString(entries[n].description).remove(u' ').remove(WordMark));
+}
+
+void HelpTextTest::theHelpFillsItsLines_data() {
+    QTest::addColumn<int>("width");
+    QTest::newRow("80 columns") << 80;
+    QTest::newRow("100 columns") << 100;
+}
+
+// The program's own --help: no line past the width, and a description continued on the next
+// line only once its line is mostly full (over three fifths of its column's room), so none is
+// left ragged; every option's names are listed.
+void HelpTextTest::theHelpFillsItsLines() {
+    QFETCH(int, width);
+    const QString help =
+        ParseCommandLine({QStringLiteral("zelvora"), QStringLiteral("--help")}, width).help;
+    const QStringList lines = help.split(u'\n');
+    // The line before the options' first, as Qt heads them ("选项：" or "Options:").
+    qsizetype options = 0;
+    while (options + 1 < lines.size() && !lines[options + 1].startsWith(QStringLiteral("  -h")))
+        ++options;
+    QVERIFY(options + 1 < lines.size());
+    // The column the descriptions start in: after the first option's names.
+    const QString first = lines[options + 1];
+    const qsizetype column = first.indexOf(QStringLiteral("  "), 2);
+    qsizetype start = column;
+    while (start < first.size() && first[start] == u' ')
+        ++start;
+    const int room = width - DisplayWidth(first.left(start));
+    for (qsizetype at = options + 1; at < lines.size() && !lines[at].isEmpty(); ++at) {
+        QVERIFY2(DisplayWidth(lines[at]) <= width, qPrintable(lines[at]));
+        const bool continued =
+            at + 1 < lines.size() && lines[at + 1].startsWith(QString(start, u' '));
+        if (continued)
+            QVERIFY2(DisplayWidth(lines[at].mid(start)) * 5 > room * 3, qPrintable(lines[at]));
+    }
+    for (const char *name :
+         {"--report", "--xlsx", "--pdf", "--sheets", "--verbose", "--group-size"})
+        QVERIFY2(help.contains(QStringLiteral("  %1 ").arg(QLatin1String(name))), name);
 }
 
 QTEST_GUILESS_MAIN(HelpTextTest)

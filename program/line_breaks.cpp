@@ -1,5 +1,7 @@
 #include "line_breaks.h"
 
+#include <algorithm>
+
 namespace {
 
 bool isBlank(QChar c) {
@@ -56,10 +58,11 @@ QString chopBlanks(QString text) {
     return text;
 }
 
-// The last place where line may break with what comes before it at most width wide; 0 for
-// none.
+// The last place where line may break with what comes before it at most width wide, and that
+// accept takes (any, without it); 0 for none.
 qsizetype lastFittingBreak(const QString &line, int width,
-                           const std::function<int(const QString &)> &widthOf, Freedom freedom) {
+                           const std::function<int(const QString &)> &widthOf, Freedom freedom,
+                           const std::function<bool(qsizetype at)> &accept = {}) {
     qsizetype found = 0;
     int depth = 0;
     for (qsizetype at = 1; at < line.size(); ++at) {
@@ -71,7 +74,8 @@ qsizetype lastFittingBreak(const QString &line, int width,
             continue;
         if (widthOf(chopBlanks(withoutMarks(line.left(at)))) > width)
             break;
-        found = at;
+        if (!accept || accept(at))
+            found = at;
     }
     return found;
 }
@@ -79,15 +83,25 @@ qsizetype lastFittingBreak(const QString &line, int width,
 } // namespace
 
 QList<QString> BreakLine(const QString &line, int width,
-                         const std::function<int(const QString &)> &widthOf) {
+                         const std::function<int(const QString &)> &widthOf, Filling filling) {
     QList<QString> lines;
     QString rest = line;
+    const auto widthUpTo = [&](qsizetype at) {
+        return widthOf(chopBlanks(withoutMarks(rest.left(at))));
+    };
     while (widthOf(withoutMarks(rest)) > width) {
         qsizetype at = 0;
         for (const Freedom freedom : {Freedom::Rule, Freedom::InBrackets}) {
             at = lastFittingBreak(rest, width, widthOf, freedom);
             if (at > 0)
                 break;
+        }
+        if (filling == Filling::Late && at > 0 && widthUpTo(at) * 4 < width * 3) {
+            const qsizetype later =
+                lastFittingBreak(rest, width, widthOf, Freedom::InBrackets, [&](qsizetype place) {
+                    return widthOf(withoutMarks(rest.mid(place))) * 5 >= width;
+                });
+            at = std::max(at, later);
         }
         if (at == 0)
             break;

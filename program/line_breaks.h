@@ -20,7 +20,14 @@
 // then wraps it as it can).
 inline constexpr QChar WordMark = u'\u200b';
 
+// How full the lines are: by the rule alone, or filled late, as --help's are: where the rule
+// would end a line short (under three quarters of width) before a bracketed part, the line
+// breaks inside the brackets instead, at a place the rule allows there, unless that would carry
+// a stub (under a fifth of width) to the next line.
+enum class Filling { Rule, Late };
+
 // line (one line, no line break) broken into lines of at most width, as widthOf measures them;
 // the marks are taken out.
 QList<QString> BreakLine(const QString &line, int width,
-                         const std::function<int(const QString &)> &widthOf);
+                         const std::function<int(const QString &)> &widthOf,
+                         Filling filling = Filling::Rule);
