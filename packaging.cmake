@@ -25,8 +25,15 @@ set(manual ${CMAKE_BINARY_DIR}/zelvora.1.gz)
 add_custom_command(OUTPUT ${manual}
     COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/desktop/zelvora.1 > ${manual}
     DEPENDS desktop/zelvora.1)
-add_custom_target(zelvora_manual ALL DEPENDS ${manual})
+# The Chinese page where Debian keeps translated ones, under the same name.
+set(manual_zh ${CMAKE_BINARY_DIR}/zh_CN/zelvora.1.gz)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/zh_CN)
+add_custom_command(OUTPUT ${manual_zh}
+    COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/desktop/zelvora.zh_CN.1 > ${manual_zh}
+    DEPENDS desktop/zelvora.zh_CN.1)
+add_custom_target(zelvora_manual ALL DEPENDS ${manual} ${manual_zh})
 install(FILES ${manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${manual_zh} DESTINATION ${CMAKE_INSTALL_MANDIR}/zh_CN/man1)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zelvora)

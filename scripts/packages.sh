@@ -67,5 +67,9 @@ NEIGHBOUR_TEST_PACKAGES=(strace util-linux e2fsprogs)
 # read the PDF back, pdftoppm makes its pages images.
 REPORT_TEST_PACKAGES=(poppler-utils)
 
+# Packages that the manual pages' test needs: man-db's man and lexgrog, and groff, which read
+# both pages and say what they cannot set.
+MANUAL_TEST_PACKAGES=(man-db groff-base)
+
 # Packages that the install, package and Windows resource tests need.
 INSTALL_TEST_PACKAGES=(desktop-file-utils appstream dpkg-dev lintian binutils-mingw-w64-x86-64)

@@ -11,7 +11,7 @@ source "$root/scripts/packages.sh"
 require_packages "${BUILD_PACKAGES[@]}" "${DESKTOP_TEST_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}" \
     "${INSTALL_TEST_PACKAGES[@]}" "${NEIGHBOUR_TEST_PACKAGES[@]}" "${SOUND_PACKAGES[@]}" \
     "${SOUND_TEST_PACKAGES[@]}" "${SHARING_PACKAGES[@]}" "${SHARING_TEST_PACKAGES[@]}" \
-    "${FONT_TEST_PACKAGES[@]}" "${REPORT_TEST_PACKAGES[@]}"
+    "${FONT_TEST_PACKAGES[@]}" "${REPORT_TEST_PACKAGES[@]}" "${MANUAL_TEST_PACKAGES[@]}"
 
 jobs="$(nproc)"
 

@@ -16,6 +16,9 @@ import zipfile
 import test_runner
 
 PROGRAM = None
+# The manual pages, English and Chinese.
+MANUALS = [os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "desktop", name)
+           for name in ("zelvora.1", "zelvora.zh_CN.1")]
 TIME_SCALE = int(os.environ.get("ZELVORA_TIME_SCALE", "1"))
 
 
@@ -569,13 +572,28 @@ class CommandLine(unittest.TestCase):
     def test_version_is_the_only_output(self):
         self.assertEqual(run("--version").stdout, b"Zelvora 1.1.21\n")
 
-    def test_the_manual_page_names_the_version_the_program_says(self):
-        manual = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "desktop",
-                              "zelvora.1")
-        with open(manual, encoding="utf-8") as page:
-            heading = page.readline()
+    def test_the_manual_pages_name_the_version_the_program_says(self):
         said = run("--version").stdout.decode().strip()
-        self.assertIn(f'"{said}"', heading)
+        for manual in MANUALS:
+            with open(manual, encoding="utf-8") as page:
+                self.assertIn(f'"{said}"', page.readline(), manual)
+
+    def test_the_manual_pages_list_every_option_and_set_cleanly(self):
+        """The English and the Chinese page each name every option --help lists, and groff
+        sets both without a warning; lexgrog finds each one's name line."""
+        options = set(re.findall(r"^\s+(?:-\w, )?(--[\w-]+)", run("--help").stdout.decode(),
+                                 re.M))
+        self.assertIn("--pdf", options)
+        for manual in MANUALS:
+            with open(manual, encoding="utf-8") as page:
+                source = page.read().replace("\\-", "-")
+            self.assertEqual({o for o in options if o not in source}, set(), manual)
+            shown = subprocess.run(["man", "--warnings", "-l", manual], capture_output=True,
+                                   env=dict(os.environ, MANWIDTH="80"), timeout=60)
+            self.assertEqual(shown.returncode, 0)
+            self.assertEqual(shown.stderr.decode(), "", manual)
+            self.assertIn(b"zelvora - ", subprocess.run(["lexgrog", manual],
+                                                        capture_output=True).stdout)
 
     def test_report_writes_nothing(self):
         before = b"; hand-written\n[Statistics]\nA=3\nC=1\n"
