@@ -125,16 +125,44 @@ class CommandLine(unittest.TestCase):
             (["--group", "高分组", "--report", "a.ini"], 2, "", "--group 不能与"),
             (["--group", "高分组", "--sheets", "3"], 2, "", "--group 不能与"),
             (["--group", "高分组"], 2, "", "--group 需要至少一个统计文件"),
+            (["--report", "--pdf", "r.pdf"], 2, "", "--pdf 需要试卷的文件夹或统计文件。"),
+            (["--report", "--pdf=", "."], 2, "", "--pdf 需要报告的文件名。"),
+            (["--pdf", "r.pdf", "a.ini"], 2, "", "--pdf 只能与 --report 一起使用"),
+            (["--in-given-order", "a.ini"], 2, "", "--in-given-order 只能与 --keys 或 --report"),
+            (["--unshare", "a.ini", "b.ini"], 2, "", "--share 和 --unshare 需要一个统计文件。"),
+            (["--key", "A", "a.ini", "b.ini"], 2, "", "--key 只用于一个统计文件；多个文件请用"),
+            (["--total", "a.ini"], 2, "", "--total 只能与 --report --csv 一起使用。"),
+            (["--report", "--shared", "db"], 2, "", "--shared 只能与 --report --csv 一起使用。"),
+            (["--keys", "AB", "a.ini"], 2, "", "给出了 2 个正确答案，却有 1 个统计文件。"),
+            (["--report", ""], 2, "", "统计文件的名称不能为空。"),
+            (["--key", "A", "--keys", "B", "a.ini"], 2, "", "--key 和 --keys 只能用其中一个。"),
+            (["--share", "db/t", "--unshare", "a.ini"], 2, "", "--share 和 --unshare 只能用其中"),
+            (["--report", "--csv", "--shared", "db", "a", "b"], 2, "", "只能给出一个名称开头。"),
         ]
+        said = ""
         for arguments, status, out, err in cases:
             with self.subTest(" ".join(arguments)):
                 result = run(*arguments, cwd=self.folder)
+                said += result.stderr.decode()
                 self.assertEqual(result.returncode, status, result.stderr.decode())
                 self.assertIn(out, result.stdout.decode())
                 self.assertIn(err, result.stderr.decode())
                 if status == 2:
                     self.assertIn("用法", result.stderr.decode())
         self.assertFalse(os.path.exists(os.path.join(self.folder, "gone")))
+        # Every refusal the parser can say is said by one of the cases: its text up to the
+        # first thing it fills in.
+        source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "program",
+                              "command_line.cpp")
+        with open(source, encoding="utf-8") as code:
+            calls = re.findall(r"misuse\((.*?)\);", code.read(), re.S)
+        refusals = set()
+        for call in calls:
+            for literal in re.findall(r'QStringLiteral\(((?:\s*"(?:[^"\\]|\\.)*")+)\)', call):
+                text = "".join(re.findall(r'"((?:[^"\\]|\\.)*)"', literal))
+                refusals.add(text.split("%1")[0].split("%2")[0])
+        self.assertGreater(len(refusals), 25)
+        self.assertEqual({text for text in refusals if text not in said}, set())
 
     def test_arguments_that_cannot_be_a_tally_file(self):
         """Refused before any window, with a Chinese message: nothing is created, and the

@@ -140,8 +140,7 @@ SheetWindow::SheetWindow(WholeSheets &sheets, const std::optional<QString> &torn
     addEntry(QStringLiteral("设置正确答案…"), QKeySequence(Qt::CTRL | Qt::Key_K),
              &SheetWindow::askKeys);
     addEntry(QStringLiteral("导入名单…"), QKeySequence(), &SheetWindow::importClassList);
-    addEntry(QStringLiteral("缺考（名单上的这位学生没有答卷）"), QKeySequence(Qt::Key_F9),
-             &SheetWindow::markAbsent);
+    addEntry(QStringLiteral("缺考"), QKeySequence(Qt::Key_F9), &SheetWindow::markAbsent);
     addOutsideEntry(QStringLiteral("本叠张数…"), QKeySequence(Qt::CTRL | Qt::Key_B));
     addOutsideEntry(QStringLiteral("核对本叠"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B));
     addOutsideEntry(QStringLiteral("共享统计…"), QKeySequence());

@@ -44,6 +44,7 @@ private slots:
     void everyItemAtAGlance();
     void aClassListNamesTheSheets();
     void thePrintedReportIsTheTests();
+    void everyEntryIsNamedInTheReadme();
 };
 
 namespace {
@@ -345,7 +346,7 @@ void SheetWindowTest::aClassListNamesTheSheets() {
     QVERIFY2(line().contains(QStringLiteral("第 1 张 · 张三（2023001）")), qPrintable(line()));
     QVERIFY(test.window->helpText().contains(QStringLiteral("F9：缺考")));
 
-    QAction *absent = entryOf(*test.window, QStringLiteral("缺考（名单上的这位学生没有答卷）"));
+    QAction *absent = entryOf(*test.window, QStringLiteral("缺考"));
     QVERIFY(absent);
     QCOMPARE(absent->shortcut(), QKeySequence(Qt::Key_F9));
     absent->trigger();
@@ -375,6 +376,26 @@ void SheetWindowTest::thePrintedReportIsTheTests() {
     QVERIFY(FileContent(pdf).startsWith("%PDF-"));
     QVERIFY2(test.window->findChild<NoticeBar *>()->text().contains(QStringLiteral("已导出报告到")),
              qPrintable(test.window->findChild<NoticeBar *>()->text()));
+}
+
+// One name per tool: every entry of the test's window that works here is named in the
+// README's section on keying whole sheets.
+void SheetWindowTest::everyEntryIsNamedInTheReadme() {
+    QFile readme(QStringLiteral(ZELVORA_README));
+    QVERIFY(readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll());
+    const qsizetype start = text.indexOf(QStringLiteral("\n## Keying whole sheets\n"));
+    QVERIFY(start > 0);
+    const QString section =
+        text.mid(start, text.indexOf(QStringLiteral("\n## "), start + 1) - start);
+    OpenTest test(2);
+    QStringList unnamed;
+    for (const QAction *entry : test.window->actions()) {
+        if (entry->isEnabled() && !section.contains(entry->text()))
+            unnamed << entry->text();
+    }
+    QVERIFY(test.window->actions().size() > 10);
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(" | "))));
 }
 
 QTEST_MAIN(SheetWindowTest)

@@ -85,6 +85,7 @@ private slots:
     void openStartsAWindowOfItsOwn_data();
     void openStartsAWindowOfItsOwn();
     void summaryOfManyFiles();
+    void everyEntryIsNamedInTheReadme();
 
 private:
     std::unique_ptr<Form1> openWindow() {
@@ -817,6 +818,34 @@ void OperatorToolsTest::summaryOfManyFiles() {
     QVERIFY(FileContent(report).startsWith("%PDF-"));
     QCOMPARE(catcher.seen.size(), 2);
     QVERIFY(catcher.seen[1].contains(missing));
+}
+
+// One name per tool: every entry of the tools menu, as the menu and F1 name it, is a name of
+// the README's table of tools (a count in it read as N).
+void OperatorToolsTest::everyEntryIsNamedInTheReadme() {
+    QFile readme(QStringLiteral(ZELVORA_README));
+    QVERIFY(readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll());
+    const qsizetype start = text.indexOf(QStringLiteral("\n## Tools\n"));
+    const QString table = text.mid(start, text.indexOf(QStringLiteral("\n## "), start + 1) - start);
+    QVERIFY(start > 0);
+    auto form = openWindow();
+    OperatorTools &menu = *tools(*form);
+    QList<QAction *> entries{menu.takeBack,   menu.putBack,   menu.retrySave, menu.setKey,
+                             menu.group,      menu.newTally,  menu.exportCsv, menu.copyTable,
+                             menu.chart,      menu.openTally, menu.summarize, menu.sheets,
+                             menu.openFolder, menu.help};
+    entries << menu.moreEntries();
+    QStringList unnamed;
+    for (const QAction *entry : entries) {
+        // A count is N, and what an entry says of the file in brackets (its folder) goes.
+        QString name = entry->text();
+        name.replace(QRegularExpression(QStringLiteral("\\d+")), QStringLiteral("N"));
+        name.remove(QRegularExpression(QStringLiteral("（[^（]*）$")));
+        if (!table.contains(name))
+            unnamed << name;
+    }
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(" | "))));
 }
 
 QTEST_MAIN(OperatorToolsTest)
