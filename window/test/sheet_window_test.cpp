@@ -309,6 +309,14 @@ void SheetWindowTest::everyItemAtAGlance() {
     QCOMPARE(cell(scores, 3, "满分"), QStringLiteral("2"));
 }
 
+// Every text the window and its child windows show in labels.
+QString shownText(const QWidget &window) {
+    QString all;
+    for (const QLabel *label : window.findChildren<QLabel *>())
+        all += label->text() + u'\n';
+    return all;
+}
+
 // 导入名单… copies a list into the folder, refusing a bad one; the line names whose the next
 // sheet is, F9 marks that student absent, and the sheet keyed goes to the next.
 void SheetWindowTest::aClassListNamesTheSheets() {
@@ -354,6 +362,22 @@ void SheetWindowTest::aClassListNamesTheSheets() {
     QTest::keyClicks(test.box, QStringLiteral("ab"));
     QCOMPARE(test.sheets.rows().value(0).name, QStringLiteral("李四"));
     QVERIFY2(line().contains(QStringLiteral("第 2 张 · 超出名单，不记姓名")), qPrintable(line()));
+
+    // 成绩一览 names each sheet's student, and the student without a sheet as 缺考, tinted.
+    entryOf(*test.window, QStringLiteral("成绩一览…"))->trigger();
+    auto *scores = test.window->findChild<QTableWidget *>();
+    QVERIFY(scores);
+    QTRY_COMPARE(scores->rowCount(), 2);
+    QStringList header;
+    for (int column = 0; column < scores->columnCount(); ++column)
+        header << scores->horizontalHeaderItem(column)->text();
+    QCOMPARE(header.mid(0, 4), (QStringList{"序号", "学号", "姓名", "得分"}));
+    QStringList students;
+    for (int row = 0; row < 2; ++row)
+        students << scores->item(row, 2)->text() + u'/' + scores->item(row, 3)->text();
+    students.sort();
+    QCOMPARE(students.join(u' '), QStringLiteral("张三/缺考 李四/0"));
+    QVERIFY(shownText(*test.window).contains(QStringLiteral("缺考 1 人")));
 }
 
 // 打印… (Ctrl+P) and 导出 PDF… are the window's entries, in F1; the PDF is the test's report,

@@ -113,12 +113,10 @@ TableRows ItemsRowsOf(const QList<QStringList> &summary) {
 
 TableRows ScoresRowsOf(const QByteArray &scoresCsv) {
     TableRows view;
-    view.header =
-        QStringList{QStringLiteral("序号"),   QStringLiteral("得分"),   QStringLiteral("正确"),
-                    QStringLiteral("错误"),   QStringLiteral("未作答"), QStringLiteral("满分"),
-                    QStringLiteral("得分率"), QStringLiteral("名次")};
     QStringList header;
     qsizetype at = 0;
+    qsizetype absent = 0;
+    QString fullMarks = QStringLiteral("—");
     while (const std::optional<CsvRecord> record = ReadCsvRecord(scoresCsv, at)) {
         QStringList fields;
         for (const CsvField &field : record->fields)
@@ -126,13 +124,27 @@ TableRows ScoresRowsOf(const QByteArray &scoresCsv) {
         at = record->next;
         if (header.isEmpty()) {
             header = fields;
+            // With a class list, each sheet's student after its number.
+            view.header = QStringList{QStringLiteral("序号")};
+            if (header.contains(QStringLiteral("学号")))
+                view.header << QStringLiteral("学号") << QStringLiteral("姓名");
+            view.header << QStringLiteral("得分") << QStringLiteral("正确")
+                        << QStringLiteral("错误") << QStringLiteral("未作答")
+                        << QStringLiteral("满分") << QStringLiteral("得分率")
+                        << QStringLiteral("名次");
             continue;
         }
         view.rows << picked(fields, header, view.header);
-        view.tinted << false;
+        // A listed student without a sheet: tinted, counted apart.
+        const bool missing =
+            fields.value(header.indexOf(QStringLiteral("得分"))) == QStringLiteral("缺考");
+        view.tinted << missing;
+        absent += missing ? 1 : 0;
+        if (!missing)
+            fullMarks = fields.value(header.indexOf(QStringLiteral("满分")));
     }
-    view.above = QStringLiteral("%1 张答卷，满分 %2")
-                     .arg(view.rows.size())
-                     .arg(view.rows.isEmpty() ? QStringLiteral("—") : view.rows.first().value(5));
+    view.above = QStringLiteral("%1 张答卷，满分 %2").arg(view.rows.size() - absent).arg(fullMarks);
+    if (absent > 0)
+        view.above += QStringLiteral("，缺考 %1 人").arg(absent);
     return view;
 }
