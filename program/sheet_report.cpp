@@ -77,8 +77,10 @@ TestScoreTables scoreTables(const QString &folder, bool lines) {
                layout.has(SheetLayout::Kind::Name);
     };
     const auto write = [&](const AnswerSheets &header, const SheetRow &row) {
-        if (!scores)
+        if (!scores) {
             scores.emplace(keys, *histogram, withStudents(header.layout));
+            scores->reserve(histogram->sheets(), header.items);
+        }
         scores->add(row);
     };
     QString why;

@@ -16,6 +16,12 @@ ScoresCsv::ScoresCsv(const QStringList &keys, const ScoreHistogram &ranks, bool 
     csv_ += QStringLiteral(",得分,正确,错误,未作答,满分,得分率,名次\r\n").toUtf8();
 }
 
+void ScoresCsv::reserve(qint64 sheets, int items) {
+    // A line: the number, a comma and a letter per item, seven figures, CR LF; its student's
+    // fields are rare enough to grow into.
+    csv_.reserve(csv_.size() + sheets * (items * 2 + 48));
+}
+
 void ScoresCsv::add(const SheetRow &row) {
     if (row.takenBack)
         return;

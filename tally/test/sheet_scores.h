@@ -19,6 +19,9 @@ class ScoresCsv {
 public:
     ScoresCsv(const QStringList &keys, const ScoreHistogram &ranks, bool withStudents = false);
 
+    // Room for sheets lines of items answers made at once, so that the text is never moved as
+    // it grows: a large test's scores are its largest part.
+    void reserve(qint64 sheets, int items);
     // A sheet's line; nothing for one taken back.
     void add(const SheetRow &row);
     // The line of a student of the class list without a sheet: 得分 says 缺考, nothing else.
