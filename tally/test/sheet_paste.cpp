@@ -6,6 +6,9 @@ namespace {
 
 // The answer of one character, a space for 未作答; others counts what is not an answer.
 QChar characterAnswer(QChar c, int *others) {
+    // The letters themselves first: a large paste is millions of them.
+    if (c >= u'A' && c <= u'D')
+        return c;
     if (c == u'-' || c == u' ')
         return u' ';
     const QChar letter = TypedAnswer(c);

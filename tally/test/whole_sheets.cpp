@@ -48,8 +48,13 @@ StoreStatus storedCountsOf(const QByteArray &content) {
     return StoreStatus();
 }
 
-// The sheet's answers as a row holds them: a character per item, A to D or a space.
+// The sheet's answers as a row holds them: a character per item, A to D or a space. A sheet
+// that already is so (a paste's) is shared, not copied.
 QString rowAnswers(const QString &sheet, int items) {
+    if (sheet.size() == items && std::all_of(sheet.cbegin(), sheet.cend(), [](QChar c) {
+            return c == u' ' || (c >= u'A' && c <= u'D');
+        }))
+        return sheet;
     QString answers(items, u' ');
     QChar *out = answers.data();
     for (qsizetype n = 0; n < std::min<qsizetype>(items, sheet.size()); ++n) {
