@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 // The cells of CSV text, a list per record.
@@ -131,11 +133,14 @@ std::variant<ReportContent, QString> ContentOfTest(const QString &folder) {
     for (const ReportItem &item : content.items)
         keys << item.key;
     content.summary = SummaryOf(scores.bands);
-    content.header = QStringLiteral("%1 · %2 张答卷 · %3 道题 · 正确答案 %4")
+    const bool keyed =
+        std::any_of(keys.begin(), keys.end(), [](const QString &key) { return !key.isEmpty(); });
+    content.header = QStringLiteral("%1 · %2 张答卷 · %3 道题 · %4")
                          .arg(dateText())
                          .arg(content.summary ? content.summary->sheets : 0)
                          .arg(scores.items)
-                         .arg(KeyListText(keys));
+                         .arg(keyed ? QStringLiteral("正确答案 %1").arg(KeyListText(keys))
+                                    : QStringLiteral("未设置正确答案"));
     const QString reliability =
         table.last().value(table.first().indexOf(QStringLiteral("信度（KR-20）")));
     content.reliability = reliability.isEmpty() ? QStringLiteral("—") : reliability;
