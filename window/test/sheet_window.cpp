@@ -153,6 +153,11 @@ SheetWindow::SheetWindow(WholeSheets &sheets, const std::optional<QString> &torn
     chooseKeys = [this](const QString &current) {
         return AskKeyLine(this, current, sheets_.items());
     };
+    confirmListReplaced = [this] {
+        return AskToConfirm(this, QMessageBox::Question,
+                            QStringLiteral("文件夹里已有 名单.csv，用选择的名单替换它？"),
+                            QStringLiteral("替换"), QStringLiteral("取消"));
+    };
     chooseClassList = [this] {
         return ChooseOpenFiles(this, QStringLiteral("导入名单"),
                                QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
@@ -397,6 +402,9 @@ void SheetWindow::askKeys() {
 void SheetWindow::importClassList() {
     const QString path = chooseClassList();
     if (path.isEmpty())
+        return;
+    // The list in the folder may be the teacher's own edit: it goes only when they say so.
+    if (QFileInfo::exists(ClassListPath(sheets_.folder())) && !confirmListReplaced())
         return;
     const ClassListRead read = entry_.importClassList(path);
     const QString shown = QDir::toNativeSeparators(path);

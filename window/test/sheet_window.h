@@ -51,6 +51,8 @@ public:
     // How a class list to import is chosen: an open dialog, empty when cancelled. Tests replace
     // it.
     std::function<QString()> chooseClassList;
+    // Whether the folder's class list is to be replaced by the one chosen. Tests replace it.
+    std::function<bool()> confirmListReplaced;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

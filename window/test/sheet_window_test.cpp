@@ -351,6 +351,15 @@ void SheetWindowTest::aClassListNamesTheSheets() {
     import->trigger();
     QVERIFY2(notice().contains(QStringLiteral("已导入名单：2 名学生")), qPrintable(notice()));
     QCOMPARE(FileContent(ClassListPath(test.folder.path())), FileContent(chosen));
+    // A list in the folder is replaced only once the teacher says so.
+    const QByteArray imported = FileContent(chosen);
+    writeList(QStringLiteral("学号,姓名\n2023009,王五\n"));
+    int asked = 0;
+    test.window->confirmListReplaced = [&asked] { return ++asked > 1; };
+    import->trigger();
+    QCOMPARE(asked, 1);
+    QCOMPARE(FileContent(ClassListPath(test.folder.path())), imported);
+    writeList(QString::fromUtf8(imported));
     QVERIFY2(line().contains(QStringLiteral("第 1 张 · 张三（2023001）")), qPrintable(line()));
     QVERIFY(test.window->helpText().contains(QStringLiteral("F9：缺考")));
 
