@@ -29,8 +29,7 @@ QString escaped(const QString &text) {
 
 // An HTML table: a header row repeated on every page it runs onto, then rows; columns where no
 // row has a value are left out.
-QString tableHtml(const QStringList &header, const QList<QStringList> &rows,
-                  const std::function<QString(qsizetype row, qsizetype column)> &cell = {}) {
+QString tableHtml(const QStringList &header, const QList<QStringList> &rows) {
     QList<qsizetype> shown;
     for (qsizetype column = 0; column < header.size(); ++column) {
         if (std::any_of(rows.begin(), rows.end(),
@@ -42,11 +41,10 @@ QString tableHtml(const QStringList &header, const QList<QStringList> &rows,
     for (const qsizetype column : shown)
         html += QStringLiteral("<th>%1</th>").arg(escaped(header[column]));
     html += QStringLiteral("</tr></thead>");
-    for (qsizetype row = 0; row < rows.size(); ++row) {
+    for (const QStringList &row : rows) {
         html += QStringLiteral("<tr>");
         for (const qsizetype column : shown)
-            html += QStringLiteral("<td>%1</td>")
-                        .arg(cell ? cell(row, column) : escaped(rows[row].value(column)));
+            html += QStringLiteral("<td>%1</td>").arg(escaped(row.value(column)));
         html += QStringLiteral("</tr>");
     }
     return html + QStringLiteral("</table>");
