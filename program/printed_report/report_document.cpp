@@ -1,6 +1,7 @@
 #include "printed_report/report_document.h"
 
 #include "startup_font.h"
+#include "test/score_bars.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
@@ -91,21 +92,20 @@ QString summaryHtml(const ReportContent &content) {
     return tableHtml(header, {row});
 }
 
-// The distribution as bars, a bar per score from 0 to the full marks (past 50 scores, a bar
-// per band of scores), the mean a solid line and one SD either side dashed; black and greys.
+// The distribution as the bars of ScoreBarsOf, labelled by their first scores where there is
+// room, the mean a solid line and one SD either side dashed; black and greys.
 QImage histogramImage(const ReportContent &content, QSize size, const QFont &font) {
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
     if (!content.summary)
         return image;
     const ScoreSummary &summary = *content.summary;
-    const int scores = summary.fullMarks + 1;
-    const int band = std::max(1, (scores + 49) / 50);
-    const int bars = (scores + band - 1) / band;
-    QList<qint64> counts(bars, 0);
-    for (const ScoreBand &line : content.distribution)
-        counts[line.score / band] += line.sheets;
-    const qint64 most = std::max<qint64>(1, *std::max_element(counts.begin(), counts.end()));
+    const QList<ScoreBar> scoreBars = ScoreBarsOf(content.distribution);
+    const int bars = int(scoreBars.size());
+    const int band = scoreBars.first().to - scoreBars.first().from + 1;
+    qint64 most = 1;
+    for (const ScoreBar &bar : scoreBars)
+        most = std::max(most, bar.sheets);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     QFont small = font;
@@ -128,14 +128,14 @@ QImage histogramImage(const ReportContent &content, QSize size, const QFont &fon
         1,
         int(std::ceil(metrics.horizontalAdvance(QString::number(summary.fullMarks)) * 2 / slot)));
     for (int bar = 0; bar < bars; ++bar) {
-        const qreal height = plot.height() * counts[bar] / most;
+        const qreal height = plot.height() * scoreBars[bar].sheets / most;
         const QRectF rect(plot.left() + bar * slot + slot * 0.1, plot.bottom() - height, slot * 0.8,
                           height);
         painter.fillRect(rect, QColor(0xa0, 0xa0, 0xa0));
         if (bar % every == 0)
             painter.drawText(QRectF(plot.left() + bar * slot - slot, plot.bottom() + 2, slot * 3,
                                     metrics.height()),
-                             Qt::AlignHCenter | Qt::AlignTop, QString::number(bar * band));
+                             Qt::AlignHCenter | Qt::AlignTop, QString::number(scoreBars[bar].from));
     }
     const auto xOf = [&](double score) { return plot.left() + (score / band + 0.5) * slot; };
     QPen mean(Qt::black, std::max(2, size.width() / 600));

@@ -65,7 +65,8 @@ void ReportPagesTest::pagesInOrder() {
     writer.setResolution(resolution);
     UseReportPage(writer);
     ReportDocument report = MakeReportDocument(contentOf(items, 30), writer);
-    // The parts in order, each run of pages once: document, item table, document, list.
+    // What the pages show in order, each run of them once: document, item table, document,
+    // list.
     QStringList runs;
     for (const QString &part : ReportPageParts(report, writer)) {
         if (runs.isEmpty() || runs.last() != part)

@@ -7,13 +7,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// Scores up to this range get a bar each; a wider range is shown in bands of several scores.
-constexpr int mostBars = 50;
-
-} // namespace
-
 TestChartView::TestChartView(QWidget *parent)
     : QWidget(parent) {
     setMinimumSize(560, 520);
@@ -24,12 +17,7 @@ void TestChartView::setScores(const QList<ScoreBand> &bands, double mean, double
     mean_ = mean;
     deviation_ = deviation;
     fullMarks_ = bands.isEmpty() ? 0 : bands.first().score;
-    const int width = fullMarks_ + 1 <= mostBars ? 1 : (fullMarks_ + mostBars) / mostBars;
-    bars_.clear();
-    for (int from = 0; from <= fullMarks_; from += width)
-        bars_ << Bar{from, std::min(fullMarks_, from + width - 1), 0};
-    for (const ScoreBand &band : bands)
-        bars_[band.score / width].sheets += band.sheets;
+    bars_ = ScoreBarsOf(bands);
     update();
 }
 
@@ -58,7 +46,7 @@ void TestChartView::paintDistribution(QPainter &painter, const QRect &area) {
     if (bars_.isEmpty() || plot.width() <= 0)
         return;
     qint64 highest = 1;
-    for (const Bar &bar : bars_)
+    for (const ScoreBar &bar : bars_)
         highest = std::max(highest, bar.sheets);
     const double slot = double(plot.width()) / double(bars_.size());
     const QColor fill = palette().highlight().color();

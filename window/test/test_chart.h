@@ -1,5 +1,6 @@
 #pragma once
 
+#include "test/score_bars.h"
 #include "test/score_histogram.h"
 
 #include <QList>
@@ -27,13 +28,8 @@ public:
 
     void setScores(const QList<ScoreBand> &bands, double mean, double deviation);
     void setItems(const QList<ItemPoint> &items);
-    // The bars drawn: each one's first and last score and its sheets, lowest first.
-    struct Bar {
-        int from = 0;
-        int to = 0;
-        qint64 sheets = 0;
-    };
-    const QList<Bar> &bars() const { return bars_; }
+    // The bars drawn (see ScoreBarsOf).
+    const QList<ScoreBar> &bars() const { return bars_; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -42,7 +38,7 @@ private:
     void paintDistribution(QPainter &painter, const QRect &area);
     void paintItems(QPainter &painter, const QRect &area);
 
-    QList<Bar> bars_;
+    QList<ScoreBar> bars_;
     double mean_ = 0;
     double deviation_ = 0;
     int fullMarks_ = 0;

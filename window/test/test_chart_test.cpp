@@ -10,8 +10,6 @@ private slots:
     void barsOfTheScores();
 };
 
-using Bars = QList<TestChartView::Bar>;
-
 void TestChartTest::barsOfTheScores_data() {
     QTest::addColumn<int>("fullMarks");
     QTest::addColumn<QList<int>>("scores");
