@@ -115,6 +115,7 @@ bool SheetEntry::record(const QStringList &sheets) {
         return false;
     }
     history_.recorded(recording.numbers);
+    whose_.reset();
     view_.cue(SheetCue::Recorded);
     view_.itemsSaved(sheets_.held());
     return true;
@@ -159,6 +160,7 @@ void SheetEntry::move(bool takeBack) {
         return dropped();
     }
     takeBack ? history_.takenBack() : history_.putBack();
+    whose_.reset();
     view_.say((takeBack ? QStringLiteral("已撤销%1") : QStringLiteral("已恢复%1"))
                   .arg(SheetNumbersText(numbers)));
     view_.itemsSaved(sheets_.held());
@@ -180,6 +182,7 @@ void SheetEntry::moveKeys(const SheetEvent &event, bool takeBack) {
 
 void SheetEntry::moveAbsent(const SheetEvent &event, bool takeBack) {
     takeBack ? history_.takenBack() : history_.putBack();
+    whose_.reset();
     const auto student =
         std::find_if(sheets_.students().begin(), sheets_.students().end(),
                      [&event](const Student &listed) { return listed.id == event.absent; });
@@ -205,6 +208,7 @@ void SheetEntry::markAbsent() {
         return dropped();
     }
     history_.markedAbsent(next.first().id);
+    whose_.reset();
     view_.say(QStringLiteral("%1缺考").arg(StudentText(next.first())));
     show();
 }
@@ -214,14 +218,18 @@ QList<Student> SheetEntry::nextStudents(qsizetype count) const {
 }
 
 QString SheetEntry::whose() const {
-    if (sheets_.students().isEmpty())
-        return QString();
-    const QList<Student> next = nextStudents(1);
-    return next.isEmpty() ? QStringLiteral("超出名单，不记姓名") : StudentText(next.first());
+    if (!whose_) {
+        const QList<Student> next = nextStudents(1);
+        whose_ = sheets_.students().isEmpty() ? QString()
+                 : next.isEmpty()             ? QStringLiteral("超出名单，不记姓名")
+                                              : StudentText(next.first());
+    }
+    return *whose_;
 }
 
 ClassListRead SheetEntry::importClassList(const QString &path) {
     const ClassListRead read = sheets_.importClassList(path);
+    whose_.reset();
     show();
     return read;
 }
@@ -232,6 +240,7 @@ void SheetEntry::notWritten(const StoreStatus &status) {
     // Another program's 答卷.csv: this run's events are of the file it replaced.
     history_ = SheetHistory();
     view_.sheetsReread(sheets_.reopen());
+    whose_.reset();
     view_.itemsSaved(sheets_.held());
     show();
 }

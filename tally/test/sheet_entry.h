@@ -105,6 +105,10 @@ private:
     bool inHandKept_ = true;
     // How many sheets of the last recording belong to a student of the list.
     qsizetype named_ = 0;
+    // whose() since the last event that could change it (a sheet recorded, taken back or put
+    // back, a student marked absent, a list imported, the file read again): keys that only
+    // fill the sheet in hand do not pass over the rows again.
+    mutable std::optional<QString> whose_;
 };
 
 // "第 12 张" for one sheet, "第 3–12 张（共 10 张）" for a run of them.
