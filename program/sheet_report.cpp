@@ -127,16 +127,13 @@ TestScoreTables ScoreTablesOfTest(const QString &folder) {
 }
 
 QList<QStringList> TestItemsTable(const QString &folder, int items) {
-    QStringList paths;
+    QList<FileReport> reports;
     for (int item = 0; item < items; ++item)
-        paths << WholeSheets::ItemPath(folder, item);
-    return ItemsTableOf(paths);
+        reports << ReportOfFile(WholeSheets::ItemPath(folder, item));
+    return ItemsTableOf(reports);
 }
 
-QList<QStringList> ItemsTableOf(const QStringList &paths) {
-    QList<FileReport> reports;
-    for (const QString &path : paths)
-        reports << ReportOfFile(path);
+QList<QStringList> ItemsTableOf(QList<FileReport> reports) {
     const QList<TestReliability> tests = AddGroupsFromSheets(reports);
     return SummaryTable(reports, true, DescribeReasons, TotalsOfOneTest(reports, tests));
 }

@@ -28,9 +28,9 @@ TestScoreTables ScoreTablesOfTest(const QString &folder);
 // The table of --report --csv --total over the items files of the test in folder, of items
 // items, in their order: its rows with their sheets' figures, then 合计 with the test's.
 QList<QStringList> TestItemsTable(const QString &folder, int items);
-// The same table over the tally files at paths, in their order: the items of a test keyed
-// whole get their sheets' figures, and 合计 a test's when they are all of one.
-QList<QStringList> ItemsTableOf(const QStringList &paths);
+// The same table over the reports of tally files (see ReportOfFile), in their order: the items
+// of a test keyed whole get their sheets' figures, and 合计 a test's when they are all of one.
+QList<QStringList> ItemsTableOf(QList<FileReport> reports);
 
 // What --report adds for the tests that the reported files belong to (files that hold "Sheets"
 // in a folder with 答卷.csv): a line per folder with its sheets, their mean score, its

@@ -156,18 +156,24 @@ std::variant<ReportContent, QString> ContentOfTest(const QString &folder) {
 }
 
 std::variant<ReportContent, QString> ContentOfFiles(const QStringList &paths) {
-    QStringList names;
+    QList<FileReport> reports;
     for (const QString &path : paths) {
-        const FileReport report = ReportOfFile(path);
-        if (!report.texts)
+        reports << ReportOfFile(path);
+        if (!reports.last().texts)
             return QStringLiteral("无法读取统计文件 %1：%2")
-                .arg(QDir::toNativeSeparators(path), DescribeStatus(report.status));
-        names << QFileInfo(path).fileName();
+                .arg(QDir::toNativeSeparators(path), DescribeStatus(reports.last().status));
     }
+    return ContentOfReports(reports);
+}
+
+ReportContent ContentOfReports(const QList<FileReport> &reports) {
+    QStringList names;
+    for (const FileReport &report : reports)
+        names << QFileInfo(report.path).fileName();
     ReportContent content;
     content.title = QStringLiteral("手工统计");
-    content.header = QStringLiteral("%1 · %2 个统计文件").arg(dateText()).arg(paths.size());
-    content.items = ItemsOfTable(ItemsTableOf(paths), names);
+    content.header = QStringLiteral("%1 · %2 个统计文件").arg(dateText()).arg(reports.size());
+    content.items = ItemsOfTable(ItemsTableOf(reports), names);
     content.needsSheets =
         QStringLiteral("这些统计只有各选项的人数，没有每人的答卷：得分、分数分布、"
                        "信度、题总相关和名单需要整卷录入的答卷。");

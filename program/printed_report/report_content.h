@@ -1,5 +1,6 @@
 #pragma once
 
+#include "file_report.h"
 #include "test/score_histogram.h"
 #include "test/score_summary.h"
 
@@ -61,8 +62,11 @@ struct ReportContent {
 
 // The content of the report of the test in folder, dated today; why not, when it cannot be read.
 std::variant<ReportContent, QString> ContentOfTest(const QString &folder);
-// The content of the report of the tally files at paths, in their order.
+// The content of the report of the tally files at paths, in their order; why not, naming the
+// first that cannot be read.
 std::variant<ReportContent, QString> ContentOfFiles(const QStringList &paths);
+// The same of the files' reports, read already (see ReportOfFile).
+ReportContent ContentOfReports(const QList<FileReport> &reports);
 
 // The columns of a test's item table, on screen and on paper: 题号, 正确答案, A–D, 未作答, 正确率,
 // 区分度, 题总相关, 删除该题后信度, 提示.

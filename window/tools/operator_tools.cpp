@@ -5,7 +5,6 @@
 #include "file_dialogs.h"
 #include "file_replace.h"
 #include "file_report.h"
-#include "groups/groups_from_sheets.h"
 #include "input_controller.h"
 #include "input_window.h"
 #include "mRWINI.h"
@@ -16,6 +15,7 @@
 #include "program_copy.h"
 #include "result_table.h"
 #include "share_format.h"
+#include "sheet_report.h"
 #include "status_text.h"
 #include "test/sheets_counted.h"
 #include "tools/answer_key_dialog.h"
@@ -428,14 +428,14 @@ void OperatorTools::summarizeTallies() {
                                             QDir::toNativeSeparators(item)));
     }
     QList<FileReport> reports;
+    QList<FileReport> readable;
     QStringList unreadable;
-    QStringList readable;
     for (const QString &file : files) {
         reports << ReportOfFile(file);
         if (!reports.last().texts)
             unreadable << QStringLiteral("%1：%2").arg(file, DescribeStatus(reports.last().status));
         else
-            readable << file;
+            readable << reports.last();
     }
     const QString suggested =
         QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
@@ -446,19 +446,10 @@ void OperatorTools::summarizeTallies() {
         return;
     // A name ending in .pdf: the printed report of the files that can be read.
     if (path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
-        const std::variant<ReportContent, QString> content = ContentOfFiles(readable);
-        const std::optional<QString> why =
-            std::holds_alternative<QString>(content)
-                ? std::optional<QString>(std::get<QString>(content))
-                : WriteReportPdf(std::get<ReportContent>(content), path);
-        if (why)
+        if (const std::optional<QString> why = WriteReportPdf(ContentOfReports(readable), path))
             return warn(QStringLiteral("无法保存汇总：\n%1").arg(*why));
     } else {
-        const QList<TestReliability> tests = AddGroupsFromSheets(reports);
-        const ReplaceResult written = ReplaceFileContent(
-            path,
-            ToCsv(SummaryTable(reports, true, DescribeReasons, TotalsOfOneTest(reports, tests)),
-                  true));
+        const ReplaceResult written = ReplaceFileContent(path, ToCsv(ItemsTableOf(reports), true));
         if (!written.replaced()) {
             warn(QStringLiteral("无法保存汇总：\n%1\n原因：%2")
                      .arg(path, DescribeStatus(written.status)));
