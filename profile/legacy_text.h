@@ -11,6 +11,9 @@
 // cut-off sequence at the end included).
 std::optional<QString> DecodeGb18030(QByteArrayView bytes);
 
+// text in GB18030 (which covers all of Unicode), for a file a spreadsheet saved so.
+QByteArray EncodeGb18030(const QString &text);
+
 // Whether bytes are valid UTF-8, decoded without state, so a cut-off sequence at the end
 // counts as invalid.
 bool IsValidUtf8(QByteArrayView bytes);

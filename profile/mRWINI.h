@@ -136,6 +136,11 @@ StoreStatus Change(int answers, StoreStatus (*change)(quint8), quint8 argument);
 // holds now, as far as this program knows. Only while a batch is open.
 const TallyRead &FileAsRead();
 
+// Whether closing the open batch will save: its content differs from the file as it read it
+// (or the file must be written whole again). Only while a batch is open; false when its file
+// could not be read.
+bool BatchChanges();
+
 // Whether this run's last save of the tally file stopped midway and left it torn (see
 // StoreStatus::Code::Torn): until a save writes it whole, the file may hold answers that are
 // not this run's.

@@ -235,6 +235,12 @@ const TallyRead &FileAsRead() {
     return openBatchOf(CurrentStore())->read;
 }
 
+bool BatchChanges() {
+    TallyStore &store = CurrentStore();
+    const OpenBatch &batch = *openBatchOf(store);
+    return batch.read.status != TallyRead::Status::Failed && holdsChanges(store.state(), batch);
+}
+
 bool LeftTorn() {
     TallyStore &store = CurrentStore();
     return mustRewrite(store.state(), store.pathFor(IniName));

@@ -8,7 +8,7 @@
 // it, and compared for another program's change.
 struct KeptSections {
     // What has happened, which a take back or a put back never changes: the note (as the note
-    // box has it), a shared file's bookkeeping, the recovery mark.
+    // box has it), a shared file's bookkeeping, the recovery mark, the operators' runs.
     QList<QByteArrayView> bookkeeping;
     // Changed by events of their own as well as by steps (a second pass's progress): no other
     // program's change is looked for in them, but a step that changed one takes it back and

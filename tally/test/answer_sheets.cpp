@@ -1,6 +1,6 @@
 #include "test/answer_sheets.h"
 
-#include "test/csv_records.h"
+#include "csv_records.h"
 
 #include <QDir>
 #include <QStringList>

@@ -1,7 +1,6 @@
 #include "test/class_list.h"
 
-#include "legacy_text.h"
-#include "test/csv_records.h"
+#include "csv_records.h"
 
 #include <QDir>
 #include <QHash>
@@ -18,18 +17,6 @@ ClassListRead refusedAt(qsizetype line, const QString &problem) {
     return read;
 }
 
-// content as UTF-8, or GB18030 where it is not UTF-8; nothing when it is neither.
-std::optional<QByteArray> asUtf8(const QByteArray &content) {
-    const QByteArray mark = "\xEF\xBB\xBF";
-    if (content.startsWith(mark))
-        return content.mid(mark.size());
-    if (IsValidUtf8(content))
-        return content;
-    if (const std::optional<QString> decoded = DecodeGb18030(content))
-        return decoded->toUtf8();
-    return std::nullopt;
-}
-
 } // namespace
 
 QString ClassListPath(const QString &folder) {
@@ -37,7 +24,7 @@ QString ClassListPath(const QString &folder) {
 }
 
 ClassListRead ParseClassList(const QByteArray &content) {
-    const std::optional<QByteArray> text = asUtf8(content);
+    const std::optional<QByteArray> text = CsvTextAsUtf8(content);
     if (!text)
         return refusedAt(1, QStringLiteral("不是 UTF-8 或 GB18030 编码的文本"));
     const std::optional<CsvRecord> header = ReadCsvRecord(*text, 0);

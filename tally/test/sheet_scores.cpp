@@ -1,7 +1,7 @@
 #include "test/sheet_scores.h"
 
 #include "analysis/group_analysis.h"
-#include "test/csv_records.h"
+#include "csv_records.h"
 #include "test/sheet_rules.h"
 
 ScoresCsv::ScoresCsv(const QStringList &keys, const ScoreHistogram &ranks, bool withStudents)

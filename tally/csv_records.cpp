@@ -1,4 +1,6 @@
-#include "test/csv_records.h"
+#include "csv_records.h"
+
+#include "legacy_text.h"
 
 std::optional<CsvRecord> ReadCsvRecord(const QByteArray &text, qsizetype from) {
     const qsizetype size = text.size();
@@ -73,4 +75,15 @@ QByteArray CsvFieldText(const QByteArray &value) {
         !value.contains('\r'))
         return value;
     return '"' + QByteArray(value).replace("\"", "\"\"") + '"';
+}
+
+std::optional<QByteArray> CsvTextAsUtf8(const QByteArray &content) {
+    const QByteArray mark = "\xEF\xBB\xBF";
+    if (content.startsWith(mark))
+        return content.mid(mark.size());
+    if (IsValidUtf8(content))
+        return content;
+    if (const std::optional<QString> decoded = DecodeGb18030(content))
+        return decoded->toUtf8();
+    return std::nullopt;
 }

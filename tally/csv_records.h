@@ -36,3 +36,7 @@ std::optional<CsvRecord> ReadCsvRecord(const QByteArray &text, qsizetype from);
 // value as a field: quoted, with its quotes doubled, where it holds a comma, a quote or a
 // line end.
 QByteArray CsvFieldText(const QByteArray &value);
+
+// A spreadsheet's CSV text as UTF-8: without its byte-order mark, or decoded from GB18030 (the
+// ANSI of Chinese Windows) where it is not UTF-8; nothing when it is neither.
+std::optional<QByteArray> CsvTextAsUtf8(const QByteArray &content);
