@@ -7,6 +7,7 @@
 #include "key_list.h"
 #include "natural_order.h"
 #include "new_tally.h"
+#include "operators_report.h"
 #include "resolved_path.h"
 #include "result_table.h"
 #include "set_group.h"
@@ -147,6 +148,12 @@ CommandLine ParseCommandLine(const QStringList &arguments, int helpWidth) {
         QStringLiteral("distribution"),
         QStringLiteral("与 --report --csv 一起：文件夹里\u200b试卷得分的\u200b分布："
                        "每个\u200b分数的\u200b人数、累计\u200b人数和\u200b百分等级。"));
+    const QCommandLineOption operatorsOption(
+        QStringLiteral("operators"),
+        QStringLiteral(
+            "与 --report --csv 一起：列出\u200b各文件夹里 操作记录.csv "
+            "的\u200b每次录入和核对（给出\u200b统计文件时\u200b读它所在的\u200b文件夹）；"
+            "加 --total 时\u200b每个\u200b操作员\u200b再加一行\u200b合计。"));
     const QCommandLineOption workbook(
         QStringLiteral("xlsx"),
         QStringLiteral("与 --report 一起：把\u200b文件夹里的\u200b整张\u200b试卷写成 Excel "
@@ -169,8 +176,9 @@ CommandLine ParseCommandLine(const QStringList &arguments, int helpWidth) {
         QStringLiteral("张数"));
     // One list for the parser and the help, so that no option goes unlisted.
     const QList<QCommandLineOption> options{
-        report, csv,          total,    key, keys,        givenOrder, share,  unshare, shared,
-        scores, distribution, workbook, pdf, groupOption, groupSize,  sheets, verbose};
+        report,   csv,     total,       key,       keys,         givenOrder,
+        share,    unshare, shared,      scores,    distribution, operatorsOption,
+        workbook, pdf,     groupOption, groupSize, sheets,       verbose};
     for (const QCommandLineOption &option : options)
         parser.addOption(option);
     parser.addPositionalArgument(QStringLiteral("统计文件"), filesHelp,
@@ -234,6 +242,7 @@ CommandLine ParseCommandLine(const QStringList &arguments, int helpWidth) {
     line.total = parser.isSet(total);
     line.scores = parser.isSet(scores);
     line.distribution = parser.isSet(distribution);
+    line.operators = parser.isSet(operatorsOption);
     line.workbook = parser.value(workbook);
     line.pdf = parser.value(pdf);
     line.sharedName = parser.value(share);
@@ -308,6 +317,8 @@ CommandLine ParseCommandLine(const QStringList &arguments, int helpWidth) {
         line.scores ? QStringLiteral("--scores") : QStringLiteral("--distribution");
     if (line.action == CommandLine::Action::Report && line.files.isEmpty() && !parser.isSet(shared))
         return misuse(!line.workbook.isEmpty() ? QStringLiteral("--xlsx 需要试卷的文件夹。")
+                      : line.operators && line.csv
+                          ? QStringLiteral("--operators 需要文件夹或统计文件。")
                       : !line.pdf.isEmpty() ? QStringLiteral("--pdf 需要试卷的文件夹或统计文件。")
                       : (line.scores || line.distribution) && line.csv
                           ? QStringLiteral("%1 需要试卷的文件夹。").arg(testOption)
@@ -335,6 +346,14 @@ CommandLine ParseCommandLine(const QStringList &arguments, int helpWidth) {
             return misuse(
                 QStringLiteral("--pdf 只能与 --report 一起使用，不能与 --csv、--xlsx、"
                                "--total、--scores、--distribution 或 --shared 一起使用。"));
+    }
+    if (line.operators) {
+        if (line.action != CommandLine::Action::Report || !line.csv || line.scores ||
+            line.distribution || parser.isSet(shared) || parser.isSet(workbook) ||
+            parser.isSet(pdf))
+            return misuse(QStringLiteral("--operators 只能与 --report --csv 一起使用，不能与 "
+                                         "--scores、--distribution、--shared、--xlsx 或 --pdf "
+                                         "一起使用。"));
     }
     if (line.scores && line.distribution)
         return misuse(QStringLiteral("--scores 和 --distribution 只能用其中一个。"));
@@ -388,6 +407,8 @@ CommandOutput RunWithoutWindow(const CommandLine &line) {
     case CommandLine::Action::Report:
         break;
     }
+    if (line.operators)
+        return OperatorsReport(line.files, line.total);
     if (line.scores)
         return ScoresOfTest(line.files.first());
     if (line.distribution)

@@ -37,6 +37,8 @@ struct CommandLine {
     // distribution.
     bool scores = false;
     bool distribution = false;
+    // For Report with --csv: the rows of 操作记录.csv in the folders of files.
+    bool operators = false;
     // For Report with --xlsx: the workbook to write the test in the folder files[0] to.
     QString workbook;
     // For Report with --pdf: the report to write of the test in the folder files[0], or of the

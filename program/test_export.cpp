@@ -1,5 +1,6 @@
 #include "test_export.h"
 
+#include "csv_records.h"
 #include "durable_write.h"
 #include "file_replace.h"
 #include "result_table.h"
@@ -8,7 +9,6 @@
 #include "tally_read.h"
 #include "test/answer_sheets.h"
 #include "test/answer_sheets_file.h"
-#include "test/csv_records.h"
 
 #include <QDir>
 #include <QFile>

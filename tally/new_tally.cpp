@@ -1,5 +1,7 @@
 #include "new_tally.h"
 
+#include "operators/runs_section.h"
+
 #include "file_replace.h"
 #include "mRWINI.h"
 #include "shared/shared_tally.h"
@@ -86,7 +88,7 @@ std::shared_ptr<const NewTallyResult> StartNewTally(const QString &tallyPath,
         }
         const QString archive = ArchivePath(tallyPath, now);
         const ReplaceResult archived =
-            ReplaceFileContent(archive, ArchivedContent(*content), options);
+            ReplaceFileContent(archive, WithoutRuns(ArchivedContent(*content)), options);
         if (!archived.replaced()) {
             result->status = archived.status;
             return StoreStatus();
@@ -94,7 +96,8 @@ std::shared_ptr<const NewTallyResult> StartNewTally(const QString &tallyPath,
         result->archives << archive;
         // Shared, the new tally stays in its shared tally; no writer of it bypasses the outbox.
         mRWINI::WriteIniFile(
-            NewTallyContent(*content, FirstRunContent(), PlaceOf(tallyPath), &NewEventId));
+            WithRunsOf(*content, NewTallyContent(*content, FirstRunContent(), PlaceOf(tallyPath),
+                                                 &NewEventId)));
         return StoreStatus();
     });
     return result;

@@ -5,6 +5,8 @@
 
 namespace {
 
+const QString formulaStarts = QStringLiteral("=+-@\t\r");
+
 QString quoted(const QString &field, QStringView specials) {
     if (std::none_of(specials.begin(), specials.end(),
                      [&field](QChar c) { return field.contains(c); }))
@@ -19,28 +21,31 @@ bool isNumber(const QString &field) {
     return ok;
 }
 
-// A text that a spreadsheet would take for a formula gets a leading "'", so that it is shown
-// as the text it is; numbers stay as they are.
-QString asText(const QString &field) {
-    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
-    if (field.isEmpty() || !formulaStarts.contains(field.front()) || isNumber(field))
-        return field;
-    return u'\'' + field;
-}
-
 QString joined(const QList<QStringList> &rows, QChar separator, QStringView specials,
                const QString &lineEnd, bool guardFormulas) {
     QString text;
     for (const QStringList &row : rows) {
         QStringList fields;
         for (const QString &field : row)
-            fields << quoted(guardFormulas ? asText(field) : field, specials);
+            fields << quoted(guardFormulas ? AsSpreadsheetText(field) : field, specials);
         text += fields.join(separator) + lineEnd;
     }
     return text;
 }
 
 } // namespace
+
+QString AsSpreadsheetText(const QString &field) {
+    if (field.isEmpty() || !formulaStarts.contains(field.front()) || isNumber(field))
+        return field;
+    return u'\'' + field;
+}
+
+QString FromSpreadsheetText(const QString &field) {
+    return field.size() > 1 && field.front() == u'\'' && AsSpreadsheetText(field.mid(1)) == field
+               ? field.mid(1)
+               : field;
+}
 
 QList<QStringList> ResultTable(const ReportTexts &texts, const QString &note) {
     const qint64 total = TotalOf(texts.counts);

@@ -16,9 +16,16 @@
 // before the note.
 QList<QStringList> ResultTable(const ReportTexts &texts, const QString &note);
 
-// rows as CSV by RFC 4180: fields holding a comma, a quote, a CR or an LF are quoted, with
-// their quotes doubled; records end in CR LF. UTF-8, with a byte-order mark when
-// byteOrderMark is true (spreadsheet programs then read the Chinese text right).
+// A text that a spreadsheet would take for a formula (starting with =, +, -, @, a tab or a CR)
+// with a leading "'", so that it is shown as the text it is; numbers stay as they are. And the
+// text such a field was made from.
+QString AsSpreadsheetText(const QString &field);
+QString FromSpreadsheetText(const QString &field);
+
+// rows as CSV by RFC 4180: fields as AsSpreadsheetText makes them, those holding a comma, a
+// quote, a CR or an LF quoted, with their quotes doubled; records end in CR LF. UTF-8, with a
+// byte-order mark when byteOrderMark is true (spreadsheet programs then read the Chinese text
+// right).
 QByteArray ToCsv(const QList<QStringList> &rows, bool byteOrderMark);
 
 // rows tab-separated, one line each, for a paste into a spreadsheet; fields holding a tab, a

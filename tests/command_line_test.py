@@ -128,6 +128,15 @@ class CommandLine(unittest.TestCase):
             (["--report", "--pdf", "r.pdf"], 2, "", "--pdf 需要试卷的文件夹或统计文件。"),
             (["--report", "--pdf=", "."], 2, "", "--pdf 需要报告的文件名。"),
             (["--pdf", "r.pdf", "a.ini"], 2, "", "--pdf 只能与 --report 一起使用"),
+            (["--report", "--csv", "--operators"], 2, "", "--operators 需要文件夹或统计文件。"),
+            (["--report", "--operators", "."], 2, "", "--operators 只能与 --report --csv 一起使用"),
+            (["--report", "--csv", "--operators", "--scores", "."], 2, "", "--operators 只能与"),
+            (["--report", "--csv", "--operators", "--distribution", "."], 2, "",
+             "--operators 只能与"),
+            (["--report", "--csv", "--operators", "--shared", "db"], 2, "", "--operators 只能与"),
+            (["--report", "--xlsx", "w.xlsx", "--operators", "."], 2, "", "--operators 只能与"),
+            (["--report", "--pdf", "r.pdf", "--operators", "."], 2, "", "--operators 只能与"),
+            (["--report", "--csv", "--operators", "."], 0, "编号,方式,操作员", "还没有操作记录"),
             (["--in-given-order", "a.ini"], 2, "", "--in-given-order 只能与 --keys 或 --report"),
             (["--unshare", "a.ini", "b.ini"], 2, "", "--share 和 --unshare 需要一个统计文件。"),
             (["--key", "A", "a.ini", "b.ini"], 2, "", "--key 只用于一个统计文件；多个文件请用"),
@@ -450,6 +459,44 @@ class CommandLine(unittest.TestCase):
                     f"{letter}={count}\n" for letter, count in zip("ABCD", counts)) +
                     f"[Key]\nAnswer=A\n[Sheets]\nLast={len(sheets)}\n")
         return [os.path.join(name, f"第{n}题.ini") for n in range(1, items + 1)]
+
+    def test_operators_rows_and_their_totals(self):
+        """--operators lists the logs of the folders given (a tally file's own for a file), a
+        folder named twice once; --total sums each operator's runs per mode; a log a spreadsheet
+        saved in GB18030 is read, and one with a line that is no row is named, the others
+        listed."""
+        header = ("编号,方式,操作员,文件,开始,结束,用时（秒）,暂停（秒）,答卷张数,答案数,按键数,更正,"
+                  "核对答案数,不一致,录入失误,核对员失误,每小时答案数,每千答案差错,状态\r\n")
+        first, second, broken = (os.path.join(self.folder, name) for name in ("一", "二", "三"))
+        for folder in (first, second, broken):
+            os.mkdir(folder)
+        with open(os.path.join(first, "操作记录.csv"), "wb") as log:
+            log.write(b"\xef\xbb\xbf" + (header +
+                      "r1,逐题录入,王芳,Sum.ini,2027-01-04 08:00:00,2027-01-04 08:30:00,1800,0,,"
+                      "2500,2600,30,,,,,5000,,正常结束\r\n"
+                      "r2,核对,李明,Sum.ini,2027-01-04 09:00:00,2027-01-04 10:00:00,3600,600,,"
+                      "2000,2100,0,1990,12,3,2,2000,2.5,未正常结束\r\n").encode())
+        with open(os.path.join(second, "操作记录.csv"), "wb") as log:
+            log.write((header.replace("\r\n", "\n") +
+                       "r3,整卷录入,王芳,测验,2027/1/5 8:00,2027/1/5 9:00,3600,0,50,2000,2100,4,"
+                       ",,,,,,正常结束\n").encode("gb18030"))
+        with open(os.path.join(broken, "操作记录.csv"), "wb") as log:
+            log.write((header + "r4,抄写,王芳,x,2027-01-04 08:00:00,2027-01-04 08:30:00,1,0,,1,1,"
+                       "0,,,,,,,正常结束\r\n").encode())
+        result = run("--report", "--csv", "--operators", "--total", first,
+                     os.path.join(first, "Sum.ini"), broken, second, cwd=self.folder)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("三", result.stderr.decode())
+        self.assertIn("第 2 行不是操作记录：方式“抄写”", result.stderr.decode())
+        rows = [line.split(",") for line in result.stdout.decode().splitlines()]
+        self.assertEqual(rows[0], header.strip().split(","))
+        self.assertEqual([(row[0], row[1], row[2], row[9], row[16], row[17]) for row in rows[1:]],
+                         [("r1", "逐题录入", "王芳", "2500", "5000", ""),
+                          ("r2", "核对", "李明", "2000", "2000", "2.5"),
+                          ("r3", "整卷录入", "王芳", "2000", "2000", ""),
+                          ("合计", "核对", "李明", "2000", "2000", "2.5"),
+                          ("合计", "逐题录入", "王芳", "2500", "5000", ""),
+                          ("合计", "整卷录入", "王芳", "2000", "2000", "")])
 
     def test_the_total_row_of_a_test(self):
         """合计 of a test's items: the test's group sizes, not summed, no letters of the

@@ -13,6 +13,7 @@ import unittest
 import pyatspi
 
 from desktop_session import DesktopTestCase, WAIT_SECONDS
+from operator_runs import runs_of, without_runs
 import test_runner
 
 FRESH = (b"[Statistics]\nA=0\nB=0\nC=0\nD=0\n[Memory]\nLastChoices=\n"
@@ -143,9 +144,13 @@ class Program:
         extents = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         return extents.x + extents.width // 2, extents.y + extents.height // 2
 
-    def file(self):
+    def raw_file(self):
         with open(self.tally_path, "rb") as tally_file:
             return tally_file.read()
+
+    def file(self):
+        """The tally file but for the operators' runs, which every save carries."""
+        return without_runs(self.raw_file())
 
     def wait_file(self, expected):
         self.desktop.wait_until(lambda: self.file() == expected,
@@ -671,6 +676,43 @@ class EndToEndTest(DesktopTestCase):
         self.desktop.close_window("Zelvora")
         self.assertEqual(second.wait_exit(), 0)
         self.assertEqual(second.file(), tally(b"1,1,0,0", b"AB") + b"[Stack]\nSize=3\nDone=2\nLetters=AB\n")
+
+    def test_operators_figures_survive_a_kill(self):
+        """A kill loses only the keys after the last save: the next start logs the run as its
+        last save left it, marked 未正常结束, and a window closed logs its own, 正常结束."""
+        log = os.path.join(self.folder, "操作记录.csv")
+        first = self.start()
+        first.wait_file(FRESH)
+        self.desktop.type("ab")
+        self.desktop.key("Return")
+        first.wait_file(tally(b"1,1,0,0", b"AB"))
+        self.desktop.type("c")
+        first.wait_caption("最后输入：", "最后输入：ABc")
+        (kept,) = runs_of(first.raw_file()).values()
+        # Mode, operator, file, start, end, 用时, 暂停, sheets, answers, keys, corrections.
+        self.assertEqual(kept[8:11], ["2", "3", "0"])
+        first.process.send_signal(signal.SIGKILL)
+        first.wait_exit()
+        self.assertFalse(os.path.exists(log))
+
+        second = self.start()
+        second.wait_file(tally(b"1,1,0,0", b"AB"))
+        self.desktop.wait_until(lambda: os.path.exists(log), "操作记录.csv")
+        self.assertEqual(runs_of(second.raw_file()), {})
+        self.desktop.type("d")
+        self.desktop.key("Return")
+        second.wait_file(tally(b"1,1,0,1", b"ABD"))
+        self.desktop.close_window("Zelvora")
+        self.assertEqual(second.wait_exit(), 0)
+        result = subprocess.run([self.program, "--report", "--csv", "--operators",
+                                 os.path.join(self.folder, "Sum.ini")],
+                                capture_output=True, check=True, timeout=30)
+        rows = [line.split(",") for line in result.stdout.decode().splitlines()]
+        header = rows[0]
+        shown = [(row[header.index("答案数")], row[header.index("按键数")],
+                  row[header.index("状态")]) for row in rows[1:]]
+        self.assertEqual(shown, [("2", "3", "未正常结束"), ("1", "2", "正常结束")])
+        self.assertEqual(runs_of(second.raw_file()), {})
 
     def test_a_test_keyed_whole(self):
         """F7 hands the window over to the test's window: three sheets keyed with Space for a

@@ -5,6 +5,7 @@
 #include "message_box_catcher.h"
 #include "note_wrap.h"
 #include "notice_bar.h"
+#include "operators/runs_section.h"
 #include "own_filesystem.h"
 #include "profile_format.h"
 #include "temporary_tally.h"
@@ -255,9 +256,9 @@ void ReliabilityTest::hostileFile() {
              qPrintable(QStringLiteral("start-up took %1 ms").arg(startUpMs)));
     QCOMPARE(report(form), expectedReport(counts));
 
-    const QByteArray before = tally.content();
+    const QByteArray before = WithoutRuns(tally.content());
     answer(form, QString::fromLatin1(letter).toLower());
-    const QByteArray after = tally.content();
+    const QByteArray after = WithoutRuns(tally.content());
     QVERIFY(keepsForeignLines(before, after, letter));
     QCOMPARE(catcher.seen, QStringList());
     if (countAfter.isEmpty()) {
@@ -305,7 +306,7 @@ void ReliabilityTest::unwritableFolder() {
     QCOMPARE(catcher.seen, QStringList());
     QVERIFY(notice(form).contains(tally.path()));
     QVERIFY(notice(form).contains(QStringLiteral("3 个答案尚未保存")));
-    QCOMPARE(tally.content(), content.isEmpty() ? QByteArray("<missing>") : content);
+    QCOMPARE(WithoutRuns(tally.content()), content.isEmpty() ? QByteArray("<missing>") : content);
     QVERIFY(form.isVisible());
 }
 
@@ -325,7 +326,7 @@ void ReliabilityTest::unwritableFile() {
     QCOMPARE(catcher.seen, QStringList());
     QVERIFY(notice(form).contains(tally.path()));
     QVERIFY(notice(form).contains(QStringLiteral("2 个答案尚未保存")));
-    QCOMPARE(tally.content(), tenAnswers);
+    QCOMPARE(WithoutRuns(tally.content()), tenAnswers);
     QCOMPARE(QDir(tally.folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"Sum.ini"});
 }
 
@@ -346,14 +347,14 @@ void ReliabilityTest::fullDisk() {
     QCOMPARE(catcher.seen, QStringList());
     QVERIFY(notice(form).contains(tally.path()));
     QVERIFY(notice(form).contains(QStringLiteral("2 个答案尚未保存")));
-    QCOMPARE(tally.content(), tenAnswers);
+    QCOMPARE(WithoutRuns(tally.content()), tenAnswers);
 
     QVERIFY(QFile::remove(filesystem.path() + QStringLiteral("/filler")));
     answer(form, QStringLiteral("a"));
     QCOMPARE(catcher.seen, QStringList());
     QCOMPARE(notice(form), QString());
-    QCOMPARE(tally.content(), QByteArray("[Statistics]\nA=5\nB=3\nC=4\nD=1\n[Memory]\n"
-                                         "LastChoices=BAABA\n[Note]\nNote=keep me\n"));
+    QCOMPARE(WithoutRuns(tally.content()), QByteArray("[Statistics]\nA=5\nB=3\nC=4\nD=1\n[Memory]\n"
+                                                      "LastChoices=BAABA\n[Note]\nNote=keep me\n"));
     qInfo("full disk: 2 answers held without a box, all 3 recorded once space returned");
 }
 
@@ -414,15 +415,18 @@ void ReliabilityTest::hostileNeighbour() {
     QCOMPARE(catcher.seen.size(), warns ? 1 : 0);
     if (warns)
         QVERIFY(catcher.seen[0].contains(tally.path()));
-    QCOMPARE(QDir(tally.folder()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden),
-             entriesBefore);
+    // The run's row goes to the log beside the tally, a file of its own.
+    QStringList entriesAfter =
+        QDir(tally.folder()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden);
+    entriesAfter.removeOne(QStringLiteral("操作记录.csv"));
+    QCOMPARE(entriesAfter, entriesBefore);
     struct stat info {};
     QCOMPARE(::lstat(path.constData(), &info), 0);
     if (kind == "fifo")
         QVERIFY(S_ISFIFO(info.st_mode));
     if (kind == "444") {
         QCOMPARE(int(info.st_mode & 0777), 0444);
-        QCOMPARE(tally.content(), tenAnswers);
+        QCOMPARE(WithoutRuns(tally.content()), tenAnswers);
     }
     if (kind == "chain" || kind == "dangling")
         QVERIFY(S_ISLNK(info.st_mode));
@@ -434,7 +438,8 @@ void ReliabilityTest::hostileNeighbour() {
     }
     if (kind == "other") {
         QCOMPARE(info.st_uid, uid_t(65534));
-        QCOMPARE(profile::findValue(tally.content(), "Statistics", "A"), QByteArray("4"));
+        QCOMPARE(profile::findValue(WithoutRuns(tally.content()), "Statistics", "A"),
+                 QByteArray("4"));
     }
     ++hostileFilesPassed;
 }
@@ -469,8 +474,8 @@ void ReliabilityTest::noteOfTheWindowsProgram() {
         answer(form, QStringLiteral("b"));
         form.close();
     }
-    QCOMPARE(profile::findValue(tally.content(), "Note", "Note"), saved);
-    QCOMPARE(profile::findValue(tally.content(), "Statistics", "B"), QByteArray("1"));
+    QCOMPARE(profile::findValue(WithoutRuns(tally.content()), "Note", "Note"), saved);
+    QCOMPARE(profile::findValue(WithoutRuns(tally.content()), "Statistics", "B"), QByteArray("1"));
     QCOMPARE(catcher.seen, QStringList());
     ++hostileFilesPassed;
 }

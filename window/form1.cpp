@@ -13,6 +13,8 @@
 #include "note_wrap.h"
 #include "notice_bar.h"
 #include "notice_text.h"
+#include "operators/operator_actions.h"
+#include "operators/tally_runs.h"
 #include "paste_summary.h"
 #include "radix.h"
 #include "recovery/held_choices.h"
@@ -206,6 +208,7 @@ void Form1::connectEvents() {
     // Esc clicks the clear button at once, whichever control has the focus.
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { runs_->correction(); });
     connect(escape, &QShortcut::activated, Command2, &QPushButton::click);
     Text1->installEventFilter(this);
     Label1->installEventFilter(this);
@@ -246,6 +249,9 @@ void Form1::connectTools() {
         menu->addSeparator();
         menu->addAction(printed_->print);
         menu->addAction(printed_->exportPdf);
+        menu->addSeparator();
+        menu->addAction(operators_->setOperator);
+        menu->addAction(operators_->showFigures);
     };
     tools_->offerRecovered = [this] { offerRecoveredAnswers(); };
     tools_->notify = [this](const QString &text) { addNotice(text); };
@@ -267,12 +273,21 @@ void Form1::connectTools() {
     verify_ = new VerifyEntry(this, controller_, *headsDown_,
                               [this](const QString &text) { addNotice(text); });
     connect(verify_, &VerifyEntry::shownChanged, this, &Form1::showNotice);
+    const QString tally = QFileInfo(mRWINI::IniPath(QStringLiteral("Sum"))).absoluteFilePath();
+    runs_ = std::make_unique<TallyRuns>(controller_, tally, [this] { return verify_->running(); });
+    verify_->verified = [this](const VerifyStep &step) { runs_->verified(step); };
+    operators_ =
+        new OperatorActions(this, QFileInfo(tally).absolutePath(), [this](const QString &name) {
+            const QString said = runs_->rename(name);
+            addNotice(said.isEmpty() ? QStringLiteral("操作员：%1").arg(name) : said);
+        });
     tools_->toolStep = [this](bool back) { return verify_->takeOrPutBack(back); };
     tools_->moreEntries = [this] {
         return QList<QAction *>{
-            headsDown_->cycleSound, headsDown_->startStack, headsDown_->endStack,
-            verify_->verifyStack,   verify_->align,         shared_->share,
-            shared_->unshare,       printed_->print,        printed_->exportPdf};
+            headsDown_->cycleSound,  headsDown_->startStack, headsDown_->endStack,
+            verify_->verifyStack,    verify_->align,         shared_->share,
+            shared_->unshare,        printed_->print,        printed_->exportPdf,
+            operators_->setOperator, operators_->showFigures};
     };
     tools_->toolPutBack = [this] { return verify_->putBackText(); };
     // The stack's line comes first, then the second pass's, then the shared tally's.
@@ -342,7 +357,9 @@ void Form1::contextMenuEvent(QContextMenuEvent *event) {
 
 void Form1::Form_Load() {
     mRWINI::IniName = QStringLiteral("Sum");
-    controller_.handle([this] {
+    QString unsettled;
+    controller_.handle([this, &unsettled] {
+        unsettled = runs_->settleEarlier();
         // An item of a test shows what the sheets give it; its typing changes no sheet.
         controller_.sheetFigures = SheetFiguresOfItem(mRWINI::IniPath(mRWINI::IniName),
                                                       mRWINI::ReadIniFile().value_or(QByteArray()));
@@ -359,6 +376,8 @@ void Form1::Form_Load() {
         if (!note.exact)
             inexactNote_ = text2();
     });
+    if (!unsettled.isEmpty())
+        addNotice(unsettled);
     // A note edited and then lost to a crash would be gone: it is saved once typing pauses.
     noteSaveTimer_ = new QTimer(this);
     noteSaveTimer_->setSingleShot(true);
@@ -389,6 +408,8 @@ void Form1::unloadOnce() {
         return;
     unloaded_ = true;
     controller_.CommitInput();
+    if (const QString unlogged = runs_->end(); !unlogged.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(unlogged));
     shared_->closing();
     const StoreStatus whole = controller_.writeTornFileWhole();
     recovery_->dropPendingMark();
@@ -423,6 +444,7 @@ bool Form1::eventFilter(QObject *watched, QEvent *event) {
     // The answer box claims Ctrl+Z and Ctrl+Shift+Z for itself; they belong to the tools.
     if (watched == Text1 && event->type() == QEvent::ShortcutOverride &&
         OperatorTools::isUndoOrRedo(static_cast<QKeyEvent *>(event))) {
+        runs_->correction();
         event->ignore();
         return true;
     }
@@ -449,6 +471,7 @@ bool Form1::eventFilter(QObject *watched, QEvent *event) {
 
 // KeyDown, then KeyPress: returns true when the keystroke is discarded.
 bool Form1::Text1_KeyEvent(QKeyEvent *event) {
+    runs_->key(*event);
     if (isEnter(event)) {
         commitPending([this] { controller_.keyDown(13); });
         return true;
@@ -495,7 +518,9 @@ void Form1::pasteIntoAnswers() {
     const QString pasted = QGuiApplication::clipboard()->text();
     if (pasted.isEmpty())
         return;
+    runs_->setPasting(true);
     Text1->insert(pasted);
+    runs_->setPasting(false);
     addNotice(PasteSummary(pasted, Text1->text()));
 }
 

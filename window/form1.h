@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class HeadsDownEntry;
@@ -16,7 +17,9 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
+class OperatorActions;
 class OperatorTools;
+class TallyRuns;
 class ReportActions;
 class SharedView;
 class VerifyEntry;
@@ -137,6 +140,9 @@ private:
     SharedView *shared_ = nullptr;
     ReportActions *printed_ = nullptr;
     VerifyEntry *verify_ = nullptr;
+    // The operators' figures of this window's runs, and its entries.
+    std::unique_ptr<TallyRuns> runs_;
+    OperatorActions *operators_ = nullptr;
     // While Enter or OK commits the pending answers.
     bool committing_ = false;
     // How many answers the controller had recorded when the last event ended.

@@ -1,4 +1,5 @@
 #include "form1.h"
+#include "operators/runs_section.h"
 
 #include "failing_call.h"
 
@@ -113,7 +114,7 @@ std::unique_ptr<Form1> Form1Test::openWindow() {
 void Form1Test::firstStartCreatesTheTallyFile() {
     auto form = openWindow();
     QCOMPARE(mRWINI::IniName, QStringLiteral("Sum"));
-    QCOMPARE(tally->content(), freshFile);
+    QCOMPARE(WithoutRuns(tally->content()), freshFile);
     QCOMPARE(control<QLabel>(*form, "Label1")->text(),
              QStringLiteral("统计结果：\n总计：0\n平均：0.00"));
     QCOMPARE(control<QLabel>(*form, "Label2")->text(), QStringLiteral("最后输入："));
@@ -302,7 +303,7 @@ void Form1Test::typedKeysAreFiltered() {
     QTest::keyClicks(text1, QStringLiteral("b12"));
     QCOMPARE(text1->text(), QStringLiteral("ab12"));
     QCOMPARE(control<QLabel>(*form, "Label2")->text(), QStringLiteral("最后输入：ab12"));
-    QCOMPARE(tally->content(), freshFile);
+    QCOMPARE(WithoutRuns(tally->content()), freshFile);
 }
 
 void Form1Test::fifthTypedAnswerRecordsTheLeftmost() {
@@ -315,8 +316,9 @@ void Form1Test::fifthTypedAnswerRecordsTheLeftmost() {
     QCOMPARE(text1->cursorPosition(), 4);
     QTest::keyClicks(text1, QStringLiteral("c"));
     QCOMPARE(text1->text(), QStringLiteral("AABC"));
-    QCOMPARE(tally->content(), QByteArray("[Statistics]\nA=0\nB=0\nC=1\nD=1\n[Memory]\n"
-                                          "LastChoices=CD\n[Note]\nNote=\n"));
+    QCOMPARE(WithoutRuns(tally->content()),
+             QByteArray("[Statistics]\nA=0\nB=0\nC=1\nD=1\n[Memory]\n"
+                        "LastChoices=CD\n[Note]\nNote=\n"));
     QCOMPARE(control<QLabel>(*form, "Label2")->text(), QStringLiteral("最后输入：CDAABC"));
 }
 
@@ -331,7 +333,7 @@ void Form1Test::ctrlVIsDiscardedShiftInsertPastes() {
     QTest::keyClick(text1, Qt::Key_Insert, Qt::ShiftModifier);
     QCOMPARE(text1->text(), QStringLiteral("CDAB"));
     QCOMPARE(text1->cursorPosition(), 4);
-    QVERIFY(tally->content().contains("LastChoices=AB\n"));
+    QVERIFY(WithoutRuns(tally->content()).contains("LastChoices=AB\n"));
     QVERIFY2(notice->text().contains(QStringLiteral("粘贴：记录 2 个答案，4 个待记录。")),
              qPrintable(notice->text()));
 }
@@ -346,7 +348,7 @@ void Form1Test::pasteSaysWhatItRecords() {
     QTest::keyClick(text1, Qt::Key_Insert, Qt::ShiftModifier);
     QCOMPARE(text1->text(), QStringLiteral("YZCD"));
     QTest::keyClick(text1, Qt::Key_Return);
-    QCOMPARE(tally->content(),
+    QCOMPARE(WithoutRuns(tally->content()),
              QByteArray("[Statistics]\nA=2\nB=2\nC=1\nD=1\nX=1\nY=1\nZ=1\n[Memory]\n"
                         "LastChoices=XYZCD\n[Note]\nNote=\n"));
     QVERIFY2(notice->text().contains(QStringLiteral(
@@ -361,7 +363,7 @@ void Form1Test::pasteSaysWhatItRecords() {
     QGuiApplication::clipboard()->setText(QStringLiteral("ｃ４"));
     QTest::keyClick(text1, Qt::Key_Insert, Qt::ShiftModifier);
     QCOMPARE(text1->text(), QStringLiteral("BACD"));
-    QVERIFY(tally->content().contains("\nA=3\n"));
+    QVERIFY(WithoutRuns(tally->content()).contains("\nA=3\n"));
 }
 
 void Form1Test::enterCommits() {
@@ -371,11 +373,12 @@ void Form1Test::enterCommits() {
     QTest::keyClicks(text1, QStringLiteral("1b2D"));
     QTest::keyClick(text1, Qt::Key_Return, Qt::ShiftModifier);
     QCOMPARE(text1->text(), QString());
-    QCOMPARE(tally->content(), QByteArray("[Statistics]\nA=1\nB=2\nC=0\nD=1\n[Memory]\n"
-                                          "LastChoices=ABBD\n[Note]\nNote=one\\ntwo\n"));
+    QCOMPARE(WithoutRuns(tally->content()),
+             QByteArray("[Statistics]\nA=1\nB=2\nC=0\nD=1\n[Memory]\n"
+                        "LastChoices=ABBD\n[Note]\nNote=one\\ntwo\n"));
     QTest::keyClicks(text1, QStringLiteral("c"));
     QTest::keyClick(text1, Qt::Key_Enter, Qt::ControlModifier);
-    QVERIFY(tally->content().contains("LastChoices=ABBDC\n"));
+    QVERIFY(WithoutRuns(tally->content()).contains("LastChoices=ABBDC\n"));
 }
 
 void Form1Test::escapeClearsFromTheNoteBox() {
@@ -387,7 +390,7 @@ void Form1Test::escapeClearsFromTheNoteBox() {
     QTest::keyClick(text2, Qt::Key_Escape);
     QCOMPARE(text1->text(), QString());
     QCOMPARE(control<QLabel>(*form, "Label2")->text(), QStringLiteral("最后输入："));
-    QCOMPARE(tally->content(), freshFile);
+    QCOMPARE(WithoutRuns(tally->content()), freshFile);
     QCOMPARE(QApplication::focusWidget(), text2);
 }
 
@@ -401,7 +404,7 @@ void Form1Test::enterInTheNoteBoxStartsANewLine() {
     QTest::keyClicks(text2, QStringLiteral("y"));
     QCOMPARE(text2->toPlainText(), QStringLiteral("x\ny"));
     QCOMPARE(control<QLineEdit>(*form, "Text1")->text(), QStringLiteral("a"));
-    QCOMPARE(tally->content(), freshFile);
+    QCOMPARE(WithoutRuns(tally->content()), freshFile);
 }
 
 void Form1Test::buttonsCommitAndClear() {
@@ -410,18 +413,18 @@ void Form1Test::buttonsCommitAndClear() {
     QTest::keyClicks(text1, QStringLiteral("dd"));
     QTest::mouseClick(control<QPushButton>(*form, "Command2"), Qt::LeftButton);
     QCOMPARE(text1->text(), QString());
-    QCOMPARE(tally->content(), freshFile);
+    QCOMPARE(WithoutRuns(tally->content()), freshFile);
     QTest::keyClicks(text1, QStringLiteral("dd"));
     QTest::mouseClick(control<QPushButton>(*form, "Command1"), Qt::LeftButton);
     QCOMPARE(text1->text(), QString());
-    QVERIFY(tally->content().contains("D=2\n"));
+    QVERIFY(WithoutRuns(tally->content()).contains("D=2\n"));
 }
 
 void Form1Test::clickOnTheReportCopiesIt() {
     tally->setContent("[Statistics]\nA=1\nB=0\nC=3\nD=0\n");
     auto form = openWindow();
     QTest::keyClicks(control<QLineEdit>(*form, "Text1"), QStringLiteral("ab"));
-    const QByteArray before = tally->content();
+    const QByteArray before = WithoutRuns(tally->content());
     QGuiApplication::clipboard()->setText(QStringLiteral("old"));
 
     MessageBoxCatcher catcher;
@@ -434,7 +437,7 @@ void Form1Test::clickOnTheReportCopiesIt() {
     QCOMPARE(catcher.icons, QList<QMessageBox::Icon>{QMessageBox::Information});
     QCOMPARE(catcher.buttons, QStringList{QStringLiteral("确定")});
     QCOMPARE(control<QLineEdit>(*form, "Text1")->text(), QStringLiteral("ab"));
-    QCOMPARE(tally->content(), before);
+    QCOMPARE(WithoutRuns(tally->content()), before);
 }
 
 void Form1Test::closingCommitsAndSavesTheNote() {
@@ -442,10 +445,11 @@ void Form1Test::closingCommitsAndSavesTheNote() {
     QTest::keyClicks(control<QLineEdit>(*form, "Text1"), QStringLiteral("cc"));
     control<QPlainTextEdit>(*form, "Text2")->setPlainText(QStringLiteral("  note \"x\"  "));
     QVERIFY(form->close());
-    QCOMPARE(tally->content(), QByteArray("[Statistics]\nA=0\nB=0\nC=2\nD=0\n[Memory]\n"
-                                          "LastChoices=CC\n[Note]\nNote=\"  note \"x\"  \"\n"));
+    QCOMPARE(WithoutRuns(tally->content()),
+             QByteArray("[Statistics]\nA=0\nB=0\nC=2\nD=0\n[Memory]\n"
+                        "LastChoices=CC\n[Note]\nNote=\"  note \"x\"  \"\n"));
     form->unloadOnce();
-    QCOMPARE(tally->content().count("C=2"), 1);
+    QCOMPARE(WithoutRuns(tally->content()).count("C=2"), 1);
 }
 
 void Form1Test::noteKeepsNoBreakSpacesAndShiftEnterBreaks() {
@@ -456,9 +460,10 @@ void Form1Test::noteKeepsNoBreakSpacesAndShiftEnterBreaks() {
     QTest::keyClick(text2, Qt::Key_Return, Qt::ShiftModifier);
     QTest::keyClicks(text2, QStringLiteral("c"));
     QVERIFY(form->close());
-    QVERIFY2(tally->content().endsWith("[Note]\nNote=a\xC2\xA0"
-                                       "b\\nc\n"),
-             tally->content());
+    QVERIFY2(WithoutRuns(tally->content())
+                 .endsWith("[Note]\nNote=a\xC2\xA0"
+                           "b\\nc\n"),
+             WithoutRuns(tally->content()));
 }
 
 void Form1Test::mouseClickOnAButtonFocusesTheAnswerBox_data() {
@@ -536,14 +541,15 @@ void Form1Test::failedSavesShowWhileTheyLast() {
     QVERIFY(QApplication::focusWidget() == text1);
     answer(QStringLiteral("c"));
     QVERIFY(notice->text().contains(QStringLiteral("3 个答案尚未保存")));
-    QCOMPARE(tally->content(), freshFile);
+    QCOMPARE(WithoutRuns(tally->content()), freshFile);
 
     QVERIFY(QFile::setPermissions(tally->path(), writable));
     answer(QStringLiteral("d"));
     QCOMPARE(form->windowTitle(), QStringLiteral("Zelvora"));
     QCOMPARE(label1->toolTip(), QStringLiteral("单击可复制统计结果"));
-    QCOMPARE(tally->content(), QByteArray("[Statistics]\nA=1\nB=1\nC=1\nD=1\n[Memory]\n"
-                                          "LastChoices=ABCD\n[Note]\nNote=\n"));
+    QCOMPARE(WithoutRuns(tally->content()),
+             QByteArray("[Statistics]\nA=1\nB=1\nC=1\nD=1\n[Memory]\n"
+                        "LastChoices=ABCD\n[Note]\nNote=\n"));
     QCOMPARE(notice->text(), QString());
     QCOMPARE(form->size(), size);
 
@@ -553,7 +559,7 @@ void Form1Test::failedSavesShowWhileTheyLast() {
     QCOMPARE(form->windowTitle(), QStringLiteral("Zelvora（未保存）"));
     QVERIFY(QFile::setPermissions(tally->path(), writable));
     form->findChild<OperatorTools *>()->retrySave->trigger();
-    QVERIFY(tally->content().contains("A=2\n"));
+    QVERIFY(WithoutRuns(tally->content()).contains("A=2\n"));
     QCOMPARE(notice->text(), QString());
     QCOMPARE(catcher.seen, QStringList());
 }
@@ -585,7 +591,7 @@ void Form1Test::closingWithHeldAnswersSavesThemElsewhere() {
     QVERIFY2(question.contains(QStringLiteral("有 2 个答案尚未保存到")), qPrintable(question));
     QCOMPARE(FileContent(elsewhere), QByteArray("[Statistics]\nA=1\nB=1\nC=0\nD=0\n[Memory]\n"
                                                 "LastChoices=AB\n[Note]\nNote=\n"));
-    QCOMPARE(tally->content(), freshFile);
+    QCOMPARE(WithoutRuns(tally->content()), freshFile);
     QVERIFY(form->endedCleanly());
 }
 
@@ -595,8 +601,8 @@ void Form1Test::noteIsSavedWhenTypingPauses() {
     QPlainTextEdit *text2 = control<QPlainTextEdit>(*form, "Text2");
     text2->setFocus();
     QTest::keyClicks(text2, QStringLiteral("draft"));
-    QCOMPARE(tally->content(), freshFile);
-    QTRY_VERIFY_WITH_TIMEOUT(tally->content().endsWith("Note=draft\n"), 3000);
+    QCOMPARE(WithoutRuns(tally->content()), freshFile);
+    QTRY_VERIFY_WITH_TIMEOUT(WithoutRuns(tally->content()).endsWith("Note=draft\n"), 3000);
     QCOMPARE(QApplication::focusWidget(), text2);
 }
 
@@ -607,10 +613,10 @@ void Form1Test::noteIsSavedWhenItsBoxLosesTheFocus() {
     text2->setFocus();
     QTest::keyClicks(text2, QStringLiteral("left"));
     control<QLineEdit>(*form, "Text1")->setFocus();
-    QVERIFY(tally->content().endsWith("Note=left\n"));
+    QVERIFY(WithoutRuns(tally->content()).endsWith("Note=left\n"));
     QTest::keyClicks(control<QLineEdit>(*form, "Text1"), QStringLiteral("a"));
     QTest::keyClick(control<QLineEdit>(*form, "Text1"), Qt::Key_Escape);
-    QVERIFY(tally->content().endsWith("Note=left\n"));
+    QVERIFY(WithoutRuns(tally->content()).endsWith("Note=left\n"));
 }
 
 void Form1Test::pastedLongWordMakesTheNoteWrapAnywhere() {
@@ -637,7 +643,7 @@ void Form1Test::recordingFailureIsShownWithItsLetter() {
              qPrintable(shown));
     QTest::qWait(50);
     QCOMPARE(catcher.seen, QStringList());
-    QVERIFY(tally->content().contains("B=ZIK0ZJ\n"));
+    QVERIFY(WithoutRuns(tally->content()).contains("B=ZIK0ZJ\n"));
 }
 
 void Form1Test::failedWriteIsShownOnce() {
@@ -731,9 +737,9 @@ void Form1Test::recoveredAnswers() {
     // Its entry ended, the mark leaves the file.
     if (endsAtOnce) {
         form->unloadOnce();
-        QCOMPARE(tally->content(), after);
+        QCOMPARE(WithoutRuns(tally->content()), after);
     }
-    QTRY_COMPARE(tally->content(), after);
+    QTRY_COMPARE(WithoutRuns(tally->content()), after);
     QCOMPARE(FindRecoveryEntries(recovery.path(), entry.tallyPath).size(), offeredAgain ? 1 : 0);
     const QString shown = form->findChild<NoticeBar *>()->text();
     if (notice.isEmpty())
@@ -799,7 +805,7 @@ void Form1Test::heldAnswersOfAChangedFile() {
     giveUp->click();
     QCOMPARE(form->windowTitle(), QStringLiteral("Zelvora"));
     QCOMPARE(form->findChild<NoticeBar *>()->text(), QString());
-    QVERIFY(tally->content().contains("\nA=0\nB=1\n"));
+    QVERIFY(WithoutRuns(tally->content()).contains("\nA=0\nB=1\n"));
 }
 
 // An in-place save torn midway by a full disk leaves the file counting the held answers, which
@@ -813,7 +819,7 @@ void Form1Test::givingUpOnAFullDiskSaysTheFileStaysTorn() {
     const ShortWriteNthCall diskFull(1, 1000, ENOSPC);
     QTest::keyClicks(text1, QStringLiteral("bb"));
     QTest::keyClick(text1, Qt::Key_Return);
-    QVERIFY(tally->content() != freshFile);
+    QVERIFY(WithoutRuns(tally->content()) != freshFile);
     MessageBoxCatcher catcher;
     catcher.clicks = QStringList{QStringLiteral("放弃这些答案并退出")};
     QVERIFY(form->close());
@@ -842,7 +848,7 @@ void Form1Test::heldAnswersAreSavedWithNoKeyPressed() {
     QVERIFY(QFile::setPermissions(tally->path(), QFile::ReadOwner | QFile::WriteOwner));
     QElapsedTimer waited;
     waited.start();
-    QTRY_VERIFY_WITH_TIMEOUT(tally->content().contains("\nA=1\nB=1\n"), 6000);
+    QTRY_VERIFY_WITH_TIMEOUT(WithoutRuns(tally->content()).contains("\nA=1\nB=1\n"), 6000);
     qInfo("held answers saved with no key pressed after %lld ms", waited.elapsed());
     QCOMPARE(form->windowTitle(), QStringLiteral("Zelvora"));
     QCOMPARE(notice->text(), QString());
@@ -899,8 +905,8 @@ void Form1Test::publicMethodsDelegate() {
     Form1 form;
     QCOMPARE(form.进制转换(QStringLiteral("ZIK0ZJ"), 36, 10), QStringLiteral("2147483647"));
     form.AddSum(2);
-    QVERIFY(tally->content().contains("B=1\n"));
-    QVERIFY(tally->content().contains("LastChoices=B\n"));
+    QVERIFY(WithoutRuns(tally->content()).contains("B=1\n"));
+    QVERIFY(WithoutRuns(tally->content()).contains("LastChoices=B\n"));
 }
 
 QTEST_MAIN(Form1Test)

@@ -98,6 +98,8 @@ mRWINI::Batch::Result InputController::handle(const std::function<void()> &work)
         history_.beginEvent();
     work();
     --eventDepth_;
+    if (outermost && beforeSave && mRWINI::BatchChanges())
+        beforeSave();
     const mRWINI::Batch::Result result = batch.finish();
     if (result.outcome == mRWINI::Batch::Outcome::Remade ||
         result.outcome == mRWINI::Batch::Outcome::Failed) {

@@ -75,6 +75,10 @@ public:
     // empty; false, or unset, records them as always.
     std::function<bool(const QString &letters)> lettersTaken;
 
+    // Inside an outermost event's batch, after its work, when the batch will save: what rides in
+    // that save (the operators' figures), so that it costs no save of its own.
+    std::function<void()> beforeSave;
+
     // How many answers this controller has recorded so far.
     int recordedAnswers() const { return recordedAnswers_; }
     // The letters of the answers recorded in events whose save failed and not saved since,

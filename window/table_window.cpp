@@ -34,15 +34,15 @@ TableWindow::TableWindow(QWidget *testWindow, const QString &title)
     : QWidget(testWindow, Qt::Window) {
     setWindowTitle(title);
     setAttribute(Qt::WA_ShowWithoutActivating);
-    auto *layout = new QVBoxLayout(this);
+    layout_ = new QVBoxLayout(this);
     above_ = new QLabel(this);
     table_ = new QTableWidget(this);
     table_->verticalHeader()->hide();
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setAccessibleName(title + QStringLiteral("表"));
     table_->horizontalHeader()->setStretchLastSection(true);
-    layout->addWidget(above_);
-    layout->addWidget(table_);
+    layout_->addWidget(above_);
+    layout_->addWidget(table_);
     connect(table_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
         emit rowChosen(table_->item(row, 0)->data(Qt::UserRole).toInt());
     });
@@ -50,6 +50,10 @@ TableWindow::TableWindow(QWidget *testWindow, const QString &title)
          {QKeySequence(Qt::Key_Escape), QKeySequence(QKeySequence::Close)})
         connect(new QShortcut(key, this), &QShortcut::activated, this, &QWidget::close);
     resize(900, 480);
+}
+
+void TableWindow::addBar(QWidget *bar) {
+    layout_->insertWidget(0, bar);
 }
 
 void TableWindow::setRows(const QString &above, const QStringList &header,

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QLabel;
+class QVBoxLayout;
 class QTableWidget;
 
 // A table of figures in a window of its own beside the window it is shown for, which keeps
@@ -20,11 +21,15 @@ public:
     void setRows(const QString &above, const QStringList &header, const QList<QStringList> &rows,
                  const QList<bool> &tinted);
 
+    // A row of controls above the line (a choice of view, a button).
+    void addBar(QWidget *bar);
+
 signals:
     // The row (from 0, in the order given) that was double-clicked.
     void rowChosen(int row);
 
 private:
+    QVBoxLayout *layout_;
     QLabel *above_;
     QTableWidget *table_;
 };

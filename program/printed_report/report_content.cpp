@@ -1,10 +1,10 @@
 #include "printed_report/report_content.h"
 
+#include "csv_records.h"
 #include "file_report.h"
 #include "key_list.h"
 #include "sheet_report.h"
 #include "status_text.h"
-#include "test/csv_records.h"
 #include "test/whole_sheets.h"
 
 #include <QDate>

@@ -5,6 +5,7 @@
 #include "file_replace.h"
 #include "legacy_text.h"
 #include "profile_format.h"
+#include "result_table.h"
 
 #include <QDir>
 #include <QSet>
@@ -103,7 +104,7 @@ std::variant<RunFigures, QString> runOf(const CsvRecord &record, const LogLayout
     const auto field = [&](Column column) {
         const qsizetype at = layout.columns[column];
         return at >= 0 && at < record.fields.size()
-                   ? QString::fromUtf8(record.fields[at].value).trimmed()
+                   ? FromSpreadsheetText(QString::fromUtf8(record.fields[at].value).trimmed())
                    : QString();
     };
     RunFigures run;
@@ -153,7 +154,7 @@ QByteArray lineOf(const QStringList &fields, const LogLayout &layout, const QByt
     QList<QByteArray> line(layout.width);
     for (qsizetype column = 0; column < fields.size(); ++column) {
         if (layout.columns[column] >= 0)
-            line[layout.columns[column]] = CsvFieldText(fields[column].toUtf8());
+            line[layout.columns[column]] = CsvFieldText(AsSpreadsheetText(fields[column]).toUtf8());
     }
     return line.join(',') + lineEnd;
 }
@@ -209,17 +210,6 @@ QStringList RunFields(const RunFigures &figures, bool sum) {
     };
 }
 
-QByteArray CsvOfRows(const QStringList &header, const QList<QStringList> &rows) {
-    QByteArray csv = byteOrderMark;
-    for (const QStringList &row : QList<QStringList>{header} + rows) {
-        QList<QByteArray> fields;
-        for (const QString &field : row)
-            fields << CsvFieldText(field.toUtf8());
-        csv += fields.join(',') + "\r\n";
-    }
-    return csv;
-}
-
 OperationsLogRead ParseOperationsLog(const QByteArray &content) {
     OperationsLogRead read;
     read.status = TallyRead::Status::Read;
@@ -272,11 +262,10 @@ LogAppend AppendToOperationsLog(const QString &path, const QList<RunFigures> &ru
         if (file.status == TallyRead::Status::Failed)
             return {file.failure, {}};
         if (file.status == TallyRead::Status::Missing) {
-            QList<QStringList> rows;
+            QList<QStringList> rows{OperationsLogColumns()};
             for (const RunFigures &run : runs)
                 rows << RunFields(run);
-            const ReplaceResult made =
-                ReplaceFileContent(path, CsvOfRows(OperationsLogColumns(), rows));
+            const ReplaceResult made = ReplaceFileContent(path, ToCsv(rows, true));
             return {made.replaced() ? StoreStatus() : made.status, {}};
         }
         const std::optional<LogText> text = textOf(file.content);

@@ -11,9 +11,9 @@
 
 // 操作记录.csv, beside the tally file or in the test's folder: a row per run that keyed there
 // (see RunFigures), as spreadsheets read and write it (RFC 4180, a UTF-8 byte-order mark,
-// CR LF). Its rows are read by the header's names, in any order, other columns kept; a file a
-// spreadsheet saved again (without the mark, in GB18030, LF, quoted) is read and appended to
-// as it is.
+// CR LF, a name that looks like a formula kept as text: see AsSpreadsheetText). Its rows are read
+// by the header's names, in any order, other columns kept; a file a spreadsheet saved again
+// (without the mark, in GB18030, LF, quoted) is read and appended to as it is.
 
 // The log's path in folder.
 QString OperationsLogPath(const QString &folder);
@@ -24,9 +24,6 @@ QString OperationsLogPath(const QString &folder);
 QStringList OperationsLogColumns();
 // A run's fields under those columns; for a sum (see operator+=) 编号 and 状态 are left empty.
 QStringList RunFields(const RunFigures &figures, bool sum = false);
-// The CSV of rows (each as many fields as the header), with its byte-order mark and header,
-// CR LF.
-QByteArray CsvOfRows(const QStringList &header, const QList<QStringList> &rows);
 
 struct OperationsLogRead {
     // Missing: no log yet, no runs.

@@ -54,9 +54,13 @@ void OperatorRun::verified(const VerifyStep &step) {
 }
 
 RunFigures OperatorRun::until(const QDateTime &end) const {
+    // To the second, as 操作记录.csv writes times.
+    const auto wholeSeconds = [](const QDateTime &moment) {
+        return moment.isValid() ? moment.addMSecs(-moment.time().msec()) : moment;
+    };
     RunFigures figures = figures_;
-    figures.start = timing_.start();
-    figures.end = end;
+    figures.start = wholeSeconds(timing_.start());
+    figures.end = wholeSeconds(end);
     figures.activeSeconds = timing_.activeMsUntil(end) / 1000;
     figures.pausedSeconds = timing_.pausedMsUntil(end) / 1000;
     return figures;
@@ -72,7 +76,13 @@ RunFigures OperatorRun::ended() const {
     return figures;
 }
 
+void OperatorRun::end() {
+    if (begun() && !ended_)
+        KeepRunInFile(ended());
+    ended_ = true;
+}
+
 void OperatorRun::keepInBatch() const {
-    if (begun())
+    if (begun() && !ended_)
         KeepRunInFile(figures());
 }

@@ -40,9 +40,12 @@ public:
     RunFigures figures() const;
     // The figures of the run ended now.
     RunFigures ended() const;
+    // Inside the batch of the window's end: keeps ended() as the run's key, after which the
+    // run keeps nothing more. Nothing before the first key.
+    void end();
 
     // Inside the batch of an event that saves: keeps figures() in the file's section of runs
-    // (see KeepRunInFile). Nothing before the first key.
+    // (see KeepRunInFile). Nothing before the first key, nor after the end.
     void keepInBatch() const;
 
 private:
@@ -51,4 +54,5 @@ private:
     Clock clock_;
     RunTiming timing_;
     RunFigures figures_;
+    bool ended_ = false;
 };

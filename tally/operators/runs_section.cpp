@@ -116,3 +116,12 @@ void DropRunsFromFile(const QStringList &ids) {
         return StoreStatus();
     });
 }
+
+QByteArray WithRunsOf(const QByteArray &content, const QByteArray &newTally) {
+    const QList<std::pair<QByteArray, QByteArray>> entries = entriesOf(content);
+    return entries.isEmpty() ? newTally : profile::withSection(newTally, RunsSection, entries);
+}
+
+QByteArray WithoutRuns(const QByteArray &content) {
+    return profile::withoutSection(content, RunsSection);
+}

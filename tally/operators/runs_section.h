@@ -25,3 +25,8 @@ QList<RunFigures> RunsInFile(const QByteArray &content);
 // Inside a change of the profile store: takes the runs of ids out, the section with them
 // once it is empty.
 void DropRunsFromFile(const QStringList &ids);
+
+// A new tally's content and its archive's, made from content (see StartNewTally): the runs go
+// on in the new tally, and the archive keeps none, whose window would take them for its own.
+QByteArray WithRunsOf(const QByteArray &content, const QByteArray &newTally);
+QByteArray WithoutRuns(const QByteArray &content);

@@ -20,3 +20,9 @@ LogAppend SettleRuns(const QString &logPath, const QStringList &ongoing) {
     DropRunsFromFile(ids);
     return appended;
 }
+
+LogAppend EndRuns(const QString &logPath, const QList<OperatorRun *> &runs) {
+    for (OperatorRun *run : runs)
+        run->end();
+    return SettleRuns(logPath);
+}

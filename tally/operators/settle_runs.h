@@ -1,6 +1,9 @@
 #pragma once
 
 #include "operators/operations_log.h"
+#include "operators/operator_run.h"
+
+#include <QList>
 
 #include <QString>
 #include <QStringList>
@@ -11,3 +14,7 @@
 // when the append fails: the runs wait in the file for the next try (an append twice over is
 // one row: see AppendToOperationsLog).
 LogAppend SettleRuns(const QString &logPath, const QStringList &ongoing = {});
+
+// Inside the batch of a window's end: ends runs (see OperatorRun::end) and settles them with
+// every other the file keeps.
+LogAppend EndRuns(const QString &logPath, const QList<OperatorRun *> &runs);

@@ -87,7 +87,7 @@ void SheetEntry::paste(const QString &text) {
         recordInHand();
     if (!sheet_.empty())
         return;
-    if (!record(paste.sheets))
+    if (!record(paste.sheets, WholeSheets::SheetsFrom::Paste))
         return show();
     QString notice = QStringLiteral("粘贴：录入 %1 张答卷").arg(paste.sheets.size());
     if (!sheets_.students().isEmpty() && named_ < paste.sheets.size())
@@ -100,15 +100,15 @@ void SheetEntry::paste(const QString &text) {
 }
 
 void SheetEntry::recordInHand() {
-    if (record({sheet_.answers()}))
+    if (record({sheet_.answers()}, WholeSheets::SheetsFrom::Keys))
         sheet_.clear();
     show();
 }
 
-bool SheetEntry::record(const QStringList &sheets) {
+bool SheetEntry::record(const QStringList &sheets, WholeSheets::SheetsFrom from) {
     const QList<Student> students = nextStudents(sheets.size());
     named_ = students.size();
-    const WholeSheets::Recording recording = sheets_.record(sheets, students);
+    const WholeSheets::Recording recording = sheets_.record(sheets, students, from);
     if (!recording.status.ok()) {
         notWritten(recording.status);
         view_.cue(SheetCue::Dropped);

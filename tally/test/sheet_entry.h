@@ -82,7 +82,7 @@ private:
     void recordInHand();
     // Ctrl+Z or Ctrl+Y of an event that set the keys.
     void moveKeys(const SheetEvent &event, bool takeBack);
-    bool record(const QStringList &sheets);
+    bool record(const QStringList &sheets, WholeSheets::SheetsFrom from);
     // Takes back this run's last event that stands, or puts back the last one taken back.
     void move(bool takeBack);
     // Tells the view why an event wrote nothing, reading the test again when another program

@@ -197,7 +197,7 @@ WholeSheets::Opening WholeSheets::reopen() {
 }
 
 WholeSheets::Recording WholeSheets::record(const QStringList &sheets,
-                                           const QList<Student> &students) {
+                                           const QList<Student> &students, SheetsFrom from) {
     Recording recording;
     if (refused_ && !reopen().opened()) {
         recording.status = StoreStatus::of(StoreStatus::Code::ChangedElsewhere, file_.path());
@@ -226,6 +226,10 @@ WholeSheets::Recording WholeSheets::record(const QStringList &sheets,
     rows_ += added;
     for (const SheetRow &row : added)
         recording.numbers << row.number;
+    if (run_ && from == SheetsFrom::Keys) {
+        for (const QString &sheet : sheets)
+            run_->sheetRecorded(std::min<qsizetype>(sheet.size(), items_));
+    }
     if (slices_ && (added.size() > 1 || !waiting_.isEmpty())) {
         waiting_.clear();
         for (int item = 0; item < items_; ++item)
@@ -337,6 +341,8 @@ void WholeSheets::bring(int item) {
     const StoreScope scope(*stores_[item]);
     mRWINI::Batch save;
     const StoreStatus counted = countRows(item);
+    if (item == 0 && run_ && mRWINI::BatchChanges())
+        run_->keepInBatch();
     const mRWINI::Batch::Result result = save.finish();
     const bool brought = counted.ok() && (result.status.ok() || result.unconfirmed) &&
                          (result.saved() || result.outcome == mRWINI::Batch::Outcome::Unchanged);

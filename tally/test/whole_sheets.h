@@ -1,5 +1,6 @@
 #pragma once
 
+#include "operators/operator_run.h"
 #include "store_status.h"
 #include "tally_store.h"
 #include "test/answer_sheets.h"
@@ -89,12 +90,21 @@ public:
         QList<qint64> numbers;
     };
 
+    // Where recorded sheets come from: keys, which the operator's run counts, or a paste, which
+    // it does not.
+    enum class SheetsFrom { Keys, Paste };
+
     // Records sheets (each a character per item: its letter A to D, anything else 未作答, items
     // past its end 未作答) as rows numbered after the last, in one append (for more than one, a
     // paste, whole or not at all at any kill), then brings every item file to them. The first
     // sheets belong to students, in order (those past them to no one): their rows hold their
     // 学号 and 姓名, columns which a file without them gets first.
-    Recording record(const QStringList &sheets, const QList<Student> &students = {});
+    Recording record(const QStringList &sheets, const QList<Student> &students = {},
+                     SheetsFrom from = SheetsFrom::Keys);
+
+    // The operator's run of the window, told of the sheets keyed, whose figures go in each save
+    // of the first item's file that changes it (see OperatorRun::keepInBatch); none by default.
+    void setRun(OperatorRun *run) { run_ = run; }
 
     // The class list, as the last open read it; empty without one.
     const QList<Student> &students() const { return students_; }
@@ -176,4 +186,5 @@ private:
     QMap<int, StoreStatus> held_;
     bool slices_ = false;
     QList<int> waiting_;
+    OperatorRun *run_ = nullptr;
 };

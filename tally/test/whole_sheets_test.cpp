@@ -1,5 +1,7 @@
 #include "test/whole_sheets.h"
 
+#include "operators/runs_section.h"
+
 #include "count_text.h"
 #include "failing_call.h"
 #include "file_replace.h"
@@ -312,8 +314,16 @@ void WholeSheetsTest::aPasteCostsTheWritesOfOneSheet() {
     const auto thousand = callsOf(QStringList(1000, "DCB"));
     QCOMPARE(thousand, two);
     QCOMPARE(two.first, one.first + 1);
-    QCOMPARE(whole.lastNumber(), qint64(1003));
-    QCOMPARE(countsOf(folder.path()), (QStringList{"2,1,0,1000", "0,2,1001,0", "0,1000,2,1"}));
+    // The operator's figures ride in the first item file's save: not one write more.
+    OperatorRun run(RunMode::Sheets, QStringLiteral("王芳"), QStringLiteral("测验"));
+    whole.setRun(&run);
+    run.key();
+    QCOMPARE(callsOf({"ABD"}), one);
+    QCOMPARE(RunsInFile(FileContent(whole.itemPath(0))), QList<RunFigures>{run.figures()});
+    QCOMPARE(run.figures().sheets, 1);
+    whole.setRun(nullptr);
+    QCOMPARE(whole.lastNumber(), qint64(1004));
+    QCOMPARE(countsOf(folder.path()), (QStringList{"3,1,0,1000", "0,3,1001,0", "0,1000,2,2"}));
     QVERIFY(!QFileInfo::exists(PasteRecordPath(AnswerSheetsPath(folder.path()))));
 }
 

@@ -1,4 +1,5 @@
 #include "heads_down/heads_down.h"
+#include "operators/runs_section.h"
 
 #include "form1.h"
 #include "heads_down/fake_sound_output.h"
@@ -170,7 +171,7 @@ void HeadsDownTest::heldAnswersPlayTheFallingToneOnly() {
                                   QFile::ReadOwner | QFile::ReadUser | QFile::WriteOwner));
     type(*form, QStringLiteral("d\n"));
     QCOMPARE(sound_.heard.last(), QStringLiteral("chord"));
-    QVERIFY(tally_->content().contains("A=1\nB=1\nC=1\nD=1\n"));
+    QVERIFY(WithoutRuns(tally_->content()).contains("A=1\nB=1\nC=1\nD=1\n"));
 }
 
 void HeadsDownTest::withoutADeviceOneNoticeAndTypingGoesOn() {
@@ -179,7 +180,7 @@ void HeadsDownTest::withoutADeviceOneNoticeAndTypingGoesOn() {
     type(*form, QStringLiteral("abx\n"));
     const QString notice = form->findChild<NoticeBar *>()->text();
     QCOMPARE(notice.count(QStringLiteral("声音提示无法播放：没有声音输出设备")), 1);
-    QVERIFY(tally_->content().contains("A=1\nB=1\n"));
+    QVERIFY(WithoutRuns(tally_->content()).contains("A=1\nB=1\n"));
     QCOMPARE(QSettings().value("Sound/mode").toString(), QStringLiteral("tones"));
     QVERIFY(sound_.heard.isEmpty());
 
@@ -328,7 +329,7 @@ void HeadsDownTest::stacks() {
             form = openWindow();
         }
     }
-    const QByteArray content = tally_->content();
+    const QByteArray content = WithoutRuns(tally_->content());
     const qsizetype section = content.indexOf("[Stack]");
     // The letters the stack keeps for its second pass are verify_pass_test's.
     QByteArray counted = section < 0 ? QByteArray() : content.mid(section);
@@ -396,9 +397,9 @@ void HeadsDownTest::aStackKeyedTwiceIsCorrected() {
     type(*form, QStringLiteral("abc"));
     QCOMPARE(line->text(), QStringLiteral("第 3 张不符，请再输入一次"));
     // Nothing typed in the pass is recorded, and the report does not move.
-    QVERIFY(tally_->content().startsWith("[Statistics]\nA=1\nB=1\nC=0\nD=2\n"));
+    QVERIFY(WithoutRuns(tally_->content()).startsWith("[Statistics]\nA=1\nB=1\nC=0\nD=2\n"));
     type(*form, QStringLiteral("c"));
-    QVERIFY(tally_->content().startsWith("[Statistics]\nA=1\nB=1\nC=1\nD=1\n"));
+    QVERIFY(WithoutRuns(tally_->content()).startsWith("[Statistics]\nA=1\nB=1\nC=1\nD=1\n"));
     QCOMPARE(line->text(), QStringLiteral("核对：第 4 / 4 张"));
     type(*form, QStringLiteral("d"));
     const QString end =
@@ -408,13 +409,13 @@ void HeadsDownTest::aStackKeyedTwiceIsCorrected() {
     QVERIFY(form->findChild<NoticeBar *>()->text().contains(end));
     QCOMPARE(sound_.heard,
              (QStringList{"dialog", "tick", "tick", "mismatch", "chord", "tick", "complete"}));
-    QVERIFY(tally_->content().contains("Differences=3,D,C,录入失误\n"));
-    QVERIFY(tally_->content().contains("Slips=1\n"));
+    QVERIFY(WithoutRuns(tally_->content()).contains("Differences=3,D,C,录入失误\n"));
+    QVERIFY(WithoutRuns(tally_->content()).contains("Slips=1\n"));
     // The correction is a step: Ctrl+Z takes it back whole, the pass's state with it, and
     // puts the pass back at that sheet; Ctrl+Y puts it back, the pass at the sheet after it.
     QTest::keyClick(text1(*form), Qt::Key_Z, Qt::ControlModifier);
-    QVERIFY(tally_->content().startsWith("[Statistics]\nA=1\nB=1\nC=0\nD=2\n"));
-    const std::optional<VerifyState> before = VerifyStateIn(tally_->content());
+    QVERIFY(WithoutRuns(tally_->content()).startsWith("[Statistics]\nA=1\nB=1\nC=0\nD=2\n"));
+    const std::optional<VerifyState> before = VerifyStateIn(WithoutRuns(tally_->content()));
     QVERIFY(before);
     QCOMPARE(before->letters, QStringLiteral("ABDD"));
     QCOMPARE(before->slips, 0);
@@ -423,8 +424,8 @@ void HeadsDownTest::aStackKeyedTwiceIsCorrected() {
     QCOMPARE(before->position, 2);
     QCOMPARE(before->doubt, std::optional<QChar>(u'C'));
     QTest::keyClick(text1(*form), Qt::Key_Y, Qt::ControlModifier);
-    QVERIFY(tally_->content().startsWith("[Statistics]\nA=1\nB=1\nC=1\nD=1\n"));
-    const std::optional<VerifyState> after = VerifyStateIn(tally_->content());
+    QVERIFY(WithoutRuns(tally_->content()).startsWith("[Statistics]\nA=1\nB=1\nC=1\nD=1\n"));
+    const std::optional<VerifyState> after = VerifyStateIn(WithoutRuns(tally_->content()));
     QCOMPARE(after->letters, QStringLiteral("ABCD"));
     QCOMPARE(after->slips, 1);
     QCOMPARE(after->position, 3);
@@ -452,7 +453,7 @@ void HeadsDownTest::aSheetSkippedInTheSecondPassIsAligned() {
     QCOMPARE(line->text(), QStringLiteral("核对完毕：5 张"));
     QVERIFY(form->findChild<NoticeBar *>()->text().contains(
         QStringLiteral("核对结束：5 张，1 处不符（录入失误 0，核对失误 0），录入错误率 0.0%")));
-    QVERIFY(tally_->content().contains("Differences=2,B,-,漏核对\n"));
+    QVERIFY(WithoutRuns(tally_->content()).contains("Differences=2,B,-,漏核对\n"));
 }
 
 // Ctrl+Z in a pass without a correction of its own stops the pass where it is, and never
@@ -473,7 +474,7 @@ void HeadsDownTest::ctrlZDuringAPassStopsItAndCtrlYResumesIt() {
     const QByteArray counts = "[Statistics]\nA=1\nB=1\nC=1\nD=0\n";
     QTest::keyClick(text1(*form), Qt::Key_Z, Qt::ControlModifier);
     QVERIFY(!verify->running());
-    QVERIFY(tally_->content().startsWith(counts));
+    QVERIFY(WithoutRuns(tally_->content()).startsWith(counts));
     QVERIFY(!form->findChild<HeadsDownEntry *>()->endStack->isEnabled());
     QLabel *line = form->findChild<QLabel *>(QStringLiteral("VerifyLine"));
     QCOMPARE(line->text(), QStringLiteral("核对已停止：第 2 / 3 张（Ctrl+Y 继续）"));
@@ -484,7 +485,7 @@ void HeadsDownTest::ctrlZDuringAPassStopsItAndCtrlYResumesIt() {
     QCOMPARE(line->text(), QStringLiteral("核对：第 2 / 3 张"));
     type(*form, QStringLiteral("bc"));
     QVERIFY(!verify->running());
-    QVERIFY(tally_->content().startsWith(counts));
+    QVERIFY(WithoutRuns(tally_->content()).startsWith(counts));
     QCOMPARE(line->text(), QStringLiteral("核对完毕：3 张"));
     QVERIFY(form->findChild<NoticeBar *>()->text().contains(
         QStringLiteral("核对结束：3 张，0 处不符")));

@@ -10,6 +10,10 @@
 #include "message_box.h"
 #include "new_tally.h"
 #include "notice_bar.h"
+#include "operators/operator_actions.h"
+#include "operators/operator_name.h"
+#include "operators/run_keys.h"
+#include "operators/settle_runs.h"
 #include "report.h"
 #include "report_print/report_actions.h"
 #include "sheet_report.h"
@@ -49,6 +53,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -66,7 +71,11 @@ QString itemName(int item) {
 SheetWindow::SheetWindow(WholeSheets &sheets, const std::optional<QString> &tornSheet)
     : sheets_(sheets)
     , keys_(TestKeys(sheets.folder(), sheets.items()))
-    , entry_(sheets, *this) {
+    , entry_(sheets, *this)
+    , run_(RunMode::Sheets, OperatorName(), QFileInfo(sheets.folder()).fileName())
+    , operators_(new OperatorActions(this, sheets.folder(),
+                                     [this](const QString &name) { renameOperator(name); })) {
+    sheets_.setRun(&run_);
     setWindowTitle(
         QStringLiteral("Zelvora - 整卷录入（%1 题）- %2")
             .arg(sheets.items())
@@ -142,6 +151,8 @@ SheetWindow::SheetWindow(WholeSheets &sheets, const std::optional<QString> &torn
              &SheetWindow::askKeys);
     addEntry(QStringLiteral("导入名单…"), QKeySequence(), &SheetWindow::importClassList);
     addEntry(QStringLiteral("缺考"), QKeySequence(Qt::Key_F9), &SheetWindow::markAbsent);
+    addEntry(operators_->setOperator);
+    addEntry(operators_->showFigures);
     addOutsideEntry(QStringLiteral("本叠张数…"), QKeySequence(Qt::CTRL | Qt::Key_B));
     addOutsideEntry(QStringLiteral("核对本叠"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B));
     addOutsideEntry(QStringLiteral("共享统计…"), QKeySequence());
@@ -188,9 +199,28 @@ SheetWindow::SheetWindow(WholeSheets &sheets, const std::optional<QString> &torn
     answers_->setFocus();
     entry_.start(tornSheet);
     itemsSaved(sheets_.held());
+    if (const QString said = settleRuns(false); !said.isEmpty())
+        say(said);
 }
 
-SheetWindow::~SheetWindow() = default;
+SheetWindow::~SheetWindow() {
+    sheets_.setRun(nullptr);
+}
+
+QString SheetWindow::settleRuns(bool ending) {
+    const QString log = OperationsLogPath(sheets_.folder());
+    const StoreScope scope(sheets_.store(0));
+    mRWINI::Batch save;
+    const LogAppend appended = ending ? EndRuns(log, {&run_}) : SettleRuns(log);
+    save.finish();
+    return RunsNotLoggedText(appended, log);
+}
+
+void SheetWindow::renameOperator(const QString &name) {
+    const QString said = settleRuns(true);
+    run_ = OperatorRun(RunMode::Sheets, name, QFileInfo(sheets_.folder()).fileName());
+    say(said.isEmpty() ? QStringLiteral("操作员：%1").arg(name) : said);
+}
 
 QAction *SheetWindow::addEntry(const QString &text, const QKeySequence &key,
                                void (SheetWindow::*slot)()) {
@@ -238,6 +268,7 @@ bool SheetWindow::eventFilter(QObject *watched, QEvent *event) {
 // Every key that reaches the box is the mode's: the box shows the sheet in hand, never what
 // was typed.
 bool SheetWindow::answerKey(QKeyEvent *event) {
+    CountKey(run_, *event);
     const Qt::KeyboardModifiers modifiers =
         event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     for (const QAction *outside : outside_) {
@@ -630,6 +661,12 @@ void SheetWindow::closeEvent(QCloseEvent *event) {
     }
     sheets_.bringWaiting();
     sheets_.bringHeld();
+    if (const QString unlogged = settleRuns(true); !unlogged.isEmpty()) {
+        if (EndingOnSignal())
+            std::fprintf(stderr, "%s\n", qPrintable(unlogged));
+        else
+            ShowMessage(this, QMessageBox::Warning, QStringLiteral("Zelvora"), unlogged);
+    }
     if (!sheets_.held().isEmpty()) {
         endedCleanly_ = false;
         QStringList items;

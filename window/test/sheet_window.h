@@ -1,6 +1,7 @@
 #pragma once
 
 #include "groups/groups_from_sheets.h"
+#include "operators/operator_run.h"
 #include "report.h"
 #include "test/sheet_entry.h"
 #include "test/sheet_sound.h"
@@ -12,6 +13,7 @@
 #include <optional>
 
 class NoticeBar;
+class OperatorActions;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -106,11 +108,19 @@ private:
     bool sheetInHandSettled();
     // On a signal: the sheet in hand is kept in 答卷.csv for the next start, unasked.
     void keepSheetInHand();
+    // In a save of the first item's file: the runs earlier windows left go to 操作记录.csv, and
+    // with ending this window's run ends first. What to say when they cannot, or empty.
+    QString settleRuns(bool ending);
+    // 设置操作员…: this run ends, and one of name begins.
+    void renameOperator(const QString &name);
 
     WholeSheets &sheets_;
     // The items' keys, read again when 设置正确答案 changes them.
     QStringList keys_;
     SheetEntry entry_;
+    // The operator's figures of this window's run, which the sheets' saves carry.
+    OperatorRun run_;
+    OperatorActions *operators_;
     QLineEdit *answers_;
     QLabel *position_;
     QLabel *report_;

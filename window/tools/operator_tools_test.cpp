@@ -4,6 +4,7 @@
 #include "mRWINI.h"
 #include "message_box_catcher.h"
 #include "notice_bar.h"
+#include "operators/runs_section.h"
 #include "result_table.h"
 #include "run_as_nobody.h"
 #include "temporary_tally.h"
@@ -124,19 +125,19 @@ void OperatorToolsTest::undoDownToAnEmptyMemory() {
     tally->setContent(tallyFile("1,0,0,0", "A"));
     auto form = openWindow();
     answer(*form, QStringLiteral("abcdab"));
-    QCOMPARE(tally->content(), tallyFile("3,2,1,1", "BCDAB"));
+    QCOMPARE(WithoutRuns(tally->content()), tallyFile("3,2,1,1", "BCDAB"));
     QCOMPARE(tools(*form)->takeBack->text(), QStringLiteral("撤销上一步的 4 个答案"));
     keys(*form, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(tally->content(), tallyFile("2,1,0,0", "AAB"));
+    QCOMPARE(WithoutRuns(tally->content()), tallyFile("2,1,0,0", "AAB"));
     QCOMPARE(tools(*form)->takeBack->text(), QStringLiteral("撤销上一个答案"));
     keys(*form, Qt::Key_Z, Qt::ControlModifier);
     keys(*form, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(tally->content(), tallyFile("1,0,0,0", "A"));
+    QCOMPARE(WithoutRuns(tally->content()), tallyFile("1,0,0,0", "A"));
     keys(*form, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(tally->content(), tallyFile("0,0,0,0", ""));
+    QCOMPARE(WithoutRuns(tally->content()), tallyFile("0,0,0,0", ""));
     QVERIFY(!tools(*form)->takeBack->isEnabled());
     keys(*form, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(tally->content(), tallyFile("0,0,0,0", ""));
+    QCOMPARE(WithoutRuns(tally->content()), tallyFile("0,0,0,0", ""));
     QCOMPARE(form->findChild<QLabel *>(QStringLiteral("Label2"))->text(),
              QStringLiteral("最后输入："));
 }
@@ -146,22 +147,22 @@ void OperatorToolsTest::redoUntilANewAnswer() {
     answer(*form, QStringLiteral("a"));
     answer(*form, QStringLiteral("bc"));
     keys(*form, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(tally->content(), tallyFile("1,0,0,0", "A"));
+    QCOMPARE(WithoutRuns(tally->content()), tallyFile("1,0,0,0", "A"));
     QVERIFY(tools(*form)->putBack->isEnabled());
     QCOMPARE(tools(*form)->putBack->text(), QStringLiteral("恢复 2 个答案"));
     keys(*form, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(tally->content(), tallyFile("0,0,0,0", ""));
+    QCOMPARE(WithoutRuns(tally->content()), tallyFile("0,0,0,0", ""));
     keys(*form, Qt::Key_Y, Qt::ControlModifier);
-    QCOMPARE(tally->content(), tallyFile("1,0,0,0", "A"));
+    QCOMPARE(WithoutRuns(tally->content()), tallyFile("1,0,0,0", "A"));
     keys(*form, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(tally->content(), tallyFile("1,1,1,0", "ABC"));
+    QCOMPARE(WithoutRuns(tally->content()), tallyFile("1,1,1,0", "ABC"));
     QVERIFY(!tools(*form)->putBack->isEnabled());
 
     keys(*form, Qt::Key_Z, Qt::ControlModifier);
     answer(*form, QStringLiteral("d"));
     QVERIFY(!tools(*form)->putBack->isEnabled());
     keys(*form, Qt::Key_Y, Qt::ControlModifier);
-    QCOMPARE(tally->content(), tallyFile("1,0,0,1", "AD"));
+    QCOMPARE(WithoutRuns(tally->content()), tallyFile("1,0,0,1", "AD"));
 }
 
 void OperatorToolsTest::folderThatCannotBeOpenedIsSaid_data() {
@@ -213,7 +214,7 @@ void OperatorToolsTest::answerKeyAddsTheReportsLine() {
         return std::optional<QString>(key.isEmpty() ? QStringLiteral("B") : QString());
     };
     keys(*form, Qt::Key_K, Qt::ControlModifier);
-    QCOMPARE(tally->content(), plain + "[Key]\nAnswer=B\n");
+    QCOMPARE(WithoutRuns(tally->content()), plain + "[Key]\nAnswer=B\n");
     // The key's line, broken where the report is narrow only after the punctuation between its
     // parts.
     const QString keyLine = label1->text().section(QStringLiteral("平均：2.50\n"), 1);
@@ -231,7 +232,7 @@ void OperatorToolsTest::answerKeyAddsTheReportsLine() {
     ChartView *chart = form->findChild<ChartWindow *>()->view();
     QCOMPARE(chart->title(), QStringLiteral("答案分布（总计 10，正确答案 B，正确率 90.00%）"));
     keys(*form, Qt::Key_K, Qt::ControlModifier);
-    QCOMPARE(tally->content(), plain);
+    QCOMPARE(WithoutRuns(tally->content()), plain);
     QCOMPARE(chart->title(), QStringLiteral("答案分布（总计 10）"));
     QVERIFY(!label1->text().contains(QStringLiteral("正确率")));
     QCOMPARE(form->findChild<NoticeBar *>()->text(),
@@ -259,19 +260,19 @@ void OperatorToolsTest::groupsWithF8() {
     QCOMPARE(form->findChild<QLabel *>(QStringLiteral("GroupLine"))->text(),
              QStringLiteral("分组：高分组（已录 0 / 176 张）"));
     answer(*form, QStringLiteral("ab"));
-    QVERIFY(tally->content().contains("Upper=1,1,0,0\n"));
+    QVERIFY(WithoutRuns(tally->content()).contains("Upper=1,1,0,0\n"));
     QCOMPARE(form->findChild<QLabel *>(QStringLiteral("GroupLine"))->text(),
              QStringLiteral("分组：高分组（已录 2 / 176 张）"));
     keys(*form, Qt::Key_Z, Qt::ControlModifier);
     keys(*form, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(tally->content(), tallyFile("1,0,0,0", "A"));
+    QCOMPARE(WithoutRuns(tally->content()), tallyFile("1,0,0,0", "A"));
     QVERIFY(form->findChild<QLabel *>(QStringLiteral("GroupLine"))->isHidden());
 
     tally->setContent(tallyFile("1,0,0,0", "A") +
                       "[Groups]\nCurrent=Upper\nUpper=1,0,0,0\nLower=0,0,0,0\n");
     form = openWindow();
     keys(*form, Qt::Key_Z, Qt::ControlModifier);
-    QVERIFY(tally->content().contains("Upper=1,0,0,0\n"));
+    QVERIFY(WithoutRuns(tally->content()).contains("Upper=1,0,0,0\n"));
     QVERIFY2(notice().contains(QStringLiteral("分组计数未变")), qPrintable(notice()));
 
     tally->setContent(tallyFile("0,0,0,0", "") + "[Stack]\nSize=3\nDone=0\nLetters=\n");
@@ -297,7 +298,7 @@ void OperatorToolsTest::groupsWithF8() {
     QVERIFY(!asked);
     QVERIFY2(notice().contains(QStringLiteral("属于整卷录入的试卷，分组由答卷得出")),
              qPrintable(notice()));
-    QCOMPARE(tally->content(), item);
+    QCOMPARE(WithoutRuns(tally->content()), item);
 }
 
 void OperatorToolsTest::strayKeyBoxLosesNoAnswerUnsaid_data() {
@@ -325,13 +326,13 @@ void OperatorToolsTest::strayKeyBoxLosesNoAnswerUnsaid() {
     };
     keys(*form, Qt::Key_K, Qt::ControlModifier);
     QCOMPARE(asked, QStringList{QStringLiteral("四个选项都算正确？")});
-    QCOMPARE(tally->content().contains("[Key]\nAnswer=ABCD\n"), allFourConfirmed);
+    QCOMPARE(WithoutRuns(tally->content()).contains("[Key]\nAnswer=ABCD\n"), allFourConfirmed);
     const QString shown = form->findChild<NoticeBar *>()->text();
     QVERIFY2(notice.isEmpty() ? !shown.contains(QStringLiteral("正确答案"))
                               : shown.contains(notice),
              qPrintable(shown));
     keys(*form, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(tally->content(), afterUndo);
+    QCOMPARE(WithoutRuns(tally->content()), afterUndo);
 }
 
 void OperatorToolsTest::answerKeyBoxTakesLettersAndDigits() {
@@ -351,13 +352,13 @@ void OperatorToolsTest::undoOfAPaste() {
     keys(*form, Qt::Key_Insert, Qt::ShiftModifier);
     QTest::keyClick(text1(*form), Qt::Key_Return);
     const QByteArray afterPaste = tallyFile("73,6Y,6Y,6Y", "DABCD");
-    QCOMPARE(tally->content(), afterPaste);
+    QCOMPARE(WithoutRuns(tally->content()), afterPaste);
     keys(*form, Qt::Key_Z, Qt::ControlModifier);
     keys(*form, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(tally->content(), tallyFile("5,0,0,0", "DCBAA"));
+    QCOMPARE(WithoutRuns(tally->content()), tallyFile("5,0,0,0", "DCBAA"));
     keys(*form, Qt::Key_Y, Qt::ControlModifier);
     keys(*form, Qt::Key_Y, Qt::ControlModifier);
-    QCOMPARE(tally->content(), afterPaste);
+    QCOMPARE(WithoutRuns(tally->content()), afterPaste);
     // Without the Enter, the first Ctrl+Z clears the four the paste left pending, the second
     // takes back the 996 it recorded.
     keys(*form, Qt::Key_Insert, Qt::ShiftModifier);
@@ -367,7 +368,7 @@ void OperatorToolsTest::undoOfAPaste() {
     QCOMPARE(text1(*form)->text(), QString());
     QCOMPARE(tools(*form)->takeBack->text(), QStringLiteral("撤销上一步的 996 个答案"));
     keys(*form, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(tally->content(), afterPaste);
+    QCOMPARE(WithoutRuns(tally->content()), afterPaste);
 }
 
 // Held answers are an event like any other: taken back, they are let go, and never saved.
@@ -379,7 +380,7 @@ void OperatorToolsTest::undoOfHeldAnswers() {
     keys(*form, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(::chmod(QFile::encodeName(tally->path()).constData(), 0644), 0);
     answer(*form, QStringLiteral("d"));
-    QCOMPARE(tally->content(), tallyFile("1,0,0,1", "AD"));
+    QCOMPARE(WithoutRuns(tally->content()), tallyFile("1,0,0,1", "AD"));
 }
 
 // Taking back an event over another program's change is refused.
@@ -389,15 +390,15 @@ void OperatorToolsTest::undoAfterAnotherProgramsChange() {
     answer(*form, QStringLiteral("ab"));
     tally->setContent(tallyFile("7,1,0,0", "AB"));
     keys(*form, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(tally->content(), tallyFile("7,1,0,0", "AB"));
+    QCOMPARE(WithoutRuns(tally->content()), tallyFile("7,1,0,0", "AB"));
     QTRY_COMPARE(catcher.seen.size(), 1);
     QVERIFY(catcher.seen[0].contains(QStringLiteral("已被另一个程序改动")));
     // An event after the change is one step on its own; the ones before it are gone.
     answer(*form, QStringLiteral("cd"));
-    QCOMPARE(tally->content(), tallyFile("7,1,1,1", "ABCD"));
+    QCOMPARE(WithoutRuns(tally->content()), tallyFile("7,1,1,1", "ABCD"));
     QCOMPARE(tools(*form)->takeBack->text(), QStringLiteral("撤销上一步的 2 个答案"));
     tools(*form)->takeBack->trigger();
-    QCOMPARE(tally->content(), tallyFile("7,1,0,0", "AB"));
+    QCOMPARE(WithoutRuns(tally->content()), tallyFile("7,1,0,0", "AB"));
     QCOMPARE(tools(*form)->takeBack->text(), QStringLiteral("撤销上一个答案"));
 }
 
@@ -411,19 +412,19 @@ void OperatorToolsTest::undoWithPendingAnswersClearsThemFirst() {
     QCOMPARE(tools->takeBack->text(), QStringLiteral("清除未记录的输入 BC"));
     keys(*form, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(text1(*form)->text(), QString());
-    QCOMPARE(tally->content(), tallyFile("1,0,0,0", "A"));
+    QCOMPARE(WithoutRuns(tally->content()), tallyFile("1,0,0,0", "A"));
     QVERIFY(
         form->findChild<NoticeBar *>()->text().contains(QStringLiteral("已清除未记录的输入 BC")));
     QCOMPARE(tools->takeBack->text(), QStringLiteral("撤销上一个答案"));
     keys(*form, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(tally->content(), tallyFile("0,0,0,0", ""));
+    QCOMPARE(WithoutRuns(tally->content()), tallyFile("0,0,0,0", ""));
 }
 
 void OperatorToolsTest::undoOfACountOfZero() {
     tally->setContent(tallyFile("0,3,0,0", "BA"));
     auto form = openWindow();
     keys(*form, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(tally->content(), tallyFile("0,3,0,0", "B"));
+    QCOMPARE(WithoutRuns(tally->content()), tallyFile("0,3,0,0", "B"));
 }
 
 void OperatorToolsTest::undoOfACountThatIsNoNumeral() {
@@ -432,7 +433,7 @@ void OperatorToolsTest::undoOfACountThatIsNoNumeral() {
     MessageBoxCatcher catcher;
     auto form = openWindow();
     keys(*form, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(tally->content(), before);
+    QCOMPARE(WithoutRuns(tally->content()), before);
     QCOMPARE(catcher.seen.size(), 1);
     QVERIFY(catcher.seen[0].contains(QStringLiteral("无法撤销答案 B")));
 }
@@ -469,12 +470,12 @@ void OperatorToolsTest::undoThenRedoRestoresExactly() {
         QCOMPARE(::chmod(path.constData(), 0444), 0);
     keys(*form, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(::chmod(path.constData(), 0644), 0);
-    QCOMPARE(tally->content(), afterUndo);
+    QCOMPARE(WithoutRuns(tally->content()), afterUndo);
     QTRY_COMPARE(catcher.seen.size(), message.isEmpty() ? 0 : 1);
     if (!message.isEmpty())
         QVERIFY2(catcher.seen[0].contains(message), qPrintable(catcher.seen[0]));
     keys(*form, Qt::Key_Y, Qt::ControlModifier);
-    QCOMPARE(tally->content(), before);
+    QCOMPARE(WithoutRuns(tally->content()), before);
 }
 
 // The archive is written but the reset is not: the operator is told, and the note the file
@@ -486,7 +487,7 @@ void OperatorToolsTest::newTallyWhoseResetFails() {
     tools(*form)->confirm = [](const QString &) { return true; };
     QCOMPARE(::chmod(QFile::encodeName(tally->path()).constData(), 0444), 0);
     tools(*form)->newTally->trigger();
-    QCOMPARE(tally->content(), tallyFile("2,0,0,0", "AA", "item 3"));
+    QCOMPARE(WithoutRuns(tally->content()), tallyFile("2,0,0,0", "AA", "item 3"));
     const QStringList archives = QDir(tally->folder() + QStringLiteral("/归档"))
                                      .entryList({QStringLiteral("Sum-*.ini")}, QDir::Files);
     QCOMPARE(archives.size(), 1);
@@ -499,7 +500,7 @@ void OperatorToolsTest::newTallyWhoseResetFails() {
     QVERIFY(form->windowTitle().endsWith(QStringLiteral("（未保存）")));
     QCOMPARE(::chmod(QFile::encodeName(tally->path()).constData(), 0644), 0);
     answer(*form, QString());
-    QCOMPARE(tally->content(), tallyFile("2,0,0,0", "AA", "item 3"));
+    QCOMPARE(WithoutRuns(tally->content()), tallyFile("2,0,0,0", "AA", "item 3"));
 }
 
 void OperatorToolsTest::newTallyCommitsArchivesAndResets() {
@@ -520,11 +521,11 @@ void OperatorToolsTest::newTallyCommitsArchivesAndResets() {
     QCOMPARE(archives.size(), 1);
     QVERIFY(question.contains(QDir::toNativeSeparators(archiveFolder + archives[0])));
     QCOMPARE(FileContent(archiveFolder + archives[0]), tallyFile("3,1,1,1", "ABACD", "item 3"));
-    QCOMPARE(tally->content(), freshFile);
+    QCOMPARE(WithoutRuns(tally->content()), freshFile);
     QCOMPARE(form->findChild<QPlainTextEdit *>(QStringLiteral("Text2"))->toPlainText(), QString());
     QVERIFY(!tools(*form)->takeBack->isEnabled());
     QVERIFY(form->close());
-    QCOMPARE(tally->content(), freshFile);
+    QCOMPARE(WithoutRuns(tally->content()), freshFile);
 }
 
 void OperatorToolsTest::newTallyWithATakenArchiveName() {
@@ -546,7 +547,7 @@ void OperatorToolsTest::newTallyWithATakenArchiveName() {
         QDir(archiveFolder).entryList({QStringLiteral("Sum-*-2.ini")}, QDir::Files);
     QCOMPARE(archives.size(), 1);
     QCOMPARE(FileContent(archiveFolder + u'/' + archives[0]), tallyFile("0,1,0,0", "B"));
-    QCOMPARE(tally->content(), freshFile);
+    QCOMPARE(WithoutRuns(tally->content()), freshFile);
 }
 
 // A folder's missing write bit binds only an unprivileged account: as root the case runs
@@ -568,7 +569,7 @@ void OperatorToolsTest::newTallyInAnUnwritableFolder() {
     tools(*form)->newTally->trigger();
     QVERIFY(
         QFile::setPermissions(tally->folder(), readable | QFile::WriteOwner | QFile::WriteUser));
-    QCOMPARE(tally->content(), tallyFile("2,0,0,0", "AA"));
+    QCOMPARE(WithoutRuns(tally->content()), tallyFile("2,0,0,0", "AA"));
     QCOMPARE(QDir(tally->folder()).entryList({QStringLiteral("Sum-*")}, QDir::Files),
              QStringList());
     QCOMPARE(catcher.seen.size(), 1);
@@ -580,7 +581,7 @@ void OperatorToolsTest::newTallyDeclined() {
     answer(*form, QStringLiteral("ab"));
     tools(*form)->confirm = [](const QString &) { return false; };
     tools(*form)->newTally->trigger();
-    QCOMPARE(tally->content(), tallyFile("1,1,0,0", "AB"));
+    QCOMPARE(WithoutRuns(tally->content()), tallyFile("1,1,0,0", "AB"));
     QCOMPARE(QDir(tally->folder()).entryList({QStringLiteral("Sum-*")}, QDir::Files),
              QStringList());
 }

@@ -126,6 +126,8 @@ void VerifyEntry::take(QChar letter) {
     if (!step)
         return;
     keyed_ += letter;
+    if (verified)
+        verified(*step);
     if (step->finished)
         showingPass_ = false;
     switch (step->kind) {

@@ -43,6 +43,9 @@ public:
     // After every handled event: the line follows the pass the file holds.
     void eventHandled(const mRWINI::Batch::Result &result);
 
+    // Each letter the pass took, with what it did: the operators' figures count it.
+    std::function<void(const VerifyStep &step)> verified;
+
     QAction *verifyStack;
     // After three letters in a row that did not match: aligns the pass (see AlignVerifyPass).
     QAction *align;
