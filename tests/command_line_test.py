@@ -466,23 +466,23 @@ class CommandLine(unittest.TestCase):
         saved in GB18030 is read, and one with a line that is no row is named, the others
         listed."""
         header = ("编号,方式,操作员,文件,开始,结束,用时（秒）,暂停（秒）,答卷张数,答案数,按键数,更正,"
-                  "核对答案数,不一致,录入失误,核对员失误,每小时答案数,每千答案差错,状态\r\n")
+                  "核对答案数,不一致,录入失误,核对员失误,录入员,每小时答案数,每千答案差错,状态\r\n")
         first, second, broken = (os.path.join(self.folder, name) for name in ("一", "二", "三"))
         for folder in (first, second, broken):
             os.mkdir(folder)
         with open(os.path.join(first, "操作记录.csv"), "wb") as log:
             log.write(b"\xef\xbb\xbf" + (header +
                       "r1,逐题录入,王芳,Sum.ini,2027-01-04 08:00:00,2027-01-04 08:30:00,1800,0,,"
-                      "2500,2600,30,,,,,5000,,正常结束\r\n"
+                      "2500,2600,30,,,,,,5000,,正常结束\r\n"
                       "r2,核对,李明,Sum.ini,2027-01-04 09:00:00,2027-01-04 10:00:00,3600,600,,"
-                      "2000,2100,0,1990,12,3,2,2000,2.5,未正常结束\r\n").encode())
+                      "2000,2100,0,1990,12,3,2,王芳,2000,2.5,未正常结束\r\n").encode())
         with open(os.path.join(second, "操作记录.csv"), "wb") as log:
             log.write((header.replace("\r\n", "\n") +
                        "r3,整卷录入,王芳,测验,2027/1/5 8:00,2027/1/5 9:00,3600,0,50,2000,2100,4,"
-                       ",,,,,,正常结束\n").encode("gb18030"))
+                       ",,,,,,,正常结束\n").encode("gb18030"))
         with open(os.path.join(broken, "操作记录.csv"), "wb") as log:
             log.write((header + "r4,抄写,王芳,x,2027-01-04 08:00:00,2027-01-04 08:30:00,1,0,,1,1,"
-                       "0,,,,,,,正常结束\r\n").encode())
+                       "0,,,,,,,,正常结束\r\n").encode())
         result = run("--report", "--csv", "--operators", "--total", first,
                      os.path.join(first, "Sum.ini"), broken, second, cwd=self.folder)
         self.assertEqual(result.returncode, 1)
@@ -490,12 +490,14 @@ class CommandLine(unittest.TestCase):
         self.assertIn("第 2 行不是操作记录：方式“抄写”", result.stderr.decode())
         rows = [line.split(",") for line in result.stdout.decode().splitlines()]
         self.assertEqual(rows[0], header.strip().split(","))
-        self.assertEqual([(row[0], row[1], row[2], row[9], row[16], row[17]) for row in rows[1:]],
+        # The rates are worked out again; 李明's pass found 3 slips of 王芳's in 1,990 answers:
+        # blamed on her keying.
+        self.assertEqual([(row[0], row[1], row[2], row[9], row[17], row[18]) for row in rows[1:]],
                          [("r1", "逐题录入", "王芳", "2500", "5000", ""),
-                          ("r2", "核对", "李明", "2000", "2000", "2.5"),
+                          ("r2", "核对", "李明", "2000", "2000", "1.0"),
                           ("r3", "整卷录入", "王芳", "2000", "2000", ""),
-                          ("合计", "核对", "李明", "2000", "2000", "2.5"),
-                          ("合计", "逐题录入", "王芳", "2500", "5000", ""),
+                          ("合计", "核对", "李明", "2000", "2000", "1.0"),
+                          ("合计", "逐题录入", "王芳", "2500", "5000", "1.5"),
                           ("合计", "整卷录入", "王芳", "2000", "2000", "")])
 
     def test_the_total_row_of_a_test(self):

@@ -274,8 +274,11 @@ void Form1::connectTools() {
                               [this](const QString &text) { addNotice(text); });
     connect(verify_, &VerifyEntry::shownChanged, this, &Form1::showNotice);
     const QString tally = QFileInfo(mRWINI::IniPath(QStringLiteral("Sum"))).absoluteFilePath();
-    runs_ = std::make_unique<TallyRuns>(controller_, tally, [this] { return verify_->running(); });
+    runs_ = std::make_unique<TallyRuns>(controller_, tally, [this]() -> std::optional<QString> {
+        return verify_->running() ? std::optional(verify_->keyer()) : std::nullopt;
+    });
     verify_->verified = [this](const VerifyStep &step) { runs_->verified(step); };
+    headsDown_->keyer = [this] { return runs_->entryOperator(); };
     operators_ =
         new OperatorActions(this, QFileInfo(tally).absolutePath(), [this](const QString &name) {
             const QString said = runs_->rename(name);

@@ -38,6 +38,7 @@ enum Column {
     Mismatches,
     EntrySlips,
     VerifierSlips,
+    Keyer,
     PerHour,
     PerThousand,
     Status,
@@ -91,7 +92,8 @@ LogLayout layoutOf(const QByteArray &text) {
             layout.columns[column] = n;
     }
     for (qsizetype column = 0; column < ours.size(); ++column) {
-        if (layout.columns[column] < 0 && column != PerHour && column != PerThousand) {
+        if (layout.columns[column] < 0 && column != Keyer && column != PerHour &&
+            column != PerThousand) {
             layout.missing = ours[column];
             break;
         }
@@ -139,6 +141,7 @@ std::variant<RunFigures, QString> runOf(const CsvRecord &record, const LogLayout
     if (field(Status) != endedText && field(Status) != cutShortText)
         return QStringLiteral("状态“%1”不是 正常结束 或 未正常结束").arg(field(Status));
     run.endedNormally = field(Status) == endedText;
+    run.keyer = field(Keyer);
     return run;
 }
 
@@ -175,13 +178,15 @@ QStringList OperationsLogColumns() {
         QStringLiteral("按键数"),       QStringLiteral("更正"),
         QStringLiteral("核对答案数"),   QStringLiteral("不一致"),
         QStringLiteral("录入失误"),     QStringLiteral("核对员失误"),
-        QStringLiteral("每小时答案数"), QStringLiteral("每千答案差错"),
-        QStringLiteral("状态"),
+        QStringLiteral("录入员"),       QStringLiteral("每小时答案数"),
+        QStringLiteral("每千答案差错"), QStringLiteral("状态"),
     };
 }
 
 QStringList RunFields(const RunFigures &figures, bool sum) {
     const bool verifying = figures.mode == RunMode::Verifying;
+    // Keying summed with the second passes of its stacks has answers verified and slips.
+    const bool checked = verifying || figures.verified > 0;
     const auto count = [](qint64 value, bool shown) {
         return shown ? QString::number(value) : QString();
     };
@@ -198,10 +203,11 @@ QStringList RunFields(const RunFigures &figures, bool sum) {
         QString::number(figures.answers),
         QString::number(figures.keystrokes),
         QString::number(figures.corrections),
-        count(figures.verified, verifying),
+        count(figures.verified, checked),
         count(figures.mismatches, verifying),
-        count(figures.entrySlips, verifying),
+        count(figures.entrySlips, checked),
         count(figures.verifierSlips, verifying),
+        verifying ? figures.keyer : QString(),
         rateText(AnswersPerHour(figures), 0),
         rateText(SlipsPerThousand(figures), 1),
         sum                     ? QString()

@@ -19,8 +19,9 @@
 QString OperationsLogPath(const QString &folder);
 
 // The columns this program writes, in order: 编号, 方式, 操作员, 文件, 开始, 结束, 用时（秒）,
-// 暂停（秒）, 答卷张数, 答案数, 按键数, 更正, 核对答案数, 不一致, 录入失误, 核对员失误,
-// 每小时答案数, 每千答案差错, 状态 (正常结束 or 未正常结束).
+// 暂停（秒）, 答卷张数, 答案数, 按键数, 更正, 核对答案数, 不一致, 录入失误, 核对员失误, 录入员,
+// 每小时答案数, 每千答案差错, 状态 (正常结束 or 未正常结束). A log without 录入员 or the rates
+// is read all the same.
 QStringList OperationsLogColumns();
 // A run's fields under those columns; for a sum (see operator+=) 编号 and 状态 are left empty.
 QStringList RunFields(const RunFigures &figures, bool sum = false);

@@ -34,6 +34,7 @@ RunFigures runOf(const QString &id, const QString &name, RunMode mode, qint64 an
         run.verified = answers - 1;
         run.mismatches = 1;
         run.entrySlips = 1;
+        run.keyer = QStringLiteral("李明");
     }
     if (mode == RunMode::Sheets)
         run.sheets = answers / 10;
@@ -52,7 +53,7 @@ QByteArray utf8(const QString &text) {
 
 const QString header = QStringLiteral(
     "编号,方式,操作员,文件,开始,结束,用时（秒）,暂停（秒）,答卷张数,答案数,按键数,更正,核对答案数,"
-    "不一致,录入失误,核对员失误,每小时答案数,每千答案差错,状态");
+    "不一致,录入失误,核对员失误,录入员,每小时答案数,每千答案差错,状态");
 
 } // namespace
 
@@ -75,10 +76,11 @@ void OperationsLogTest::newLogHasItsHeader() {
     const QTemporaryDir folder;
     const QString path = OperationsLogPath(folder.path());
     QVERIFY(AppendToOperationsLog(path, {runOf("r1", "王芳", RunMode::Verifying, 200)}).ok());
-    QCOMPARE(FileContent(path),
-             "\xEF\xBB\xBF" + utf8(header) + "\r\n" +
-                 utf8(QStringLiteral("r1,核对,王芳,Sum.ini,2027-01-04 08:00:00,2027-01-04 "
-                                     "08:30:00,1800,0,,200,202,0,199,1,1,0,400,5.0,正常结束\r\n")));
+    QCOMPARE(
+        FileContent(path),
+        "\xEF\xBB\xBF" + utf8(header) + "\r\n" +
+            utf8(QStringLiteral("r1,核对,王芳,Sum.ini,2027-01-04 08:00:00,2027-01-04 "
+                                "08:30:00,1800,0,,200,202,0,199,1,1,0,李明,400,0.0,正常结束\r\n")));
 }
 
 // A second append of a run (a close killed after the append, before the tally's save) adds
@@ -105,10 +107,10 @@ void OperationsLogTest::appendsAsTheSpreadsheetLeftIt_data() {
     QTest::addColumn<QByteArray>("after");
 
     const QByteArray row = utf8(QStringLiteral("r1,逐题录入,王芳,Sum.ini,2027-01-04 08:00:00,"
-                                               "2027-01-04 08:30:00,1800,0,,10,12,0,,,,,20,,"
+                                               "2027-01-04 08:30:00,1800,0,,10,12,0,,,,,,20,,"
                                                "正常结束"));
     const QByteArray row2 = utf8(QStringLiteral("r2,逐题录入,李明,Sum.ini,2027-01-04 08:00:00,"
-                                                "2027-01-04 08:30:00,1800,0,,5,7,0,,,,,10,,"
+                                                "2027-01-04 08:30:00,1800,0,,5,7,0,,,,,,10,,"
                                                 "正常结束"));
     QTest::newRow("LF, no mark") << utf8(header) + "\n" + row + "\n"
                                  << utf8(header) + "\n" + row + "\n" + row2 + "\n";
@@ -158,8 +160,9 @@ void OperationsLogTest::readsRefusingTheLine_data() {
     QTest::addColumn<qsizetype>("line");
     QTest::addColumn<QString>("problem");
 
-    const QString good = QStringLiteral("r1,核对,王芳,Sum.ini,2027-01-04 08:00:00,2027-01-04 "
-                                        "08:30:00,1800,0,,200,202,0,199,1,1,0,400,5.0,正常结束");
+    const QString good =
+        QStringLiteral("r1,核对,王芳,Sum.ini,2027-01-04 08:00:00,2027-01-04 "
+                       "08:30:00,1800,0,,200,202,0,199,1,1,0,李明,400,0.0,正常结束");
     QTest::newRow("no header") << utf8(QStringLiteral("姓名,学号\r\n")) << qsizetype(1)
                                << QStringLiteral("表头缺少 编号 一列");
     QTest::newRow("count not a number")
@@ -261,6 +264,12 @@ void OperationsLogTest::totalsPerOperatorDayAndMode() {
                           "2027-01-04 王芳 逐题录入 2 runs 400 answers 3600 s",
                           "2027-01-04 王芳 核对 1 runs 200 answers 1800 s",
                           "2027-01-05 王芳 逐题录入 1 runs 70 answers 1800 s"}));
+    // The slip 王芳's pass found is 李明's: blamed on his keying that day.
+    const RunFigures blamed = TotalsPerOperatorAndDay(runs).first().sum;
+    QCOMPARE(blamed.operatorName, QStringLiteral("李明"));
+    QCOMPARE(blamed.verified, 199);
+    QCOMPARE(blamed.entrySlips, 1);
+    QCOMPARE(SlipsPerThousand(blamed), std::optional<double>(1000.0 / 199));
     QCOMPARE(rows(TotalsPerOperator(runs)), (QStringList{" 李明 逐题录入 1 runs 50 answers 1800 s",
                                                          " 王芳 逐题录入 3 runs 470 answers 5400 s",
                                                          " 王芳 核对 1 runs 200 answers 1800 s"}));

@@ -29,6 +29,9 @@ public:
     void sheetRecorded(qint64 answers);
     // A letter of the second pass and what it did.
     void verified(const VerifyStep &step);
+    // For a second pass, who keyed what it verifies.
+    void setKeyer(const QString &keyer) { figures_.keyer = keyer; }
+    const QString &keyer() const { return figures_.keyer; }
 
     // Whether a key has come: a run without one leaves no row.
     bool begun() const { return timing_.begun(); }

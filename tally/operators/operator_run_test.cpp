@@ -131,25 +131,35 @@ void OperatorRunTest::rates_data() {
     QTest::addColumn<RunMode>("mode");
     QTest::addColumn<qint64>("seconds");
     QTest::addColumn<qint64>("answers");
-    QTest::addColumn<qint64>("slips");
+    QTest::addColumn<qint64>("verified");
+    QTest::addColumn<qint64>("entrySlips");
+    QTest::addColumn<qint64>("verifierSlips");
     QTest::addColumn<QVariant>("perHour");
     QTest::addColumn<QVariant>("perThousand");
 
-    QTest::newRow("half an hour") << RunMode::Keying << qint64(1800) << qint64(2500) << qint64(0)
-                                  << QVariant(5000.0) << QVariant();
-    QTest::newRow("no time keyed")
-        << RunMode::Keying << qint64(0) << qint64(3) << qint64(0) << QVariant() << QVariant();
-    QTest::newRow("second pass") << RunMode::Verifying << qint64(3600) << qint64(2000) << qint64(3)
-                                 << QVariant(2000.0) << QVariant(1.5);
-    QTest::newRow("second pass without letters") << RunMode::Verifying << qint64(60) << qint64(0)
-                                                 << qint64(0) << QVariant(0.0) << QVariant();
+    QTest::newRow("keying not yet verified")
+        << RunMode::Keying << qint64(1800) << qint64(2500) << qint64(0) << qint64(0) << qint64(0)
+        << QVariant(5000.0) << QVariant();
+    QTest::newRow("keying with the passes over it")
+        << RunMode::Keying << qint64(1800) << qint64(2500) << qint64(2000) << qint64(3) << qint64(0)
+        << QVariant(5000.0) << QVariant(1.5);
+    QTest::newRow("no time keyed") << RunMode::Keying << qint64(0) << qint64(3) << qint64(0)
+                                   << qint64(0) << qint64(0) << QVariant() << QVariant();
+    QTest::newRow("second pass: the verifier's own slips")
+        << RunMode::Verifying << qint64(3600) << qint64(2000) << qint64(1990) << qint64(3)
+        << qint64(1) << QVariant(2000.0) << QVariant(0.5);
+    QTest::newRow("second pass without letters")
+        << RunMode::Verifying << qint64(60) << qint64(0) << qint64(0) << qint64(0) << qint64(0)
+        << QVariant(0.0) << QVariant();
 }
 
 void OperatorRunTest::rates() {
     QFETCH(RunMode, mode);
     QFETCH(qint64, seconds);
     QFETCH(qint64, answers);
-    QFETCH(qint64, slips);
+    QFETCH(qint64, verified);
+    QFETCH(qint64, entrySlips);
+    QFETCH(qint64, verifierSlips);
     QFETCH(QVariant, perHour);
     QFETCH(QVariant, perThousand);
 
@@ -157,8 +167,9 @@ void OperatorRunTest::rates() {
     figures.mode = mode;
     figures.activeSeconds = seconds;
     figures.answers = answers;
-    figures.entrySlips = slips - slips / 2;
-    figures.verifierSlips = slips / 2;
+    figures.verified = verified;
+    figures.entrySlips = entrySlips;
+    figures.verifierSlips = verifierSlips;
     const auto asVariant = [](const std::optional<double> &rate) {
         return rate ? QVariant(*rate) : QVariant();
     };
@@ -179,6 +190,7 @@ void OperatorRunTest::runTextRoundTrips() {
     figures.pausedSeconds = 600;
     figures.answers = 7;
     figures.verifierSlips = 1;
+    figures.keyer = QStringLiteral("李;明");
     figures.endedNormally = true;
     const QByteArray text = RunText(figures);
     QVERIFY(!text.contains('\n') && !text.contains('='));

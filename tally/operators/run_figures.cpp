@@ -29,9 +29,11 @@ std::optional<double> AnswersPerHour(const RunFigures &figures) {
 }
 
 std::optional<double> SlipsPerThousand(const RunFigures &figures) {
-    if (figures.mode != RunMode::Verifying || figures.answers <= 0)
+    const bool verifying = figures.mode == RunMode::Verifying;
+    const qint64 checked = verifying ? figures.answers : figures.verified;
+    if (checked <= 0)
         return std::nullopt;
-    return double(figures.entrySlips + figures.verifierSlips) * 1000 / double(figures.answers);
+    return double(verifying ? figures.verifierSlips : figures.entrySlips) * 1000 / double(checked);
 }
 
 RunFigures &operator+=(RunFigures &sum, const RunFigures &figures) {

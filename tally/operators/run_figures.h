@@ -41,6 +41,9 @@ struct RunFigures {
     qint64 mismatches = 0;
     qint64 entrySlips = 0;
     qint64 verifierSlips = 0;
+    // For a second pass, the operator who keyed what it verifies (empty: not known), on whom
+    // its 录入失误 are blamed.
+    QString keyer;
     // The run ended with its window, not cut short by a kill or a crash.
     bool endedNormally = false;
 
@@ -49,10 +52,12 @@ struct RunFigures {
 
 // 每小时答案数: answers over 用时; nothing while 用时 is 0.
 std::optional<double> AnswersPerHour(const RunFigures &figures);
-// 每千答案差错 of a second pass: its slips of both kinds for every 1,000 letters keyed in it;
-// nothing for a run of another mode, or without letters.
+// 每千答案差错, the slips blamed on the run's operator for every 1,000 of their answers checked:
+// for a second pass, the verifier's own (核对员失误) over the letters keyed in it; for keying, the
+// first operator's (录入失误) that second passes found over the answers they verified (see
+// TotalsPerOperatorAndDay). Nothing without answers checked.
 std::optional<double> SlipsPerThousand(const RunFigures &figures);
 
-// Adds figures' counts and times to sum's, whose id, mode, operator and file stay; the start
-// is the earlier, the end the later, and it ended normally while both did.
+// Adds figures' counts and times to sum's, whose id, mode, operator, file and keyer stay; the
+// start is the earlier, the end the later, and it ended normally while both did.
 RunFigures &operator+=(RunFigures &sum, const RunFigures &figures);

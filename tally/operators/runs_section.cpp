@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int fieldCount = 16;
+constexpr int fieldCount = 17;
 
 QByteArray millisecondsOf(const QDateTime &moment) {
     return QByteArray::number(moment.isValid() ? moment.toMSecsSinceEpoch() : 0);
@@ -50,6 +50,7 @@ QByteArray RunText(const RunFigures &figures) {
         QByteArray::number(figures.entrySlips),
         QByteArray::number(figures.verifierSlips),
         QByteArray(figures.endedNormally ? "1" : "0"),
+        QUrl::toPercentEncoding(figures.keyer),
     };
     return fields.join(';');
 }
@@ -85,6 +86,7 @@ std::optional<RunFigures> RunOfText(const QByteArray &id, const QByteArray &text
     figures.entrySlips = numbers[11];
     figures.verifierSlips = numbers[12];
     figures.endedNormally = numbers[13] == 1;
+    figures.keyer = QUrl::fromPercentEncoding(fields[16]);
     return figures;
 }
 

@@ -127,13 +127,15 @@ void SheetStackTest::operationsKeepTheStack_data() {
         << QByteArray("[Statistics]\nA=0\n[Memory]\nLastChoices=\n[Stack]\nSize=3\nDone=0\n"
                       "Letters=\n");
     QTest::newRow("ending keeps the letters for a second pass")
-        << QByteArray("[Stack]\nSize=2\nDone=2\nLetters=AB\n") + counts << Operation(&EndSheetStack)
+        << QByteArray("[Stack]\nSize=2\nDone=2\nLetters=AB\n") + counts
+        << Operation([] { EndSheetStack(); })
         << counts + "[Verify]\nLetters=AB\nActive=0\nPosition=0\nDoubt=\nRun=0\nRecent=\nSkipped="
                     "0\nPaused=0\nDifferences=\n";
     QTest::newRow("ending removes the section only")
-        << QByteArray("[Stack]\nSize=3\nDone=2\n") + counts << Operation(&EndSheetStack) << counts;
+        << QByteArray("[Stack]\nSize=3\nDone=2\n") + counts << Operation([] { EndSheetStack(); })
+        << counts;
     QTest::newRow("ending without a stack changes nothing")
-        << counts << Operation(&EndSheetStack) << counts;
+        << counts << Operation([] { EndSheetStack(); }) << counts;
 }
 
 void SheetStackTest::operationsKeepTheStack() {

@@ -5,6 +5,7 @@
 #include "profile_format.h"
 
 #include <QDateTime>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -37,6 +38,8 @@ std::optional<VerifyState> VerifyStateIn(const QByteArray &content) {
     state.differences = QString::fromUtf8(
         profile::findValue(content, "Verify", "Differences").value_or(QByteArray()));
     state.pass = numberIn(content, "Pass");
+    state.keyer = QUrl::fromPercentEncoding(
+        profile::findValue(content, "Verify", "Keyer").value_or(QByteArray()));
     state.verified = numberIn(content, "Verified");
     state.slips = numberIn(content, "Slips");
     state.verifierSlips = numberIn(content, "VerifierSlips");
@@ -74,8 +77,11 @@ std::optional<VerifyState> ReadVerifyState() {
     return content ? VerifyStateIn(*content) : std::nullopt;
 }
 
-void KeepLettersForVerifying(const QString &letters) {
+void KeepLettersForVerifying(const QString &letters, const QString &keyer) {
     write("Letters", letters);
+    const std::optional<QByteArray> kept = mRWINI::ReadIniFile();
+    if (!keyer.isEmpty() || (kept && profile::findValue(*kept, "Verify", "Keyer")))
+        write("Keyer", QString::fromLatin1(QUrl::toPercentEncoding(keyer)));
     // The group the stack was keyed in, where a correction of the second pass moves its answer.
     const std::optional<QByteArray> content = mRWINI::ReadIniFile();
     const AnswerGroup group = content ? CurrentGroup(*content) : AnswerGroup::None;

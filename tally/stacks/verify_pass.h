@@ -40,6 +40,9 @@ struct VerifyState {
     bool paused = false;
     QString differences;
     qint64 pass = 0;
+    // The operator who keyed the letters ("Keyer", percent-encoded), whose slips the pass finds;
+    // empty when not known.
+    QString keyer;
     qint64 verified = 0;
     qint64 slips = 0;
     qint64 verifierSlips = 0;
@@ -76,9 +79,9 @@ std::optional<VerifyState> ReadVerifyState();
 // The verification content holds.
 std::optional<VerifyState> VerifyStateIn(const QByteArray &content);
 
-// Inside a change: keeps letters, an ended stack's, for its second pass, in place of the last
-// stack's (the totals of earlier passes stay).
-void KeepLettersForVerifying(const QString &letters);
+// Inside a change: keeps letters, an ended stack's keyed by keyer (empty: not known), for its
+// second pass, in place of the last stack's (the totals of earlier passes stay).
+void KeepLettersForVerifying(const QString &letters, const QString &keyer = {});
 
 // Starts the second pass of the kept letters (again from the first sheet when one was done);
 // NotALetter when there are none. One change of the profile store.

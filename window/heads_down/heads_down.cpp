@@ -263,7 +263,10 @@ void HeadsDownEntry::startNewStack() {
 
 void HeadsDownEntry::endOpenStack() {
     std::optional<SheetStack> ended;
-    if (changeStack(QStringLiteral("结束本叠"), &EndSheetStack, &ended) && ended) {
+    const QString keyedBy = keyer ? keyer() : QString();
+    if (changeStack(
+            QStringLiteral("结束本叠"), [&keyedBy] { EndSheetStack(keyedBy); }, &ended) &&
+        ended) {
         // The line keeps saying how the stack ended until the next one starts.
         endedLine_ = StackEndNotice(*ended);
         notify_(QStringLiteral("本叠已结束（Ctrl+Z 撤销）"));

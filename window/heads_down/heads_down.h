@@ -64,6 +64,8 @@ public:
     // The number of sheets the operator gives (nothing when the box is cancelled); an input
     // box. Tests replace it.
     std::function<std::optional<int>()> chooseStackSize;
+    // The operator keying now, whose stack an ended stack is for its second pass.
+    std::function<QString()> keyer;
     // Where the sound comes from: the plugin (LoadSoundOutput). Tests replace it.
     std::function<SoundOutput *(QString *reason)> loadSound;
 

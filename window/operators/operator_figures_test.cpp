@@ -62,7 +62,7 @@ void type(QWidget *box, const QString &script) {
 using Counts = QList<qint64>;
 
 Counts countsOf(const RunFigures &run) {
-    return {qint64(run.mode), run.keystrokes, run.corrections, run.answers, run.sheets,
+    return {qint64(run.mode), run.keystrokes, run.corrections, run.answers,      run.sheets,
             run.verified,     run.mismatches, run.entrySlips,  run.verifierSlips};
 }
 
@@ -83,6 +83,7 @@ private slots:
     void keysOfTheTallyWindow();
     void figuresRideInTheSaves();
     void secondPassBlamesEachSide();
+    void passOverAnotherKeyersStackIsARunOfItsOwn();
     void runCutShortIsLoggedAtTheNextStart();
     void logThatCannotBeWrittenKeepsTheRuns();
     void newOperatorBeginsARun();
@@ -133,16 +134,19 @@ void OperatorFiguresTest::keysOfTheTallyWindow_data() {
     QTest::addColumn<Counts>("logged");
 
     const qint64 keying = qint64(RunMode::Keying);
-    QTest::newRow("typed and recorded") << "ab\n" << "" << Counts{keying, 3, 0, 2, 0, 0, 0, 0, 0};
+    QTest::newRow("typed and recorded") << "ab\n"
+                                        << "" << Counts{keying, 3, 0, 2, 0, 0, 0, 0, 0};
     QTest::newRow("Backspace corrects a letter in the box")
-        << "ab<c\n" << "" << Counts{keying, 5, 1, 2, 0, 0, 0, 0, 0};
-    QTest::newRow("Esc clears the box") << "ab!c\n" << "" << Counts{keying, 5, 1, 1, 0, 0, 0, 0, 0};
-    QTest::newRow("take back and put back")
-        << "ab\nzy" << "" << Counts{keying, 5, 2, 2, 0, 0, 0, 0, 0};
+        << "ab<c\n"
+        << "" << Counts{keying, 5, 1, 2, 0, 0, 0, 0, 0};
+    QTest::newRow("Esc clears the box") << "ab!c\n"
+                                        << "" << Counts{keying, 5, 1, 1, 0, 0, 0, 0, 0};
+    QTest::newRow("take back and put back") << "ab\nzy"
+                                            << "" << Counts{keying, 5, 2, 2, 0, 0, 0, 0, 0};
     // The paste's own event records nothing of the run; the four it leaves in the box are
     // recorded by Enter, as any in the box are.
-    QTest::newRow("a paste is no keying")
-        << "a\nv\n" << "bcdabc" << Counts{keying, 4, 0, 5, 0, 0, 0, 0, 0};
+    QTest::newRow("a paste is no keying") << "a\nv\n"
+                                          << "bcdabc" << Counts{keying, 4, 0, 5, 0, 0, 0, 0, 0};
 }
 
 // Each window's run is one row at its end, the section out of the file.
@@ -179,8 +183,9 @@ void OperatorFiguresTest::figuresRideInTheSaves() {
     QCOMPARE(RunsInFile(tally_->content()), kept);
 }
 
-// A stack of four keyed (Ctrl+B is a tool's key, none of the entry's), then its second pass: a match, the verifier's slip (the first pass's
-// letter keyed again), the first operator's slip (the new letter keyed again), a match.
+// A stack of four keyed (Ctrl+B is a tool's key, none of the entry's), then its second pass: a
+// match, the verifier's slip (the first pass's letter keyed again), the first operator's slip (the
+// new letter keyed again), a match.
 void OperatorFiguresTest::secondPassBlamesEachSide() {
     auto form = openWindow();
     stackSize_ = 4;
@@ -194,8 +199,45 @@ void OperatorFiguresTest::secondPassBlamesEachSide() {
     QCOMPARE(runs.size(), 2);
     QCOMPARE(countsOf(runs[0]), (Counts{0, 5, 0, 4, 0, 0, 0, 0, 0}));
     QCOMPARE(countsOf(runs[1]), (Counts{2, 6, 0, 6, 0, 4, 2, 1, 1}));
-    QCOMPARE(SlipsPerThousand(runs[1]), std::optional<double>(2000.0 / 6));
+    QCOMPARE(runs[1].keyer, QStringLiteral("李明"));
+    QCOMPARE(SlipsPerThousand(runs[1]), std::optional<double>(1000.0 / 6));
+    // The first operator's slip is blamed on their keying: one in the four sheets verified.
+    const RunTotal keyed = TotalsPerOperatorAndDay(runs).first();
+    QCOMPARE(keyed.sum.mode, RunMode::Keying);
+    QCOMPARE(SlipsPerThousand(keyed.sum), std::optional<double>(250.0));
     QVERIFY(tally_->content().startsWith("[Statistics]\nA=2\nB=1\nC=0\nD=1\n"));
+}
+
+// 李明 keys a stack; 王芳 takes over, verifies it, keys one of her own and verifies that: her
+// passes are two runs, one blaming 李明, one herself.
+void OperatorFiguresTest::passOverAnotherKeyersStackIsARunOfItsOwn() {
+    auto form = openWindow();
+    auto *actions = form->findChild<OperatorActions *>();
+    actions->chooseName = [](const QString &) { return std::optional(QStringLiteral("王芳")); };
+    auto *verify = form->findChild<VerifyEntry *>();
+    stackSize_ = 2;
+    QTest::keyClick(text1(*form), Qt::Key_B, Qt::ControlModifier);
+    type(text1(*form), QStringLiteral("ab\n"));
+    form->findChild<HeadsDownEntry *>()->endStack->trigger();
+    actions->setOperator->trigger();
+    verify->verifyStack->trigger();
+    type(text1(*form), QStringLiteral("ab"));
+    QTest::keyClick(text1(*form), Qt::Key_B, Qt::ControlModifier);
+    type(text1(*form), QStringLiteral("cd\n"));
+    form->findChild<HeadsDownEntry *>()->endStack->trigger();
+    verify->verifyStack->trigger();
+    type(text1(*form), QStringLiteral("cc"));
+    form->close();
+    QStringList rows;
+    for (const RunFigures &run : loggedIn(tally_->folder()))
+        rows << QStringLiteral("%1 %2 %3 answers %4 verified %5")
+                    .arg(RunModeText(run.mode), run.operatorName, run.keyer)
+                    .arg(run.answers)
+                    .arg(run.verified);
+    QCOMPARE(rows, (QStringList{"逐题录入 李明  answers 2 verified 0",
+                                "核对 王芳 李明 answers 2 verified 2",
+                                "逐题录入 王芳  answers 2 verified 0",
+                                "核对 王芳 王芳 answers 2 verified 1"}));
 }
 
 // A run a kill cut short is in the file as its last save left it: the next window logs it,
@@ -209,8 +251,8 @@ void OperatorFiguresTest::runCutShortIsLoggedAtTheNextStart() {
     killed.activeSeconds = 600;
     killed.answers = 40;
     killed.keystrokes = 45;
-    tally_->setContent(freshFile + "[Operators]\n" + killed.id.toLatin1() + '=' +
-                       RunText(killed) + '\n');
+    tally_->setContent(freshFile + "[Operators]\n" + killed.id.toLatin1() + '=' + RunText(killed) +
+                       '\n');
     auto form = openWindow();
     QCOMPARE(loggedIn(tally_->folder()), QList<RunFigures>{killed});
     QCOMPARE(tally_->content(), freshFile);
@@ -311,15 +353,16 @@ void OperatorFiguresTest::tableSumsAndExports() {
     OperatorsWindow *window = form->findChild<OperatorActions *>()->figuresWindow();
     QCOMPARE(window->header(), TotalColumns());
     QCOMPARE(window->rows().size(), 2);
-    QCOMPARE(window->rows()[0].mid(0, 5),
-             (QStringList{"2027-01-04", "王芳", "逐题录入", "2", "1.00"}));
+    QCOMPARE(window->rows()[0].mid(0, 7),
+             (QStringList{"2027-01-04", "王芳", "逐题录入", "2", "3000", "", "1.00"}));
     QCOMPARE(window->rows()[0][TotalColumns().indexOf(QStringLiteral("每小时答案数"))],
              QStringLiteral("3000"));
     window->view()->setCurrentIndex(2);
     QCOMPARE(window->rows().size(), 3);
     const QString exported = QDir(tally_->folder()).filePath(QStringLiteral("导出.csv"));
     QCOMPARE(window->exportTo(exported), QString());
-    QCOMPARE(FileContent(exported), ToCsv(QList<QStringList>{window->header()} + window->rows(), true));
+    QCOMPARE(FileContent(exported),
+             ToCsv(QList<QStringList>{window->header()} + window->rows(), true));
 }
 
 QTEST_MAIN(OperatorFiguresTest)

@@ -1,5 +1,6 @@
 #include "operators/operators_window.h"
 
+#include "beside_placement.h"
 #include "file_replace.h"
 #include "message_box.h"
 #include "operators/operator_totals.h"
@@ -15,6 +16,7 @@
 
 OperatorsWindow::OperatorsWindow(QWidget *window, const QString &folder)
     : QObject(window)
+    , owner_(window)
     , folder_(folder)
     , table_(new TableWindow(window, QStringLiteral("操作员统计"))) {
     auto *bar = new QWidget(table_);
@@ -47,7 +49,7 @@ QString OperatorsWindow::show() {
         refused = QStringLiteral("%1 第 %2 行：%3").arg(path).arg(read.badLine).arg(read.problem);
     runs_ = read.runs;
     showRows();
-    table_->show();
+    ShowBeside(table_, owner_);
     table_->raise();
     if (!refused.isEmpty())
         ShowMessage(table_, QMessageBox::Warning, QStringLiteral("Zelvora"), refused);
@@ -62,30 +64,30 @@ void OperatorsWindow::showRows() {
             rows_ << RunFields(run);
     } else {
         header_ = TotalColumns();
-        const QList<RunTotal> totals = view_->currentIndex() == 0 ? TotalsPerOperatorAndDay(runs_)
-                                                                  : TotalsPerOperator(runs_);
+        const QList<RunTotal> totals =
+            view_->currentIndex() == 0 ? TotalsPerOperatorAndDay(runs_) : TotalsPerOperator(runs_);
         for (const RunTotal &total : totals)
             rows_ << TotalFields(total);
     }
     const QString above =
-        runs_.isEmpty()
-            ? QStringLiteral("%1 还没有记录：每次录入或核对在窗口关闭时记一行。")
-                  .arg(QDir::toNativeSeparators(OperationsLogPath(folder_)))
-            : QStringLiteral("%1 次运行，记在 %2；正在进行的运行在窗口关闭时记入。")
-                  .arg(runs_.size())
-                  .arg(QDir::toNativeSeparators(OperationsLogPath(folder_)));
+        runs_.isEmpty() ? QStringLiteral("%1 还没有记录：每次录入或核对在窗口关闭时记一行。")
+                              .arg(QDir::toNativeSeparators(OperationsLogPath(folder_)))
+                        : QStringLiteral("%1 次运行，记在 %2；正在进行的运行在窗口关闭时记入。")
+                              .arg(runs_.size())
+                              .arg(QDir::toNativeSeparators(OperationsLogPath(folder_)));
     table_->setRows(above, header_, rows_, QList<bool>(rows_.size(), false));
 }
 
 QString OperatorsWindow::exportTo(const QString &path) const {
-    const ReplaceResult written = ReplaceFileContent(path, ToCsv(QList<QStringList>{header_} + rows_, true));
-    return written.replaced() ? QString()
-                              : QStringLiteral("无法写入 %1：%2").arg(path, DescribeStatus(written.status));
+    const ReplaceResult written =
+        ReplaceFileContent(path, ToCsv(QList<QStringList>{header_} + rows_, true));
+    return written.replaced()
+               ? QString()
+               : QStringLiteral("无法写入 %1：%2").arg(path, DescribeStatus(written.status));
 }
 
 void OperatorsWindow::exportTable() {
-    const QString path =
-        chooseExportFile(QDir(folder_).filePath(QStringLiteral("操作员统计.csv")));
+    const QString path = chooseExportFile(QDir(folder_).filePath(QStringLiteral("操作员统计.csv")));
     if (path.isEmpty())
         return;
     if (const QString why = exportTo(path); !why.isEmpty())

@@ -40,6 +40,7 @@ private:
     void showRows();
     void exportTable();
 
+    QWidget *owner_;
     QString folder_;
     TableWindow *table_;
     QComboBox *view_;

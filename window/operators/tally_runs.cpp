@@ -8,18 +8,29 @@
 #include <QFileInfo>
 
 TallyRuns::TallyRuns(InputController &controller, const QString &tallyPath,
-                     std::function<bool()> verifying)
+                     std::function<std::optional<QString>()> passKeyer)
     : controller_(controller)
     , logPath_(OperationsLogPath(QFileInfo(tallyPath).absolutePath()))
     , file_(QFileInfo(tallyPath).fileName())
-    , verifying_(std::move(verifying))
+    , passKeyer_(std::move(passKeyer))
     , entry_(RunMode::Keying, OperatorName(), file_)
     , pass_(RunMode::Verifying, OperatorName(), file_) {
     controller_.beforeSave = [this] { keepInBatch(); };
 }
 
 OperatorRun &TallyRuns::current() {
-    return verifying_() ? pass_ : entry_;
+    const std::optional<QString> keyer = passKeyer_();
+    if (!keyer)
+        return entry_;
+    if (pass_.figures().answers > 0 && pass_.keyer() != *keyer) {
+        controller_.history().runWithoutStep([this] {
+            pass_.end();
+            SettleRuns(logPath_, {entry_.id()});
+        });
+        pass_ = OperatorRun(RunMode::Verifying, pass_.figures().operatorName, file_);
+    }
+    pass_.setKeyer(*keyer);
+    return pass_;
 }
 
 void TallyRuns::key(const QKeyEvent &event) {

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class InputController;
 class QKeyEvent;
@@ -15,15 +16,19 @@ class QKeyEvent;
 // 操作记录.csv beside the tally file at the window's start (runs a kill cut short) and end.
 class TallyRuns {
 public:
-    // verifying: whether a second pass runs now.
+    // passKeyer: while a second pass runs, who keyed the stack it verifies (empty: not known);
+    // nothing otherwise. A pass over another keyer's stack than the run's so far is a run of
+    // its own.
     TallyRuns(InputController &controller, const QString &tallyPath,
-              std::function<bool()> verifying);
+              std::function<std::optional<QString>()> passKeyer);
 
     // A key into the answer box, and a correction made by a key elsewhere (Esc).
     void key(const QKeyEvent &event);
     void correction();
     // A letter the second pass took.
     void verified(const VerifyStep &step);
+    // The operator keying now.
+    QString entryOperator() const { return entry_.figures().operatorName; }
     // While a paste records answers.
     void setPasting(bool pasting) { pasting_ = pasting; }
 
@@ -44,7 +49,7 @@ private:
     InputController &controller_;
     QString logPath_;
     QString file_;
-    std::function<bool()> verifying_;
+    std::function<std::optional<QString>()> passKeyer_;
     OperatorRun entry_;
     OperatorRun pass_;
     int answersCounted_ = 0;

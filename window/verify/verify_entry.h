@@ -45,6 +45,8 @@ public:
 
     // Each letter the pass took, with what it did: the operators' figures count it.
     std::function<void(const VerifyStep &step)> verified;
+    // Who keyed the stack the pass verifies; empty when not known.
+    QString keyer() const { return state_ ? state_->keyer : QString(); }
 
     QAction *verifyStack;
     // After three letters in a row that did not match: aligns the pass (see AlignVerifyPass).
