@@ -259,6 +259,7 @@ void VerifyPassTest::aPassGoesOnAfterARestart() {
     QCOMPARE(VerifyFiguresOf(tally.content())->sheets, 4);
 }
 
+// A stack's letters and its keyer wait in [Verify] for the second pass.
 void VerifyPassTest::aStackKeepsItsLetters() {
     TemporaryTally tally;
     StartSheetStack(3);
@@ -266,9 +267,16 @@ void VerifyPassTest::aStackKeepsItsLetters() {
     AddSum(4);
     QCOMPARE(StackLetters(), QStringLiteral("BD"));
     QCOMPARE(profile::findValue(tally.content(), "Stack", "Letters"), QByteArray("BD"));
-    EndSheetStack();
+    EndSheetStack(QStringLiteral("王芳"));
     QCOMPARE(ReadVerifyState()->letters, QStringLiteral("BD"));
+    QCOMPARE(ReadVerifyState()->keyer, QStringLiteral("王芳"));
     QVERIFY(!profile::findValue(tally.content(), "Stack", "Letters"));
+    // The next stack's keyer, known or not, is its own: none of the last one's stays.
+    StartSheetStack(1);
+    AddSum(1);
+    EndSheetStack();
+    QCOMPARE(ReadVerifyState()->letters, QStringLiteral("A"));
+    QCOMPARE(ReadVerifyState()->keyer, QString());
 }
 
 // --report --csv and the window's summary: three more columns once a file was verified, empty
