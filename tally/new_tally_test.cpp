@@ -26,6 +26,7 @@ private slots:
     void archiveNames_data();
     void archiveNames();
     void archivesThenResets();
+    void operatorsRunsGoOnInTheNewTally();
     void aSharedFileStaysSharedAndItsArchiveDoesNot();
     void archiveKeepsTheTallysMode();
     void changeBeforeTheResetIsArchivedToo();
@@ -95,6 +96,18 @@ void NewTallyTest::archivesThenResets() {
              QStringList{tally.folder() + QStringLiteral("/归档/Sum-20261222-093000.ini")});
     QCOMPARE(FileContent(result.archives[0]), old);
     QCOMPARE(tally.content(), FirstRunContent());
+}
+
+// The runs of open windows and those waiting for the log go on in the new tally, whose
+// windows log them; the archive keeps none, which its own window would take for its own.
+void NewTallyTest::operatorsRunsGoOnInTheNewTally() {
+    TemporaryTally tally;
+    const QByteArray runs = "[Operators]\nrun-1=0;x;Sum.ini;0;0;0;0;0;3;4;0;0;0;0;0;0;\n";
+    tally.setContent("[Statistics]\nA=3\n" + runs + "[Note]\nNote=\n");
+    const NewTallyResult result = *StartNewTally(tally.path(), morning);
+    QVERIFY(result.status.ok());
+    QCOMPARE(FileContent(result.archives[0]), QByteArray("[Statistics]\nA=3\n[Note]\nNote=\n"));
+    QCOMPARE(tally.content(), FirstRunContent() + runs);
 }
 
 // The new tally is a client of its own in the same shared tally and takes the waiting events

@@ -5,10 +5,14 @@
 //                                    batch; on failure, the reason and "unsaved N"; a save
 //                                    whose flush failed says so on standard output
 //   store_tool lock PATH             takes the tally lock and holds it until stdin closes
+//   store_tool settle FOLDER         logs the operators' runs FOLDER/Sum.ini keeps to
+//                                    FOLDER/操作记录.csv, as a window's start does; the
+//                                    reason on failure
 
 #include "add_sum.h"
 #include "file_replace.h"
 #include "mRWINI.h"
+#include "operators/settle_runs.h"
 #include "status_text.h"
 #include "tally_lock.h"
 
@@ -52,6 +56,24 @@ int record(const QString &folder, const QString &letters) {
     return result.unsavedAnswers > 0 ? 1 : 0;
 }
 
+int settle(const QString &folder) {
+    TallyStore store;
+    store.useFolder(folder);
+    const StoreScope use(store);
+    mRWINI::IniName = QStringLiteral("Sum");
+    mRWINI::Batch batch;
+    const LogAppend appended = SettleRuns(OperationsLogPath(folder));
+    const mRWINI::Batch::Result result = batch.finish();
+    if (!appended.ok() || !result.status.ok()) {
+        std::fprintf(stderr, "%s\n",
+                     qPrintable(!appended.problem.isEmpty() ? appended.problem
+                                : !appended.status.ok()     ? DescribeStatus(appended.status)
+                                                            : DescribeStatus(result.status)));
+        return 1;
+    }
+    return 0;
+}
+
 int lock(const QString &path) {
     const TallyLock held(path);
     switch (held.outcome()) {
@@ -90,7 +112,9 @@ int main(int argc, char *argv[]) {
         return record(args[2], args[3]);
     if (args.size() == 3 && args[1] == QLatin1String("lock"))
         return lock(args[2]);
-    std::fprintf(stderr,
-                 "usage: store_tool replace PATH TEXT | record FOLDER LETTERS | lock PATH\n");
+    if (args.size() == 3 && args[1] == QLatin1String("settle"))
+        return settle(args[2]);
+    std::fprintf(stderr, "usage: store_tool replace PATH TEXT | record FOLDER LETTERS | lock PATH "
+                         "| settle FOLDER\n");
     return 2;
 }
