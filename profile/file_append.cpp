@@ -4,6 +4,7 @@
 #include "system_calls.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -73,6 +74,18 @@ StoreStatus AppendFileContent(const QString &path, qint64 end, const QByteArray 
         *written = StampOf(after);
     errno = failure;
     return closing(fd, path, appended);
+}
+
+StoreStatus CreateEmptyFile(const QString &path) {
+    const QByteArray name = QFile::encodeName(path);
+    const int fd =
+        Sys().open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return StoreStatus::fromErrno(errno, path);
+    Sys().close(fd);
+    if (!SyncFolder(QFile::encodeName(QFileInfo(path).absolutePath())))
+        return StoreStatus::fromErrno(errno, path);
+    return StoreStatus();
 }
 
 StoreStatus TruncateFile(const QString &path, qint64 size) {

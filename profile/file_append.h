@@ -23,5 +23,11 @@ StoreStatus AppendFileContent(const QString &path, qint64 end, const QByteArray 
                               const std::optional<FileStamp> &expected = std::nullopt,
                               FileStamp *written = nullptr);
 
+// Makes an empty file at path where there is none (0666 less the umask), its name flushed with
+// its folder. A name already there is left as it is, with the status of EEXIST: two programs
+// that make one file at once both go on to append to it, and neither replaces what the other
+// wrote.
+StoreStatus CreateEmptyFile(const QString &path);
+
 // Cuts the regular file at path to size bytes, durably.
 StoreStatus TruncateFile(const QString &path, qint64 size);

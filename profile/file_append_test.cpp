@@ -34,6 +34,7 @@ private slots:
     void refusesAFolder();
     void refusesAFileMarkedReadOnly();
     void truncateCutsATornLine();
+    void createMakesOnlyAMissingFile();
 };
 
 void FileAppendTest::appendsAfterWhatTheCallerKnows_data() {
@@ -116,6 +117,24 @@ void FileAppendTest::truncateCutsATornLine() {
 
     QVERIFY(TruncateFile(path, header.size()).ok());
     QCOMPARE(FileContent(path), header);
+}
+
+// A file made empty, its folder flushed; one already there is left with what it holds, and a
+// link is not followed.
+void FileAppendTest::createMakesOnlyAMissingFile() {
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("log.csv"));
+    const FailNthCall<&SystemCalls::fsync> flushes(0, 0);
+    QVERIFY(CreateEmptyFile(path).ok());
+    QCOMPARE(flushes.calls(), 1);
+    QCOMPARE(FileContent(path), QByteArray());
+    QVERIFY(AppendFileContent(path, 0, header).ok());
+    QCOMPARE(CreateEmptyFile(path).error, EEXIST);
+    QCOMPARE(FileContent(path), header);
+    const QString link = folder.filePath(QStringLiteral("link.csv"));
+    QVERIFY(QFile::link(folder.filePath(QStringLiteral("gone.csv")), link));
+    QCOMPARE(CreateEmptyFile(link).error, EEXIST);
+    QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("gone.csv"))));
 }
 
 QTEST_GUILESS_MAIN(FileAppendTest)

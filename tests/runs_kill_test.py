@@ -84,8 +84,9 @@ class RunsAgainstKills(unittest.TestCase):
         return kills
 
     def test_a_log_made_anew(self):
-        # The log's new file written, flushed, linked in, its folder flushed; then the tally's.
-        self.assertGreaterEqual(self.kill_at_every_write(None), 8)
+        # The log made empty with its folder flushed, its rows written and flushed; then the
+        # tally's new file written, flushed, renamed in and the folder flushed.
+        self.assertGreaterEqual(self.kill_at_every_write(None), 7)
 
     def test_rows_appended_to_a_spreadsheets_log(self):
         # The rows written and flushed; then the tally's new file, its rename and the folder.

@@ -2,7 +2,6 @@
 
 #include "csv_records.h"
 #include "file_append.h"
-#include "file_replace.h"
 #include "legacy_text.h"
 #include "profile_format.h"
 #include "result_table.h"
@@ -10,7 +9,9 @@
 #include <QDir>
 #include <QSet>
 
-#include <cmath>
+#include <algorithm>
+#include <cerrno>
+#include <variant>
 
 namespace {
 
@@ -263,16 +264,28 @@ OperationsLogRead ReadOperationsLog(const QString &path) {
 }
 
 LogAppend AppendToOperationsLog(const QString &path, const QList<RunFigures> &runs) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    // Made, then written; another program's change in between is read again.
+    for (int attempt = 0; attempt < 4; ++attempt) {
         const TallyRead file = ReadTallyFile(path, maxLogSize);
         if (file.status == TallyRead::Status::Failed)
             return {file.failure, {}};
         if (file.status == TallyRead::Status::Missing) {
+            // Made empty first and appended to, so that of two programs making the log at once
+            // neither replaces the other's rows.
+            const StoreStatus made = CreateEmptyFile(path);
+            if (!made.ok() && made.error != EEXIST)
+                return {made, {}};
+            continue;
+        }
+        // A log just made, or one a kill left empty: its header goes with the rows.
+        if (file.content.isEmpty()) {
             QList<QStringList> rows{OperationsLogColumns()};
             for (const RunFigures &run : runs)
                 rows << RunFields(run);
-            const ReplaceResult made = ReplaceFileContent(path, ToCsv(rows, true));
-            return {made.replaced() ? StoreStatus() : made.status, {}};
+            const StoreStatus appended = AppendFileContent(path, 0, ToCsv(rows, true), file.stamp);
+            if (appended.code != StoreStatus::Code::ChangedElsewhere)
+                return {appended, {}};
+            continue;
         }
         const std::optional<LogText> text = textOf(file.content);
         if (!text)

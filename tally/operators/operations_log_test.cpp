@@ -112,6 +112,8 @@ void OperationsLogTest::appendsAsTheSpreadsheetLeftIt_data() {
     const QByteArray row2 = utf8(QStringLiteral("r2,逐题录入,李明,Sum.ini,2027-01-04 08:00:00,"
                                                 "2027-01-04 08:30:00,1800,0,,5,7,0,,,,,,10,,"
                                                 "正常结束"));
+    QTest::newRow("made empty, a kill before its header")
+        << QByteArray() << "\xEF\xBB\xBF" + utf8(header) + "\r\n" + row + "\r\n" + row2 + "\r\n";
     QTest::newRow("LF, no mark") << utf8(header) + "\n" + row + "\n"
                                  << utf8(header) + "\n" + row + "\n" + row2 + "\n";
     QTest::newRow("last line without its end")
