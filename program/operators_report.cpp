@@ -43,11 +43,7 @@ CommandOutput OperatorsReport(const QStringList &paths, bool total) {
             continue;
         }
         if (read.badLine > 0) {
-            output.err += QStringLiteral("%1 第 %2 行不是操作记录：%3\n")
-                              .arg(log)
-                              .arg(read.badLine)
-                              .arg(read.problem)
-                              .toUtf8();
+            output.err += (OperationsLogProblemText(read, log) + u'\n').toUtf8();
             output.status = 1;
             continue;
         }

@@ -2,6 +2,8 @@
 
 #include "legacy_text.h"
 
+#include <algorithm>
+
 std::optional<CsvRecord> ReadCsvRecord(const QByteArray &text, qsizetype from) {
     const qsizetype size = text.size();
     if (from >= size)
@@ -75,6 +77,11 @@ QByteArray CsvFieldText(const QByteArray &value) {
         !value.contains('\r'))
         return value;
     return '"' + QByteArray(value).replace("\"", "\"\"") + '"';
+}
+
+bool IsBlankRecord(const CsvRecord &record) {
+    return std::all_of(record.fields.begin(), record.fields.end(),
+                       [](const CsvField &field) { return field.value.trimmed().isEmpty(); });
 }
 
 std::optional<QByteArray> CsvTextAsUtf8(const QByteArray &content) {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "tally_read.h"
+
 #include <QByteArray>
 #include <QList>
+#include <QString>
 
 #include <optional>
 
@@ -36,6 +39,22 @@ std::optional<CsvRecord> ReadCsvRecord(const QByteArray &text, qsizetype from);
 // value as a field: quoted, with its quotes doubled, where it holds a comma, a quote or a
 // line end.
 QByteArray CsvFieldText(const QByteArray &value);
+
+// Whether every field of record is blank: a spreadsheet's row of empty cells.
+bool IsBlankRecord(const CsvRecord &record);
+
+// The file at path (up to maxSize bytes) parsed by parse, for a Read that has a status and a
+// failure as TallyRead does: a file that cannot be read gives a Read of that status alone.
+template <typename Read>
+Read ReadCsvFile(const QString &path, qint64 maxSize, Read (*parse)(const QByteArray &content)) {
+    const TallyRead file = ReadTallyFile(path, maxSize);
+    if (file.status == TallyRead::Status::Read)
+        return parse(file.content);
+    Read read;
+    read.status = file.status;
+    read.failure = file.failure;
+    return read;
+}
 
 // A spreadsheet's CSV text as UTF-8: without its byte-order mark, or decoded from GB18030 (the
 // ANSI of Chinese Windows) where it is not UTF-8; nothing when it is neither.

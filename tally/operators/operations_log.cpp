@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QSet>
 
-#include <algorithm>
 #include <cerrno>
 #include <variant>
 
@@ -102,14 +101,17 @@ LogLayout layoutOf(const QByteArray &text) {
     return layout;
 }
 
+// The text of record under column; empty where the file has no such column or field.
+QString fieldOf(const CsvRecord &record, const LogLayout &layout, Column column) {
+    const qsizetype at = layout.columns[column];
+    return at >= 0 && at < record.fields.size()
+               ? FromSpreadsheetText(QString::fromUtf8(record.fields[at].value).trimmed())
+               : QString();
+}
+
 // The run of a record; what is wrong with it otherwise.
 std::variant<RunFigures, QString> runOf(const CsvRecord &record, const LogLayout &layout) {
-    const auto field = [&](Column column) {
-        const qsizetype at = layout.columns[column];
-        return at >= 0 && at < record.fields.size()
-                   ? FromSpreadsheetText(QString::fromUtf8(record.fields[at].value).trimmed())
-                   : QString();
-    };
+    const auto field = [&](Column column) { return fieldOf(record, layout, column); };
     RunFigures run;
     run.id = field(Id);
     if (run.id.isEmpty())
@@ -146,11 +148,22 @@ std::variant<RunFigures, QString> runOf(const CsvRecord &record, const LogLayout
     return run;
 }
 
-std::optional<LogText> textOf(const QByteArray &content) {
+struct OpenedLog {
+    LogText text;
+    LogLayout layout;
+};
+
+// content as a log: its text and its columns; what makes it none otherwise.
+std::variant<OpenedLog, QString> openedLog(const QByteArray &content) {
     const std::optional<QByteArray> utf8 = CsvTextAsUtf8(content);
     if (!utf8)
-        return std::nullopt;
-    return LogText{*utf8, !content.startsWith(byteOrderMark) && !IsValidUtf8(content)};
+        return QStringLiteral("不是 UTF-8 或 GB18030 编码的文本");
+    // Text that is neither marked nor UTF-8 as it stands was decoded from GB18030.
+    OpenedLog log{{*utf8, !content.startsWith(byteOrderMark) && *utf8 != content}, {}};
+    log.layout = layoutOf(log.text.utf8);
+    if (!log.layout.missing.isEmpty())
+        return QStringLiteral("表头缺少 %1 一列").arg(log.layout.missing);
+    return log;
 }
 
 // The line of fields in the file's columns.
@@ -225,20 +238,17 @@ OperationsLogRead ParseOperationsLog(const QByteArray &content) {
         read.problem = problem;
         return read;
     };
-    const std::optional<LogText> text = textOf(content);
-    if (!text)
-        return refused(1, QStringLiteral("不是 UTF-8 或 GB18030 编码的文本"));
-    const LogLayout layout = layoutOf(text->utf8);
-    if (!layout.missing.isEmpty())
-        return refused(1, QStringLiteral("表头缺少 %1 一列").arg(layout.missing));
+    const std::variant<OpenedLog, QString> opened = openedLog(content);
+    if (const QString *problem = std::get_if<QString>(&opened))
+        return refused(1, *problem);
+    const auto &[text, layout] = std::get<OpenedLog>(opened);
     qsizetype line = 2;
-    for (qsizetype at = layout.headerEnd; at < text->utf8.size(); ++line) {
-        const CsvRecord record = *ReadCsvRecord(text->utf8, at);
+    for (qsizetype at = layout.headerEnd; at < text.utf8.size(); ++line) {
+        const CsvRecord record = *ReadCsvRecord(text.utf8, at);
         at = record.next;
         if (record.malformed)
             return refused(line, QStringLiteral("引号不成对，不是表格的一行"));
-        if (std::all_of(record.fields.begin(), record.fields.end(),
-                        [](const CsvField &field) { return field.value.trimmed().isEmpty(); }))
+        if (IsBlankRecord(record))
             continue;
         const std::variant<RunFigures, QString> run = runOf(record, layout);
         if (const QString *problem = std::get_if<QString>(&run)) {
@@ -253,14 +263,14 @@ OperationsLogRead ParseOperationsLog(const QByteArray &content) {
 }
 
 OperationsLogRead ReadOperationsLog(const QString &path) {
-    const TallyRead file = ReadTallyFile(path, maxLogSize);
-    if (file.status != TallyRead::Status::Read) {
-        OperationsLogRead read;
-        read.status = file.status;
-        read.failure = file.failure;
-        return read;
-    }
-    return ParseOperationsLog(file.content);
+    return ReadCsvFile(path, maxLogSize, &ParseOperationsLog);
+}
+
+QString OperationsLogProblemText(const OperationsLogRead &read, const QString &shownPath) {
+    return QStringLiteral("%1 第 %2 行不是操作记录：%3")
+        .arg(shownPath)
+        .arg(read.badLine)
+        .arg(read.problem);
 }
 
 LogAppend AppendToOperationsLog(const QString &path, const QList<RunFigures> &runs) {
@@ -287,31 +297,28 @@ LogAppend AppendToOperationsLog(const QString &path, const QList<RunFigures> &ru
                 return {appended, {}};
             continue;
         }
-        const std::optional<LogText> text = textOf(file.content);
-        if (!text)
-            return {{}, QStringLiteral("不是 UTF-8 或 GB18030 编码的文本")};
-        const LogLayout layout = layoutOf(text->utf8);
-        if (!layout.missing.isEmpty())
-            return {{}, QStringLiteral("表头缺少 %1 一列").arg(layout.missing)};
-        // What the file holds up to its last whole line, and the ids of its rows.
+        const std::variant<OpenedLog, QString> opened = openedLog(file.content);
+        if (const QString *problem = std::get_if<QString>(&opened))
+            return {{}, *problem};
+        const auto &[text, layout] = std::get<OpenedLog>(opened);
+        // What the file holds up to its last whole line, and the ids of its rows: only the
+        // last line, when it lacks its end, is read whole.
         QSet<QString> ids;
         qsizetype keptEnd = layout.headerEnd;
         bool lastEnded = layout.headerEnded;
-        for (qsizetype at = layout.headerEnd; at < text->utf8.size();) {
-            const CsvRecord record = *ReadCsvRecord(text->utf8, at);
+        for (qsizetype at = layout.headerEnd; at < text.utf8.size();) {
+            const CsvRecord record = *ReadCsvRecord(text.utf8, at);
             at = record.next;
-            const std::variant<RunFigures, QString> run = runOf(record, layout);
             // An unended last row stays only when it is whole (a spreadsheet's last line).
-            if (!record.ended && !std::holds_alternative<RunFigures>(run))
+            if (!record.ended && !std::holds_alternative<RunFigures>(runOf(record, layout)))
                 break;
-            if (const RunFigures *whole = std::get_if<RunFigures>(&run))
-                ids.insert(whole->id);
+            ids.insert(fieldOf(record, layout, Id));
             keptEnd = record.next;
             lastEnded = record.ended;
         }
         // A file of one line, without its end, gets the spreadsheet's.
         const QByteArray lineEnd =
-            text->utf8.contains('\n') ? profile::firstLineEnding(text->utf8) : "\r\n";
+            text.utf8.contains('\n') ? profile::firstLineEnding(text.utf8) : "\r\n";
         QByteArray lines = lastEnded ? QByteArray() : lineEnd;
         for (const RunFigures &run : runs) {
             if (!ids.contains(run.id))
@@ -320,11 +327,11 @@ LogAppend AppendToOperationsLog(const QString &path, const QList<RunFigures> &ru
         if (lines.isEmpty() || lines == lineEnd)
             return {};
         // keptEnd is a place in the UTF-8 text: back in the file's own bytes.
-        const QByteArray kept = text->utf8.left(keptEnd);
-        const qint64 end = text->gb18030
+        const QByteArray kept = text.utf8.left(keptEnd);
+        const qint64 end = text.gb18030
                                ? EncodeGb18030(QString::fromUtf8(kept)).size()
                                : kept.size() + (file.content.startsWith(byteOrderMark) ? 3 : 0);
-        const QByteArray bytes = text->gb18030 ? EncodeGb18030(QString::fromUtf8(lines)) : lines;
+        const QByteArray bytes = text.gb18030 ? EncodeGb18030(QString::fromUtf8(lines)) : lines;
         const StoreStatus appended = AppendFileContent(path, end, bytes, file.stamp);
         if (appended.code != StoreStatus::Code::ChangedElsewhere)
             return {appended, {}};

@@ -42,6 +42,8 @@ struct OperationsLogRead {
 
 OperationsLogRead ParseOperationsLog(const QByteArray &content);
 OperationsLogRead ReadOperationsLog(const QString &path);
+// What a read refused, for a person: "<shownPath> 第 2 行不是操作记录：<problem>".
+QString OperationsLogProblemText(const OperationsLogRead &read, const QString &shownPath);
 
 // How an append to the log ended: Ok once every row is in the file, durably; otherwise
 // nothing was written and status says why (the read, the write, or ChangedElsewhere for a log

@@ -36,6 +36,8 @@ public:
     // Whether a key has come: a run without one leaves no row.
     bool begun() const { return timing_.begun(); }
     const QString &id() const { return figures_.id; }
+    const QString &operatorName() const { return figures_.operatorName; }
+    qint64 answers() const { return figures_.answers; }
     // The operator's name from now on.
     void setOperatorName(const QString &name) { figures_.operatorName = name; }
 

@@ -8,6 +8,17 @@
 
 namespace {
 
+// The run's columns a sum shows as they are: from 答卷张数 to 核对员失误, then the two rates
+// (录入员 between them is each pass's own).
+constexpr qsizetype firstCount = 8;
+constexpr qsizetype afterCounts = 16;
+constexpr qsizetype firstRate = 17;
+constexpr qsizetype afterRates = 19;
+
+QString hoursOf(qint64 seconds) {
+    return QString::number(double(seconds) / 3600, 'f', 2);
+}
+
 using TotalKey = std::tuple<QDate, QString, int>;
 
 RunTotal &totalAt(QMap<TotalKey, RunTotal> &sums, const QDate &day, const QString &name,
@@ -50,21 +61,6 @@ QList<RunTotal> TotalsPerOperatorAndDay(const QList<RunFigures> &runs) {
 QList<RunTotal> TotalsPerOperator(const QList<RunFigures> &runs) {
     return totals(runs, false);
 }
-
-namespace {
-
-// The run's columns a sum shows as they are: from 答卷张数 to 核对员失误, then the two rates
-// (录入员 between them is each pass's own).
-constexpr qsizetype firstCount = 8;
-constexpr qsizetype afterCounts = 16;
-constexpr qsizetype firstRate = 17;
-constexpr qsizetype afterRates = 19;
-
-QString hoursOf(qint64 seconds) {
-    return QString::number(double(seconds) / 3600, 'f', 2);
-}
-
-} // namespace
 
 QStringList TotalColumns() {
     const QStringList run = OperationsLogColumns();

@@ -5,8 +5,6 @@
 #include <QDir>
 #include <QHash>
 
-#include <algorithm>
-
 namespace {
 
 ClassListRead refusedAt(qsizetype line, const QString &problem) {
@@ -48,8 +46,7 @@ ClassListRead ParseClassList(const QByteArray &content) {
         at = record->next;
         if (record->malformed)
             return refusedAt(line, QStringLiteral("引号不成对，不是表格的一行"));
-        if (std::all_of(record->fields.begin(), record->fields.end(),
-                        [](const CsvField &field) { return field.value.trimmed().isEmpty(); }))
+        if (IsBlankRecord(*record))
             continue;
         const auto field = [&record](qsizetype column) {
             return column < record->fields.size()
@@ -69,14 +66,7 @@ ClassListRead ParseClassList(const QByteArray &content) {
 }
 
 ClassListRead ReadClassList(const QString &path) {
-    const TallyRead file = ReadTallyFile(path, MaxClassListSize);
-    if (file.status != TallyRead::Status::Read) {
-        ClassListRead read;
-        read.status = file.status;
-        read.failure = file.failure;
-        return read;
-    }
-    return ParseClassList(file.content);
+    return ReadCsvFile(path, MaxClassListSize, &ParseClassList);
 }
 
 QString ClassListProblemText(const ClassListRead &read, const QString &shownPath) {

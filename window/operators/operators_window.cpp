@@ -46,7 +46,7 @@ QString OperatorsWindow::show() {
     if (read.status == TallyRead::Status::Failed)
         refused = QStringLiteral("无法读取 %1：%2").arg(path, DescribeStatus(read.failure));
     else if (read.badLine > 0)
-        refused = QStringLiteral("%1 第 %2 行：%3").arg(path).arg(read.badLine).arg(read.problem);
+        refused = OperationsLogProblemText(read, path);
     runs_ = read.runs;
     showRows();
     ShowBeside(table_, owner_);

@@ -2,6 +2,7 @@
 
 #include "operators/operator_run.h"
 #include "status_text.h"
+#include "tools/operator_tools.h"
 
 #include <QDir>
 #include <QKeyEvent>
@@ -22,9 +23,7 @@ void CountKey(OperatorRun &run, const QKeyEvent &event) {
     default:
         break;
     }
-    const bool putBack =
-        event.key() == Qt::Key_Y && (event.modifiers() & Qt::ControlModifier) != 0;
-    if (event.matches(QKeySequence::Undo) || event.matches(QKeySequence::Redo) || putBack)
+    if (OperatorTools::isUndoOrRedo(&event))
         return run.correction();
     run.key();
 }

@@ -22,12 +22,12 @@ OperatorRun &TallyRuns::current() {
     const std::optional<QString> keyer = passKeyer_();
     if (!keyer)
         return entry_;
-    if (pass_.figures().answers > 0 && pass_.keyer() != *keyer) {
+    if (pass_.answers() > 0 && pass_.keyer() != *keyer) {
         controller_.history().runWithoutStep([this] {
             pass_.end();
             SettleRuns(logPath_, {entry_.id()});
         });
-        pass_ = OperatorRun(RunMode::Verifying, pass_.figures().operatorName, file_);
+        pass_ = OperatorRun(RunMode::Verifying, pass_.operatorName(), file_);
     }
     pass_.setKeyer(*keyer);
     return pass_;

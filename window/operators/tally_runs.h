@@ -28,7 +28,7 @@ public:
     // A letter the second pass took.
     void verified(const VerifyStep &step);
     // The operator keying now.
-    QString entryOperator() const { return entry_.figures().operatorName; }
+    const QString &entryOperator() const { return entry_.operatorName(); }
     // While a paste records answers.
     void setPasting(bool pasting) { pasting_ = pasting; }
 
